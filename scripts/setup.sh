@@ -1,0 +1,37 @@
+# Sourced by run.sh and test.sh: installs whatever Debian packages are missing, and nothing else.
+
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+# ensure_packages pkg...: installs only the packages that dpkg does not report as installed.
+ensure_packages() {
+  local missing=()
+  local pkg
+  for pkg in "$@"; do
+    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  as_root apt-get update -qq
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# ensure_locale ru_RU.UTF-8: makes a locale available to the tests (a comma-decimal one).
+ensure_locale() {
+  local name=$1
+  local short
+  short=$(echo "$name" | sed 's/UTF-8/utf8/')
+  locale -a 2>/dev/null | grep -qx "$short" && return 0
+  echo "Generating locale $name"
+  if grep -q "^# *$name" /etc/locale.gen; then
+    as_root sed -i "s/^# *$name/$name/" /etc/locale.gen
+  elif ! grep -q "^$name" /etc/locale.gen; then
+    echo "$name UTF-8" | as_root tee -a /etc/locale.gen >/dev/null
+  fi
+  as_root locale-gen >/dev/null
+}
+
+BUILD_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev
+  fonts-dejavu-core locales)
+TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth)
