@@ -1,0 +1,97 @@
+#include "core/doc/catalogue.h"
+
+#include <array>
+
+#include "core/text/format.h"
+
+namespace kolvat {
+
+namespace {
+
+// Kinds in catalogue order. The NickName slots of the last three groups run in the reverse
+// order of the catalogue (PWM outputs, logic outputs, logic inputs).
+constexpr std::array<ParamKindInfo, 6> kKinds{{
+    {ParamKind::Temperature, 0, 8, "Т", "Т%1u", 0},
+    {ParamKind::TempDifference, 8, 4, "Д", "D%1u", 8},
+    {ParamKind::Analogue, 12, 4, "А", "А%1u", 12},
+    {ParamKind::LogicInput, 16, 4, "И", "И%1u", 26},
+    {ParamKind::LogicOutput, 20, 4, "О", "О%1u", 22},
+    {ParamKind::Pwm, 24, 6, "Ш", "Ш%1u", 16},
+}};
+
+constexpr std::array<const char*, kParamCount> kDefaultNames{
+    "Тбака",    "Тдефл",   "ТколНиз",     "ТколВерх",    "ТводыВых",  "ТводыВх",
+    "ТавТруб",  "Т8",      "Тд-Тб",       "Ткн-Тд",      "Ткв-Ткн",   "Твв-Ткв",
+    "Дбака",    "Пров1",   "Пров2",       "Ддиф",        "НетВоды",   "Перегрев",
+    "ЛогВх3",   "ЛогВх4",  "ЛогВых1",     "ЛогВых2",     "ЛогВых3",   "ЛогВых4",
+    "МощБака(ш1)", "МощНагр(ш2)", "Отбор(ш3)", "Вода(ш4)", "К2(ш4)", "К1(ш5)",
+};
+
+float Bit(unsigned byte, int s) { return ((byte >> s) & 1u) ? 1.0f : 0.0f; }
+
+}  // namespace
+
+const ParamKindInfo& KindInfoOf(int index) {
+  for (const ParamKindInfo& k : kKinds)
+    if (index >= k.first && index < k.first + k.count) return k;
+  return kKinds.front();  // callers pass valid indices; never read out of the table
+}
+
+std::string KindCode(int index) {
+  if (!IsParamIndex(index)) return {};
+  return std::string(KindInfoOf(index).letter) + static_cast<char>('0' + KindSubIndex(index));
+}
+
+std::string KindCodeForNamesDialog(int index) {
+  if (!IsParamIndex(index)) return {};
+  return Format(KindInfoOf(index).namesFormat, static_cast<unsigned>(KindSubIndex(index)));
+}
+
+int NickSlotOfParam(int index) {
+  if (!IsParamIndex(index)) return -1;
+  return KindInfoOf(index).firstNickSlot + KindSubIndex(index);
+}
+
+const char* DefaultParamName(int index) { return IsParamIndex(index) ? kDefaultNames[index] : ""; }
+
+float ParamValueFrom(int index, const CurData& cur, const EepParams& params) {
+  if (!IsParamIndex(index)) return -1.0f;
+  const int s = KindSubIndex(index);
+  switch (KindInfoOf(index).kind) {
+    case ParamKind::Temperature:
+      return static_cast<float>(TempFromRaw(cur.Term[s]));
+    case ParamKind::TempDifference:
+      return static_cast<float>((cur.Term[s + 1] - cur.Term[s]) * 0.0625);
+    case ParamKind::Analogue:
+      return static_cast<float>(AnalogFromRaw(cur.ADC[s], params.Adc[s]));
+    case ParamKind::LogicInput:
+      return Bit(cur.LogInp, s);
+    case ParamKind::LogicOutput:
+      return Bit(cur.LogOut, s);
+    case ParamKind::Pwm:
+      return static_cast<float>(cur.PwmData[s]);
+  }
+  return -1.0f;
+}
+
+float PointValue(int index, const HistoryPoint& p) {
+  if (!IsParamIndex(index)) return -1.0f;
+  const int s = KindSubIndex(index);
+  switch (KindInfoOf(index).kind) {
+    case ParamKind::Temperature:
+      return p.Temperature[s];
+    case ParamKind::TempDifference:
+      return p.Temperature[s + 1] - p.Temperature[s];
+    case ParamKind::Analogue:
+      return p.Analogue[s];
+    case ParamKind::LogicInput:
+      return Bit(p.LogInp, s);
+    case ParamKind::LogicOutput:
+      return Bit(p.LogOut, s);
+    case ParamKind::Pwm:
+      return static_cast<float>(p.PwmData[s]);
+  }
+  return -1.0f;
+}
+
+}  // namespace kolvat

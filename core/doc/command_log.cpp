@@ -1,0 +1,68 @@
+#include <optional>
+#include <string>
+
+#include "core/doc/clock.h"
+#include "core/doc/kolvat_doc.h"
+#include "core/doc/user_interface.h"
+#include "core/text/format.h"
+
+namespace kolvat {
+
+void CKolvatDoc::LogCommand(std::string_view text) {
+  if (!LogOn || !LogFile.IsOpen()) return;
+  // The text is appended as it stands: a "%" in it is not a format.
+  std::string line = FormatTime("%d.%m.%Y %H:%M:%S ", clock_.Local(SampleTime));
+  line += Format("Счетчик времени=%-6u; ", TimeCounter);
+  line += text;
+  line += '\n';
+  LogFile.Write(line);  // a lost entry is not reported
+}
+
+int CKolvatDoc::StartCommandLog() {
+  LogFile.Close();
+  const UserInterface::SaveFileRequest request{
+      .title = "Выбор имени файла лога команд",
+      .defaultExtension = "txt",
+      .initialName = LogFileName,
+      .filter = "Текстовые файлы (*.txt)|*.txt|Все файлы (*.*)|*.*||",
+      .existing = UserInterface::ExistingFile::ConfirmAppend,
+  };
+  const std::optional<std::string> path = ui_.ChooseSaveFile(request);
+  if (!path) {
+    LogOn = 0;
+    return 0;
+  }
+  LogFileName = *path;
+  if (!LogFile.Open(LogFileName, TextFile::Mode::Append)) {
+    ui_.MessageBox(Format("Error open %s", LogFileName));
+    LogOn = 0;
+    return 0;
+  }
+  LogOn = 1;
+  LogFile.Write("\n\n*** New Log Session ***\n" +
+                FormatTime("Start:%d.%m.%Y %H:%M:%S\n", clock_.Local(SampleTime)));
+  return 1;
+}
+
+int CKolvatDoc::StopCommandLog() {
+  LogCommand("Лог команд остановлен");
+  LogOn = 0;
+  LogFile.Close();
+  return 1;
+}
+
+void CKolvatDoc::ToggleCommandLog() {
+  if (LogOn) {
+    StopCommandLog();
+    return;
+  }
+  if (StartCommandLog()) {
+    LogOn = 1;
+    LogCommand("Начат лог команд");
+  } else {
+    LogOn = 0;
+    LogFile.Close();
+  }
+}
+
+}  // namespace kolvat

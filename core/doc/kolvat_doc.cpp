@@ -1,0 +1,144 @@
+#include "core/doc/kolvat_doc.h"
+
+#include "core/doc/clock.h"
+#include "core/doc/user_interface.h"
+#include "core/link/hrd.h"
+
+namespace kolvat {
+
+namespace {
+constexpr const char* kHistoryFullText =
+    "Недостаточно памяти для накопления данных: накопление остановлено, накопленные точки сохранены";
+}  // namespace
+
+CKolvatDoc::CKolvatDoc(HRD& link, SettingsBackend& settings, UserInterface& ui, Clock& clock)
+    : link_(link), settings_(settings), ui_(ui), clock_(clock) {
+  YMax.fill(100.0);
+  VScrollLineSizeDiv.fill(10);
+  for (int i = 0; i < kGraphCount; ++i) GraphShowStr[i] = {i, 1};
+  GraphColors.fill(0x808080);
+  PenWidth.fill(1);
+  StartTime = StopTime = SampleTime = clock_.Now();
+  for (int i = 0; i < kParamCount; ++i) {
+    ParamName[i] = DefaultParamName(i);
+    ParamUse[i] = DefaultParamUse(i);
+    ColumnParamNum[i] = i;
+  }
+  for (int i = 0; i < kPanelFields; ++i) ViewParamsNum[i] = i;
+  LogInpStateBmp[0].fill(2);
+  LogInpStateBmp[1].fill(3);
+
+  // A missing key takes its own default inside LoadSettings, so what was found is kept.
+  LoadSettings();
+  DataFileName = "Данные.txt";
+  LogFileName = "ЛогКоманд.txt";
+
+  if (link_.ReadCurRegimData(WorkRegim))
+    WorkRegimValid = 1;
+  else
+    ui_.MessageBox("Error ReadCurRegimData");
+  if (link_.ReadEepParams(Params))
+    ParamsValid = 1;
+  else
+    ui_.MessageBox("Error ReadEepParams");
+}
+
+// An open data file is closed without its stop line; the command log is not written.
+CKolvatDoc::~CKolvatDoc() = default;
+
+TickResult CKolvatDoc::Tick(std::time_t now) {
+  ++TimeCounter;
+  if (SampleDivisor > 1 && TimeCounter % static_cast<std::uint32_t>(SampleDivisor) != 0)
+    return TickResult::Skipped;
+  SampleTime = now;
+
+  CurData read;
+  if (!link_.ReadCurData(read)) return TickResult::ReadFailed;
+  Current = read;
+  CurDataValid = 1;
+  if (!MonitoringOn) return TickResult::Shown;
+
+  if (ResetPending) {
+    ResetPending = 0;
+    TimeCounter = 0;
+  }
+  if (RecordingOn) WriteDataLine();
+  NewPoint = MakePoint(Current);
+  if (!AppendPoint(NewPoint)) return TickResult::Shown;
+  ++PointCount;
+  return TickResult::Accumulated;
+}
+
+void CKolvatDoc::ToggleMonitoring() {
+  const bool wasOn = MonitoringOn != 0;
+  MonitoringOn = wasOn ? 0 : 1;
+  if (MonitoringOn && History.Empty()) ResetPending = 1;
+  LogCommand(wasOn ? "Мониторинг остановлен" : "Мониторинг запущен");
+}
+
+void CKolvatDoc::ResetHistory() {
+  ClearHistory();
+  if (historyFullReported_) {
+    historyFullReported_ = false;
+    if (StatusText == kHistoryFullText) StatusText.clear();
+  }
+  TimeCounter = 0;
+  ResetPending = 1;
+  LogCommand("Очищены накопленные данные");
+  PointCount = 0;
+  GraphHPos = 0;
+  GraphRedraw = 1;
+}
+
+HistoryPoint CKolvatDoc::MakePoint(const CurData& cur) const {
+  HistoryPoint p;
+  p.Time = TimeCounter;
+  for (int i = 0; i < 8; ++i) p.Temperature[i] = static_cast<float>(TempFromRaw(cur.Term[i]));
+  for (int k = 0; k < 4; ++k) p.Analogue[k] = static_cast<float>(AnalogFromRaw(cur.ADC[k], Params.Adc[k]));
+  p.LogInp = cur.LogInp;
+  p.LogOut = cur.LogOut;
+  p.PwmAuto = cur.PwmAuto;
+  p.PwmData = cur.PwmData;
+  p.WorkRegNum = cur.WorkRegNum;
+  p.WrkStart = cur.WrkStart;
+  const std::tm local = clock_.Local(SampleTime);
+  p.Second = static_cast<std::uint8_t>(local.tm_sec);
+  p.Minute = static_cast<std::uint8_t>(local.tm_min);
+  p.Hour = static_cast<std::uint8_t>(local.tm_hour);
+  p.AvarState = cur.AvarState;
+  p.SignalState = cur.SignalState;
+  p.RegTime = cur.RegTime;
+  return p;
+}
+
+bool CKolvatDoc::AppendPoint(const HistoryPoint& p) {
+  // After running out once, accumulation stays stopped until the history is reset, so the
+  // history never gets a silent gap.
+  if (historyFullReported_) return false;
+  if (History.Append(p)) return true;
+  // Out of memory: the points held stay, accumulation stops, and the user hears of it once.
+  if (!historyFullReported_) {
+    historyFullReported_ = true;
+    StatusText = kHistoryFullText;
+    ui_.MessageBox(kHistoryFullText);
+  }
+  return false;
+}
+
+int CKolvatDoc::GetParamInfo(int index, std::string* longName, std::string* kindCode,
+                             std::string* nickName) const {
+  if (!IsParamIndex(index) || !ParamsValid) return 0;
+  if (longName) *longName = ParamName[index];
+  if (kindCode) *kindCode = KindCode(index);
+  if (nickName) *nickName = NickNameText(Params, NickSlotOfParam(index));
+  return 1;
+}
+
+float CKolvatDoc::ParamValue(int index) const {
+  if (!IsParamIndex(index) || !CurDataValid || !ParamsValid) return -1.0f;
+  return ParamValueFrom(index, Current, Params);
+}
+
+float CKolvatDoc::PointParamValue(int index, const HistoryPoint& p) const { return PointValue(index, p); }
+
+}  // namespace kolvat

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <memory>
+
+#include "core/doc/kolvat_doc.h"
+#include "core/doc/memory_settings.h"
+#include "tests/doc_fakes.h"
+
+namespace kolvat::test {
+
+// A document over the built-in controller with fakes for the user, the clock and the settings.
+struct DocFixture : DocRig {
+  MemorySettings settings;
+  std::unique_ptr<CKolvatDoc> doc;
+
+  CKolvatDoc& MakeDoc() {
+    doc = DocRig::MakeDoc(settings);
+    return *doc;
+  }
+  // One timer tick, the clock advanced by a second first.
+  TickResult Tick() { return doc->Tick(++clock.now); }
+};
+
+}  // namespace kolvat::test

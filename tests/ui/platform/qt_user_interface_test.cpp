@@ -1,0 +1,269 @@
+#include <QtTest>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+#include "ui/platform/qt_user_interface.h"
+
+using kolvat::NameFiltersFromPipeList;
+using kolvat::QtUserInterface;
+using kolvat::UserInterface;
+
+namespace {
+
+const char* const kTextFilter = "Текстовые файлы (*.txt)|*.txt|Все файлы (*.*)|*.*||";
+
+// Runs act on the next modal widget of type W once it shows; act must close it. If none comes
+// within five seconds, whatever modal is open is rejected so that the test fails instead of hanging.
+template <class W>
+QPointer<QTimer> OnNextModal(std::function<void(W*)> act) {
+  auto* timer = new QTimer;
+  auto tries = std::make_shared<int>(0);
+  timer->setInterval(10);
+  QObject::connect(timer, &QTimer::timeout, [timer, tries, act] {
+    if (auto* w = qobject_cast<W*>(QApplication::activeModalWidget())) {
+      timer->stop();
+      timer->deleteLater();
+      act(w);
+    } else if (++*tries > 500) {
+      timer->stop();
+      timer->deleteLater();
+      if (auto* other = qobject_cast<QDialog*>(QApplication::activeModalWidget())) other->reject();
+    }
+  });
+  timer->start();
+  return timer;
+}
+
+UserInterface::SaveFileRequest Request(const QString& initialName, UserInterface::ExistingFile existing) {
+  return {.title = "Выбор имени файла данных",
+          .defaultExtension = "txt",
+          .initialName = initialName.toStdString(),
+          .filter = kTextFilter,
+          .existing = existing};
+}
+
+// What the user does: the dialog's Save button.
+void ClickSave(QFileDialog* d) {
+  auto* box = d->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+  QAbstractButton* save = box ? box->button(QDialogButtonBox::Save) : nullptr;
+  if (save && save->isEnabled()) {
+    save->click();
+  } else {
+    d->reject();  // the test then sees a cancel and fails
+  }
+}
+
+void WriteFile(const QString& path) {
+  QFile f(path);
+  QVERIFY(f.open(QIODevice::WriteOnly));
+  f.write("old");
+}
+
+}  // namespace
+
+class QtUserInterfaceTest : public QObject {
+  Q_OBJECT
+private slots:
+  void convertsPipeFiltersToNameFilters_data() {
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("system filter") << QString::fromUtf8(kTextFilter)
+                                   << QStringList{QStringLiteral("Текстовые файлы (*.txt) (*.txt)"),
+                                                  QStringLiteral("Все файлы (*.*) (*)")};
+    QTest::newRow("several patterns") << QStringLiteral("Логи|*.log;*.txt||")
+                                      << QStringList{QStringLiteral("Логи (*.log *.txt)")};
+    QTest::newRow("no terminator") << QStringLiteral("A|*.a|B|*.b")
+                                   << QStringList{QStringLiteral("A (*.a)"), QStringLiteral("B (*.b)")};
+    QTest::newRow("stops at the empty name") << QStringLiteral("A|*.a||B|*.b||")
+                                             << QStringList{QStringLiteral("A (*.a)")};
+    QTest::newRow("name without pattern") << QStringLiteral("A|*.a|B") << QStringList{QStringLiteral("A (*.a)")};
+    QTest::newRow("empty") << QString() << QStringList{};
+  }
+  void convertsPipeFiltersToNameFilters() {
+    QFETCH(QString, filter);
+    QFETCH(QStringList, expected);
+    QCOMPARE(NameFiltersFromPipeList(filter.toStdString()), expected);
+  }
+
+  // The dialog offers the request's title, extension, initial name and filters as the user sees
+  // them; rejecting it is a cancel.
+  void fileDialogShowsTheRequest() {
+    QTemporaryDir dir;
+    const QString initial = dir.filePath(QStringLiteral("Данные.txt"));
+    QString title, suffix, combo0, combo1;
+    QStringList filters, selected;
+    bool save = false, nonNative = false, confirmOverwrite = false;
+    OnNextModal<QFileDialog>([&](QFileDialog* d) {
+      title = d->windowTitle();
+      suffix = d->defaultSuffix();
+      filters = d->nameFilters();
+      selected = d->selectedFiles();
+      save = d->acceptMode() == QFileDialog::AcceptSave;
+      nonNative = d->testOption(QFileDialog::DontUseNativeDialog);
+      confirmOverwrite = !d->testOption(QFileDialog::DontConfirmOverwrite);
+      if (auto* types = d->findChild<QComboBox*>(QStringLiteral("fileTypeCombo")); types && types->count() == 2) {
+        combo0 = types->itemText(0);
+        combo1 = types->itemText(1);
+      }
+      d->reject();
+    });
+    QtUserInterface ui;
+    QCOMPARE(ui.ChooseSaveFile(Request(initial, UserInterface::ExistingFile::ConfirmReplace)), std::nullopt);
+    QCOMPARE(title, QStringLiteral("Выбор имени файла данных"));
+    QCOMPARE(suffix, QStringLiteral("txt"));
+    QCOMPARE(filters, NameFiltersFromPipeList(kTextFilter));
+    QCOMPARE(combo0, QStringLiteral("Текстовые файлы (*.txt)"));
+    QCOMPARE(combo1, QStringLiteral("Все файлы (*.*)"));
+    QCOMPARE(selected, QStringList{initial});
+    QVERIFY(save);
+    QVERIFY(nonNative);
+    QVERIFY(confirmOverwrite);
+  }
+
+  void newNameGetsTheDefaultExtension() {
+    QTemporaryDir dir;
+    OnNextModal<QFileDialog>([](QFileDialog* d) { ClickSave(d); });
+    QtUserInterface ui;
+    const auto path = ui.ChooseSaveFile(Request(dir.filePath(QStringLiteral("Журнал")), UserInterface::ExistingFile::ConfirmReplace));
+    QCOMPARE(path, dir.filePath(QStringLiteral("Журнал.txt")).toStdString());
+  }
+
+  // Replacing an existing file keeps Qt's own confirmation.
+  void existingFileAsksBeforeReplacing() {
+    QTemporaryDir dir;
+    const QString existing = dir.filePath(QStringLiteral("old.txt"));
+    WriteFile(existing);
+    bool asked = false;
+    OnNextModal<QFileDialog>([&](QFileDialog* d) {
+      OnNextModal<QMessageBox>([&](QMessageBox* box) {
+        asked = box->text().contains(QStringLiteral("old.txt"));
+        box->button(QMessageBox::Yes)->click();
+      });
+      ClickSave(d);
+    });
+    QtUserInterface ui;
+    QCOMPARE(ui.ChooseSaveFile(Request(existing, UserInterface::ExistingFile::ConfirmReplace)),
+             existing.toStdString());
+    QVERIFY(asked);
+  }
+
+  // Appending asks its own question instead of Qt's "replace" one; No is a cancel.
+  void existingFileAsksBeforeAppending_data() {
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("yes appends") << true;
+    QTest::newRow("no cancels") << false;
+  }
+  void existingFileAsksBeforeAppending() {
+    QFETCH(bool, yes);
+    QTemporaryDir dir;
+    const QString existing = dir.filePath(QStringLiteral("ЛогКоманд.txt"));
+    WriteFile(existing);
+    QString text, title;
+    bool noReplaceQuestion = false;
+    OnNextModal<QFileDialog>([&](QFileDialog* d) {
+      noReplaceQuestion = d->testOption(QFileDialog::DontConfirmOverwrite);
+      OnNextModal<QMessageBox>([&, yes](QMessageBox* box) {
+        text = box->text();
+        title = box->windowTitle();
+        box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
+      });
+      ClickSave(d);
+    });
+    QtUserInterface ui;
+    const auto path = ui.ChooseSaveFile(Request(existing, UserInterface::ExistingFile::ConfirmAppend));
+    QCOMPARE(path, yes ? std::optional<std::string>(existing.toStdString()) : std::nullopt);
+    QVERIFY(noReplaceQuestion);
+    QCOMPARE(text, QStringLiteral("Файл %1 уже существует. Продолжить запись в конец файла?").arg(existing));
+    QCOMPARE(title, QStringLiteral("Kolvat1"));
+  }
+
+  void newFileForAppendingAsksNothing() {
+    QTemporaryDir dir;
+    const QString fresh = dir.filePath(QStringLiteral("new.txt"));
+    bool asked = false;
+    OnNextModal<QFileDialog>([](QFileDialog* d) { ClickSave(d); });
+    const QPointer<QTimer> question = OnNextModal<QMessageBox>([&](QMessageBox* box) {
+      asked = true;
+      box->button(QMessageBox::No)->click();
+    });
+    QtUserInterface ui;
+    QCOMPARE(ui.ChooseSaveFile(Request(fresh, UserInterface::ExistingFile::ConfirmAppend)), fresh.toStdString());
+    QVERIFY(!asked);
+    delete question.data();
+  }
+
+  void messageBoxHasOnlyOk() {
+    QString text, title;
+    int okCount = 0;
+    OnNextModal<QMessageBox>([&](QMessageBox* box) {
+      text = box->text();
+      title = box->windowTitle();
+      okCount = box->buttons().size() == 1 && box->button(QMessageBox::Ok) ? 1 : 0;
+      box->button(QMessageBox::Ok)->click();
+    });
+    QtUserInterface ui;
+    ui.MessageBox("Error open /нет/x.txt");
+    QCOMPARE(text, QStringLiteral("Error open /нет/x.txt"));
+    QCOMPARE(title, QStringLiteral("Kolvat1"));
+    QCOMPARE(okCount, 1);
+  }
+
+  void questionReturnsTheButton_data() {
+    QTest::addColumn<bool>("withCancel");
+    QTest::addColumn<int>("button");  // a QMessageBox::StandardButton, or 0 for Escape
+    QTest::addColumn<int>("answer");
+    using A = UserInterface::Answer;
+    QTest::newRow("yes") << false << int(QMessageBox::Yes) << int(A::Yes);
+    QTest::newRow("no") << false << int(QMessageBox::No) << int(A::No);
+    QTest::newRow("escape without cancel") << false << 0 << int(A::No);
+    QTest::newRow("cancel") << true << int(QMessageBox::Cancel) << int(A::Cancel);
+    QTest::newRow("escape with cancel") << true << 0 << int(A::Cancel);
+    QTest::newRow("yes of three") << true << int(QMessageBox::Yes) << int(A::Yes);
+  }
+  void questionReturnsTheButton() {
+    QFETCH(bool, withCancel);
+    QFETCH(int, button);
+    QFETCH(int, answer);
+    int buttonCount = 0;
+    OnNextModal<QMessageBox>([&](QMessageBox* box) {
+      buttonCount = static_cast<int>(box->buttons().size());
+      if (button == 0) {
+        QTest::keyClick(box, Qt::Key_Escape);
+      } else {
+        box->button(static_cast<QMessageBox::StandardButton>(button))->click();
+      }
+    });
+    QtUserInterface ui;
+    const auto got = ui.Question("Запомнить в реестре?", withCancel ? UserInterface::Buttons::YesNoCancel
+                                                                    : UserInterface::Buttons::YesNo);
+    QCOMPARE(int(got), answer);
+    QCOMPARE(buttonCount, withCancel ? 3 : 2);
+  }
+
+  void titleGoesToTheMainWindow() {
+    QtUserInterface ui;
+    ui.SetMainTitle("Kolvat1:/tmp/Данные.txt");  // before the window exists
+    QMainWindow frame;
+    ui.SetParent(&frame);
+    QCOMPARE(frame.windowTitle(), QStringLiteral("Kolvat1:/tmp/Данные.txt"));
+    ui.SetMainTitle("Kolvat1:Untitled");
+    QCOMPARE(frame.windowTitle(), QStringLiteral("Kolvat1:Untitled"));
+  }
+};
+
+QTEST_MAIN(QtUserInterfaceTest)
+#include "qt_user_interface_test.moc"

@@ -1,0 +1,110 @@
+#include "ui/platform/qt_user_interface.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+#include <vector>
+
+#include "core/text/format.h"
+
+namespace kolvat {
+
+namespace {
+
+const QString kBoxTitle = QStringLiteral("Kolvat1");
+
+QString ToQt(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+QString QtPatterns(std::string_view pattern) {
+  QStringList out;
+  for (const QString& p : ToQt(pattern).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+    const QString trimmed = p.trimmed();
+    if (trimmed.isEmpty()) continue;
+    out << (trimmed == QLatin1String("*.*") ? QStringLiteral("*") : trimmed);
+  }
+  return out.join(QLatin1Char(' '));
+}
+
+}  // namespace
+
+QStringList NameFiltersFromPipeList(std::string_view filter) {
+  std::vector<std::string_view> parts;
+  std::size_t pos = 0;
+  while (pos <= filter.size()) {
+    const std::size_t bar = filter.find('|', pos);
+    const std::size_t end = bar == std::string_view::npos ? filter.size() : bar;
+    parts.push_back(filter.substr(pos, end - pos));
+    if (bar == std::string_view::npos) break;
+    pos = bar + 1;
+  }
+  QStringList filters;
+  // Pairs of name and pattern; an empty name ends the list ("||").
+  for (std::size_t i = 0; i + 1 < parts.size() && !parts[i].empty(); i += 2) {
+    const QString patterns = QtPatterns(parts[i + 1]);
+    if (patterns.isEmpty()) continue;
+    filters << ToQt(parts[i]) + QStringLiteral(" (") + patterns + QLatin1Char(')');
+  }
+  return filters;
+}
+
+QtUserInterface::QtUserInterface(QWidget* parent) : parent_(parent) {}
+
+void QtUserInterface::SetParent(QWidget* parent) {
+  parent_ = parent;
+  if (parent_ && title_) parent_->window()->setWindowTitle(*title_);
+}
+
+void QtUserInterface::MessageBox(std::string_view text) {
+  QMessageBox box(QMessageBox::Warning, kBoxTitle, ToQt(text), QMessageBox::Ok, parent_);
+  box.exec();
+}
+
+UserInterface::Answer QtUserInterface::Question(std::string_view text, Buttons buttons) {
+  QMessageBox::StandardButtons shown = QMessageBox::Yes | QMessageBox::No;
+  if (buttons == Buttons::YesNoCancel) shown |= QMessageBox::Cancel;
+  QMessageBox box(QMessageBox::Question, kBoxTitle, ToQt(text), shown, parent_);
+  box.exec();
+  // Escape or closing the box counts as the last button: Cancel when there is one, else No.
+  switch (box.standardButton(box.clickedButton())) {
+    case QMessageBox::Yes:
+      return Answer::Yes;
+    case QMessageBox::No:
+      return Answer::No;
+    default:
+      return buttons == Buttons::YesNoCancel ? Answer::Cancel : Answer::No;
+  }
+}
+
+std::optional<std::string> QtUserInterface::ChooseSaveFile(const SaveFileRequest& request) {
+  QFileDialog dialog(parent_, ToQt(request.title));
+  // Qt's own dialog looks and behaves the same on every desktop, and tests can drive it.
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setOption(QFileDialog::HideNameFilterDetails);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setDefaultSuffix(ToQt(request.defaultExtension));
+  dialog.setNameFilters(NameFiltersFromPipeList(request.filter));
+  dialog.selectFile(ToQt(request.initialName));
+  const bool append = request.existing == ExistingFile::ConfirmAppend;
+  // Appending asks its own question below; Qt's would speak of replacing the file.
+  if (append) dialog.setOption(QFileDialog::DontConfirmOverwrite);
+
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  const QStringList files = dialog.selectedFiles();
+  if (files.isEmpty()) return std::nullopt;
+  const std::string path = files.first().toStdString();
+  if (append && QFileInfo::exists(files.first()) &&
+      Question(Format("Файл %s уже существует. Продолжить запись в конец файла?", path), Buttons::YesNo) !=
+          Answer::Yes) {
+    return std::nullopt;
+  }
+  return path;
+}
+
+void QtUserInterface::SetMainTitle(std::string_view title) {
+  title_ = ToQt(title);
+  if (parent_) parent_->window()->setWindowTitle(*title_);
+}
+
+}  // namespace kolvat

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/doc/user_interface.h"
+
+namespace kolvat {
+
+// A save-file filter "Name|pattern|Name|pattern||" as Qt name filters, each "Name (patterns)".
+// Patterns separated by ";" become space-separated, and "*.*" becomes "*" so that it also lists
+// names without a dot. The dialog hides the appended patterns, so the user sees the names as given.
+QStringList NameFiltersFromPipeList(std::string_view filter);
+
+// The document's questions answered with Qt dialogs over the main window.
+class QtUserInterface : public UserInterface {
+public:
+  explicit QtUserInterface(QWidget* parent = nullptr);
+
+  // The window the dialogs belong to and whose title SetMainTitle changes. A title set before
+  // the window exists is applied when it is given.
+  void SetParent(QWidget* parent);
+
+  void MessageBox(std::string_view text) override;
+  Answer Question(std::string_view text, Buttons buttons) override;
+  std::optional<std::string> ChooseSaveFile(const SaveFileRequest& request) override;
+  void SetMainTitle(std::string_view title) override;
+
+private:
+  QPointer<QWidget> parent_;
+  std::optional<QString> title_;
+};
+
+}  // namespace kolvat
