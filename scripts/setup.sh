@@ -33,5 +33,5 @@ ensure_locale() {
 }
 
 BUILD_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev
-  fonts-dejavu-core locales)
+  qt6-translations-l10n fonts-dejavu-core locales)
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth)

@@ -1,4 +1,6 @@
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 #include "core/doc/clock.h"
 #include "core/doc/kolvat_doc.h"
@@ -14,6 +16,10 @@ static kolvat::ControllerModel controllerModel;
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
+  // The program speaks Russian, so Qt's own dialogs (file choice, questions) do too.
+  QTranslator qtTexts;
+  if (qtTexts.load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    app.installTranslator(&qtTexts);
   kolvat::CRS port;
   kolvat::HRD link(port, controllerModel);
   kolvat::QtSettingsBackend settings;

@@ -24,7 +24,7 @@ int CKolvatDoc::StartCommandLog() {
       .title = "Выбор имени файла лога команд",
       .defaultExtension = "txt",
       .initialName = LogFileName,
-      .filter = "Текстовые файлы (*.txt)|*.txt|Все файлы (*.*)|*.*||",
+      .filter = kTextFilesFilter,
       .existing = UserInterface::ExistingFile::ConfirmAppend,
   };
   const std::optional<std::string> path = ui_.ChooseSaveFile(request);

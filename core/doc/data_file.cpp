@@ -64,7 +64,7 @@ int CKolvatDoc::StartDataFile() {
       .title = "Выбор имени файла данных",
       .defaultExtension = "txt",
       .initialName = DataFileName,
-      .filter = "Текстовые файлы (*.txt)|*.txt|Все файлы (*.*)|*.*||",
+      .filter = kTextFilesFilter,
       .existing = UserInterface::ExistingFile::ConfirmReplace,
   };
   const std::optional<std::string> path = ui_.ChooseSaveFile(request);

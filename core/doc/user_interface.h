@@ -6,6 +6,9 @@
 
 namespace kolvat {
 
+// The save-file filter of the data file and the command log.
+inline constexpr const char* kTextFilesFilter = "Текстовые файлы (*.txt)|*.txt|Все файлы (*.*)|*.*||";
+
 // What the document asks of the user's side. The program answers with Qt dialogs; tests answer
 // with scripted fakes.
 class UserInterface {
