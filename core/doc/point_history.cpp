@@ -1,5 +1,6 @@
 #include "core/doc/point_history.h"
 
+#include <algorithm>
 #include <new>
 
 namespace kolvat {
@@ -8,8 +9,9 @@ bool PointHistory::Append(const HistoryPoint& p) {
   if (size_ == blocks_.size() * kBlockPoints) {
     if (blocks_.size() >= blockLimit_) return false;
     try {
-      // Room in the index first, so a failure leaves nothing half-added.
-      blocks_.reserve(blocks_.size() + 1);
+      // Room in the index first, so a failure leaves nothing half-added; the index grows
+      // geometrically, so its copies stay rare as well.
+      if (blocks_.size() == blocks_.capacity()) blocks_.reserve(std::max<std::size_t>(16, 2 * blocks_.capacity()));
       blocks_.push_back(std::make_unique<Block>());
     } catch (const std::bad_alloc&) {
       return false;
