@@ -13,22 +13,9 @@ constexpr const char* kHistoryFullText =
 
 CKolvatDoc::CKolvatDoc(HRD& link, SettingsBackend& settings, UserInterface& ui, Clock& clock)
     : link_(link), settings_(settings), ui_(ui), clock_(clock) {
-  YMax.fill(100.0);
-  VScrollLineSizeDiv.fill(10);
-  for (int i = 0; i < kGraphCount; ++i) GraphShowStr[i] = {i, 1};
-  GraphColors.fill(0x808080);
-  PenWidth.fill(1);
   StartTime = StopTime = SampleTime = clock_.Now();
-  for (int i = 0; i < kParamCount; ++i) {
-    ParamName[i] = DefaultParamName(i);
-    ParamUse[i] = DefaultParamUse(i);
-    ColumnParamNum[i] = i;
-  }
-  for (int i = 0; i < kPanelFields; ++i) ViewParamsNum[i] = i;
-  LogInpStateBmp[0].fill(2);
-  LogInpStateBmp[1].fill(3);
-
-  // A missing key takes its own default inside LoadSettings, so what was found is kept.
+  // Every display setting comes from the store or, key by key, from its own default, so what
+  // was found is kept even when other keys are missing.
   LoadSettings();
   DataFileName = "Данные.txt";
   LogFileName = "ЛогКоманд.txt";

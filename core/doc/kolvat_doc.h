@@ -20,13 +20,13 @@ class HRD;
 class SettingsBackend;
 class UserInterface;
 
-// Scroll state: seven 32-bit integers in this order.
+// Scroll state: seven 32-bit integers in this order. The settings store gives the defaults.
 struct ScrollInfo {
-  std::int32_t cbSize = 28;
-  std::int32_t fMask = 0x17;
+  std::int32_t cbSize = 0;
+  std::int32_t fMask = 0;
   std::int32_t nMin = 0;
-  std::int32_t nMax = 10000;
-  std::int32_t nPage = 1000;
+  std::int32_t nMax = 0;
+  std::int32_t nPage = 0;
   std::int32_t nPos = 0;
   std::int32_t nTrackPos = 0;
   bool operator==(const ScrollInfo&) const = default;
