@@ -62,25 +62,26 @@ public:
   CKolvatDoc(const CKolvatDoc&) = delete;
   CKolvatDoc& operator=(const CKolvatDoc&) = delete;
 
-  // --- Graph view state
+  // --- Graph view state. Fields marked (setting) are set by LoadSettings, from the store or
+  // from their defaults.
   int GraphRedraw = 1;
   int AutoScaleX = 0;
   int AutoShiftX = 0;
   int GridOn = 1;
-  int MaxNumPnt = 10000;
-  std::array<double, kGraphCount> YMin{};
-  std::array<double, kGraphCount> YMax{};
-  std::array<int, kGraphCount> VScrollLineSizeDiv{};
+  int MaxNumPnt = 0;  // (setting)
+  std::array<double, kGraphCount> YMin{};  // (setting)
+  std::array<double, kGraphCount> YMax{};  // (setting)
+  std::array<int, kGraphCount> VScrollLineSizeDiv{};  // (setting)
   int GraphHPos = 0;
-  int HScrollLineSizeDiv = 10;
+  int HScrollLineSizeDiv = 0;  // (setting)
   int SelGraph = 0;
-  std::array<ScrollInfo, kGraphCount> VScrollInfo{};
-  ScrollInfo HScrollInfo;
-  std::array<GraphShow, kGraphCount> GraphShowStr{};
-  std::array<Colour, kGraphCount> GraphColors{};
-  std::array<int, kGraphCount> PenWidth{};
-  Colour GridColor = 0x808080;
-  Colour TextColor = 0x808080;
+  std::array<ScrollInfo, kGraphCount> VScrollInfo{};  // (setting)
+  ScrollInfo HScrollInfo;  // (setting)
+  std::array<GraphShow, kGraphCount> GraphShowStr{};  // (setting)
+  std::array<Colour, kGraphCount> GraphColors{};  // (setting)
+  std::array<int, kGraphCount> PenWidth{};  // (setting)
+  Colour GridColor = 0;  // (setting)
+  Colour TextColor = 0;  // (setting)
 
   // --- Acquisition counters and times
   int PointCount = 0;

@@ -4,6 +4,8 @@
 #include <optional>
 #include <tuple>
 #include <type_traits>
+#include <variant>
+#include <vector>
 
 #include "core/doc/catalogue.h"
 #include "core/doc/kolvat_doc.h"
@@ -14,6 +16,25 @@
 namespace kolvat {
 
 namespace {
+
+enum class SettingType { Integer, String, Binary };
+
+// A value as the backend stores it; its alternative matches the row's type.
+using SettingValue = std::variant<std::int32_t, std::string, std::vector<std::uint8_t>>;
+
+// One group of keys and the document field behind it.
+struct SettingKeyGroup {
+  const char* keyFormat;  // "ParamName%02u"; no conversion for a single key
+  int count;              // keys in the group, index i = 0..count-1
+  int indices;            // conversions in keyFormat: 0, 1 (i), or 2 ([i / 4][i % 4])
+  SettingType type;
+  std::size_t binarySize;  // exact length of a Binary value
+  unsigned mask;
+  SettingValue (*get)(const CKolvatDoc& doc, int i);
+  // Stores a found value, which is of the row's type and not missing.
+  void (*set)(CKolvatDoc& doc, int i, const SettingValue& value);
+  void (*setDefault)(CKolvatDoc& doc, int i);
+};
 
 // "LogInpStateBmp[s][j]": j runs over the logic inputs.
 constexpr int kLogInputs =
@@ -167,6 +188,16 @@ static_assert(std::tuple_size_v<decltype(D::ParamName)> == kParamCount);
 static_assert(std::tuple_size_v<decltype(D::ViewParamsNum)> == kPanelFields);
 static_assert(std::tuple_size_v<decltype(D::GraphColors)> == kGraphCount);
 
+// Key name of index i of a group ("YMin[03]", "LogInpStateBmp[1][2]", "MaxNumPnt").
+std::string SettingKeyName(const SettingKeyGroup& group, int i) {
+  const auto n = static_cast<unsigned>(i);
+  switch (group.indices) {
+    case 0: return group.keyFormat;
+    case 1: return Format(group.keyFormat, n);
+    default: return Format(group.keyFormat, n / kLogInputs, n % kLogInputs);
+  }
+}
+
 // The stored value of a key, or nothing when the key counts as missing: an integer absent or -1,
 // a string absent or empty, a binary value absent or not of its exact length.
 std::optional<SettingValue> ReadSetting(SettingsBackend& backend, const SettingKeyGroup& group,
@@ -193,17 +224,6 @@ bool WriteSetting(SettingsBackend& backend, const std::string& key, const Settin
 }
 
 }  // namespace
-
-std::span<const SettingKeyGroup> SettingKeyGroups() { return kKeyGroups; }
-
-std::string SettingKeyName(const SettingKeyGroup& group, int i) {
-  const auto n = static_cast<unsigned>(i);
-  switch (group.indices) {
-    case 0: return group.keyFormat;
-    case 1: return Format(group.keyFormat, n);
-    default: return Format(group.keyFormat, n / kLogInputs, n % kLogInputs);
-  }
-}
 
 std::vector<std::string> SettingKeyNames(unsigned mask) {
   std::vector<std::string> names;

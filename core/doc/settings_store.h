@@ -1,17 +1,11 @@
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
-#include <span>
 #include <string>
-#include <variant>
 #include <vector>
 
 // The display settings of the document as keys of the section "Settings": one table row per key
 // group drives both CKolvatDoc::LoadSettings and CKolvatDoc::SaveSettings.
 namespace kolvat {
-
-class CKolvatDoc;
 
 inline constexpr const char* kSettingsSection = "Settings";
 
@@ -42,30 +36,6 @@ inline constexpr unsigned kSaveTableColumns = 0x0006;
 inline constexpr unsigned kSaveViewParams = 0x0008;
 inline constexpr unsigned kSaveLogInpColours = 0x0010;
 inline constexpr unsigned kSaveGraphSettings = 0x7FE0;
-
-enum class SettingType { Integer, String, Binary };
-
-// A value as the backend stores it; its alternative matches the row's type.
-using SettingValue = std::variant<std::int32_t, std::string, std::vector<std::uint8_t>>;
-
-// One group of keys and the document field behind it.
-struct SettingKeyGroup {
-  const char* keyFormat;  // "ParamName%02u"; no conversion for a single key
-  int count;              // keys in the group, index i = 0..count-1
-  int indices;            // conversions in keyFormat: 0, 1 (i), or 2 ([i / 4][i % 4])
-  SettingType type;
-  std::size_t binarySize;  // exact length of a Binary value
-  unsigned mask;
-  SettingValue (*get)(const CKolvatDoc& doc, int i);
-  // Stores a found value, which is of the row's type and not missing.
-  void (*set)(CKolvatDoc& doc, int i, const SettingValue& value);
-  void (*setDefault)(CKolvatDoc& doc, int i);
-};
-
-std::span<const SettingKeyGroup> SettingKeyGroups();
-
-// Key name of index i of a group ("YMin[03]", "LogInpStateBmp[1][2]", "MaxNumPnt").
-std::string SettingKeyName(const SettingKeyGroup& group, int i);
 
 // Names of every key that SaveSettings(mask) writes, in the order it writes them.
 std::vector<std::string> SettingKeyNames(unsigned mask);
