@@ -9,10 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "core/doc/clock.h"
+#include "core/platform/clock.h"
 #include "core/doc/kolvat_doc.h"
-#include "core/doc/memory_settings.h"
-#include "core/doc/user_interface.h"
+#include "tests/support/doc_fakes.h"
+#include "tests/support/memory_settings.h"
+#include "core/platform/user_interface.h"
 #include "core/link/controller_model.h"
 #include "core/link/hrd.h"
 #include "core/link/serial_port.h"
@@ -21,26 +22,14 @@ namespace {
 
 using namespace kolvat;
 
-class FileChoosingUi : public UserInterface {
-public:
-  explicit FileChoosingUi(std::string path) : path_(std::move(path)) {}
-  void MessageBox(std::string_view) override {}
-  Answer Question(std::string_view, Buttons) override { return Answer::No; }
-  std::optional<std::string> ChooseSaveFile(const SaveFileRequest&) override { return path_; }
-  void SetMainTitle(std::string_view) override {}
-
-private:
-  std::string path_;
-};
-
 // A document over the built-in controller, monitoring and recording, holding `held` points.
 struct RecordingDoc {
   explicit RecordingDoc(std::size_t held)
       : path((std::filesystem::temp_directory_path() / ("kolvat_bench_" + std::to_string(held) + ".txt"))
                  .string()),
-        ui(path),
         doc(link, settings, ui, clock) {
     doc.ToggleMonitoring();
+    ui.fileChoices.push_back(path);
     doc.SwitchRecording(true);
     for (std::size_t i = 0; i < held; ++i) doc.AppendPoint(doc.NewPoint);
   }
@@ -50,20 +39,20 @@ struct RecordingDoc {
   }
   double TimedTickUs() {
     const auto t0 = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(doc.Tick(clock.Now()));
+    benchmark::DoNotOptimize(doc.Tick());
     const auto t1 = std::chrono::steady_clock::now();
     return std::chrono::duration<double, std::micro>(t1 - t0).count();
   }
   double BytesPerPoint() {
-    return static_cast<double>(doc.HistoryStore().BytesHeld()) / static_cast<double>(doc.HistorySize());
+    return static_cast<double>(doc.Points().BytesHeld()) / static_cast<double>(doc.HistorySize());
   }
 
   std::string path;
   ControllerModel model;
   CRS port;
   HRD link{port, model};
-  MemorySettings settings;
-  FileChoosingUi ui;
+  test::MemorySettings settings;
+  test::FakeUi ui;
   SystemClock clock;
   CKolvatDoc doc;
 };

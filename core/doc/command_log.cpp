@@ -1,9 +1,8 @@
-#include <optional>
 #include <string>
 
-#include "core/doc/clock.h"
+#include "core/platform/clock.h"
 #include "core/doc/kolvat_doc.h"
-#include "core/doc/user_interface.h"
+#include "core/platform/user_interface.h"
 #include "core/text/format.h"
 
 namespace kolvat {
@@ -20,21 +19,8 @@ void CKolvatDoc::LogCommand(std::string_view text) {
 
 int CKolvatDoc::StartCommandLog() {
   LogFile.Close();
-  const UserInterface::SaveFileRequest request{
-      .title = "Выбор имени файла лога команд",
-      .defaultExtension = "txt",
-      .initialName = LogFileName,
-      .filter = kTextFilesFilter,
-      .existing = UserInterface::ExistingFile::ConfirmAppend,
-  };
-  const std::optional<std::string> path = ui_.ChooseSaveFile(request);
-  if (!path) {
-    LogOn = 0;
-    return 0;
-  }
-  LogFileName = *path;
-  if (!LogFile.Open(LogFileName, TextFile::Mode::Append)) {
-    ui_.MessageBox(Format("Error open %s", LogFileName));
+  if (!ChooseAndOpen(LogFile, LogFileName, "Выбор имени файла лога команд",
+                     UserInterface::ExistingFile::ConfirmAppend, TextFile::Mode::Append)) {
     LogOn = 0;
     return 0;
   }

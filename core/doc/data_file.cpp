@@ -2,9 +2,9 @@
 #include <optional>
 #include <string>
 
-#include "core/doc/clock.h"
 #include "core/doc/kolvat_doc.h"
-#include "core/doc/user_interface.h"
+#include "core/platform/clock.h"
+#include "core/platform/user_interface.h"
 #include "core/text/format.h"
 
 namespace kolvat {
@@ -12,19 +12,8 @@ namespace kolvat {
 namespace {
 
 constexpr const char* kExtendedNames = "Режим\tВремРеж\tСтарт\tАвар(h)\tСигн(h)\t";
-constexpr const char* kWriteErrorPrefix = "Ошибка записи в файл данных ";
 
-std::string WriteErrorText(const std::string& path) { return kWriteErrorPrefix + path; }
-
-// A failed write shows on the status bar; a later successful one takes that message away.
-bool NoteDataWrite(bool ok, std::string& statusText, const std::string& path) {
-  if (!ok) {
-    statusText = WriteErrorText(path);
-  } else if (statusText.starts_with(kWriteErrorPrefix)) {
-    statusText.clear();
-  }
-  return ok;
-}
+std::string WriteErrorText(const std::string& path) { return "Ошибка записи в файл данных " + path; }
 
 // Appends text(i) of every used parameter in catalogue order, tab-separated.
 template <class Text>
@@ -44,7 +33,7 @@ std::string CKolvatDoc::DataHeaderLine() const {
   // Names are appended, never formatted: a "%" in a name stays as it is.
   std::string line = "Time\t";
   if (ExtendedRecording) line += kExtendedNames;
-  AppendUsed(line, ParamUse, [this](int i) { return ParamName[i]; });
+  AppendUsed(line, Columns.ParamUse, [this](int i) { return Names.ParamName[i]; });
   return line;
 }
 
@@ -54,57 +43,52 @@ std::string CKolvatDoc::DataLine() const {
     line += Format("%1d\t%05d\t%1d\t%02x\t%02x\t", Current.WorkRegNum, Current.RegTime, Current.WrkStart,
                    Current.AvarState, Current.SignalState);
   }
-  AppendUsed(line, ParamUse, [this](int i) { return Format(kValueFormat, ParamValue(i)); });
+  AppendUsed(line, Columns.ParamUse, [this](int i) { return Format(kValueFormat, ParamValue(i)); });
   return line;
 }
 
 int CKolvatDoc::StartDataFile() {
   DataFile.Close();
-  const UserInterface::SaveFileRequest request{
-      .title = "Выбор имени файла данных",
-      .defaultExtension = "txt",
-      .initialName = DataFileName,
-      .filter = kTextFilesFilter,
-      .existing = UserInterface::ExistingFile::ConfirmReplace,
-  };
-  const std::optional<std::string> path = ui_.ChooseSaveFile(request);
-  if (!path) return 0;
-  DataFileName = *path;
-  if (!DataFile.Open(DataFileName, TextFile::Mode::Truncate)) {
-    ui_.MessageBox(Format("Error open %s", DataFileName));
+  if (!ChooseAndOpen(DataFile, DataFileName, "Выбор имени файла данных",
+                     UserInterface::ExistingFile::ConfirmReplace, TextFile::Mode::Truncate))
     return 0;
-  }
-  StartTime = clock_.Now();
-  const std::string start = FormatTime("Start: %d.%m.%Y %H:%M:%S\n", clock_.Local(StartTime));
-  if (!DataFile.Write(start + DataHeaderLine() + "\n")) {
+  const std::time_t start = clock_.Now();
+  if (!DataFile.Write(FormatTime("Start: %d.%m.%Y %H:%M:%S\n", clock_.Local(start)) + DataHeaderLine() + "\n")) {
     // A file that cannot take even its first lines (a full disk) is no recording: say so while
     // the user is still at the button, rather than start one that loses every line.
     DataFile.Close();
     ui_.MessageBox(WriteErrorText(DataFileName));
     return 0;
   }
-  NoteDataWrite(true, StatusText, DataFileName);
+  StartTime = start;
+  recordingStatus_.clear();
   ui_.SetMainTitle("Kolvat1:" + DataFileName);
   return 1;
 }
 
 int CKolvatDoc::WriteDataLine() {
   if (!DataFile.IsOpen()) return 0;
-  // A lost line leaves recording on; the status bar tells the user.
-  return NoteDataWrite(DataFile.Write(DataLine() + "\n"), StatusText, DataFileName) ? 1 : 0;
+  // A lost line leaves recording on; the status line tells the user until a line is written again.
+  if (!DataFile.Write(DataLine() + "\n")) {
+    recordingStatus_ = WriteErrorText(DataFileName);
+    return 0;
+  }
+  recordingStatus_.clear();
+  return 1;
 }
 
 int CKolvatDoc::StopDataFile() {
   if (DataFile.IsOpen()) {
     StopTime = clock_.Now();
-    NoteDataWrite(DataFile.Write(FormatTime("Stop: %d.%m.%Y %H:%M:%S\n\n", clock_.Local(StopTime))),
-                  StatusText, DataFileName);
+    const bool written = DataFile.Write(FormatTime("Stop: %d.%m.%Y %H:%M:%S\n\n", clock_.Local(StopTime)));
     DataFile.Close();
+    // The recording has ended: no status is left about it, and a lost stop line is said at once.
+    recordingStatus_.clear();
+    if (!written) ui_.MessageBox(WriteErrorText(DataFileName));
   }
   ui_.SetMainTitle("Kolvat1:Untitled");
   return 1;
 }
-
 bool CKolvatDoc::SwitchRecording(bool checked) {
   if (checked) {
     if (StartDataFile()) {

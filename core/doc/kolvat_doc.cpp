@@ -1,8 +1,10 @@
 #include "core/doc/kolvat_doc.h"
 
-#include "core/doc/clock.h"
-#include "core/doc/user_interface.h"
+#include <optional>
+
 #include "core/link/hrd.h"
+#include "core/platform/clock.h"
+#include "core/text/format.h"
 
 namespace kolvat {
 
@@ -33,11 +35,21 @@ CKolvatDoc::CKolvatDoc(HRD& link, SettingsBackend& settings, UserInterface& ui, 
 // An open data file is closed without its stop line; the command log is not written.
 CKolvatDoc::~CKolvatDoc() = default;
 
-TickResult CKolvatDoc::Tick(std::time_t now) {
+TickResult CKolvatDoc::Tick() {
+  if (ticking_) {
+    ++ReenteredTicks;
+    return TickResult::Reentered;
+  }
+  ticking_ = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{ticking_};
+
   ++TimeCounter;
   if (SampleDivisor > 1 && TimeCounter % static_cast<std::uint32_t>(SampleDivisor) != 0)
     return TickResult::Skipped;
-  SampleTime = now;
+  SampleTime = clock_.Now();
 
   CurData read;
   if (!link_.ReadCurData(read)) return TickResult::ReadFailed;
@@ -65,16 +77,19 @@ void CKolvatDoc::ToggleMonitoring() {
 
 void CKolvatDoc::ResetHistory() {
   ClearHistory();
-  if (historyFullReported_) {
-    historyFullReported_ = false;
-    if (StatusText == kHistoryFullText) StatusText.clear();
-  }
   TimeCounter = 0;
   ResetPending = 1;
   LogCommand("Очищены накопленные данные");
   PointCount = 0;
   GraphHPos = 0;
   GraphRedraw = 1;
+}
+
+void CKolvatDoc::ClearHistory() {
+  History.Clear();
+  // The memory is back, so accumulation may resume.
+  historyFull_ = false;
+  historyStatus_.clear();
 }
 
 HistoryPoint CKolvatDoc::MakePoint(const CurData& cur) const {
@@ -99,23 +114,46 @@ HistoryPoint CKolvatDoc::MakePoint(const CurData& cur) const {
 }
 
 bool CKolvatDoc::AppendPoint(const HistoryPoint& p) {
-  // After running out once, accumulation stays stopped until the history is reset, so the
+  // After running out once, accumulation stays stopped until the history is cleared, so the
   // history never gets a silent gap.
-  if (historyFullReported_) return false;
+  if (historyFull_) return false;
   if (History.Append(p)) return true;
   // Out of memory: the points held stay, accumulation stops, and the user hears of it once.
-  if (!historyFullReported_) {
-    historyFullReported_ = true;
-    StatusText = kHistoryFullText;
-    ui_.MessageBox(kHistoryFullText);
-  }
+  historyFull_ = true;
+  historyStatus_ = kHistoryFullText;
+  ui_.MessageBox(kHistoryFullText);
   return false;
+}
+
+std::string CKolvatDoc::StatusText() const {
+  if (historyStatus_.empty()) return recordingStatus_;
+  if (recordingStatus_.empty()) return historyStatus_;
+  return historyStatus_ + "; " + recordingStatus_;
+}
+
+bool CKolvatDoc::ChooseAndOpen(TextFile& file, std::string& name, const char* title,
+                               UserInterface::ExistingFile existing, TextFile::Mode mode) {
+  const UserInterface::SaveFileRequest request{
+      .title = title,
+      .defaultExtension = "txt",
+      .initialName = name,
+      .filter = kTextFilesFilter,
+      .existing = existing,
+  };
+  const std::optional<std::string> path = ui_.ChooseSaveFile(request);
+  if (!path) return false;
+  name = *path;
+  if (!file.Open(name, mode)) {
+    ui_.MessageBox(Format("Error open %s", name));
+    return false;
+  }
+  return true;
 }
 
 int CKolvatDoc::GetParamInfo(int index, std::string* longName, std::string* kindCode,
                              std::string* nickName) const {
   if (!IsParamIndex(index) || !ParamsValid) return 0;
-  if (longName) *longName = ParamName[index];
+  if (longName) *longName = Names.ParamName[index];
   if (kindCode) *kindCode = KindCode(index);
   if (nickName) *nickName = NickNameText(Params, NickSlotOfParam(index));
   return 1;

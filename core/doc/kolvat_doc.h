@@ -8,45 +8,25 @@
 #include <string_view>
 
 #include "core/doc/catalogue.h"
+#include "core/doc/display_settings.h"
 #include "core/doc/history_point.h"
 #include "core/doc/point_history.h"
 #include "core/doc/text_file.h"
+#include "core/graph/graph_settings.h"
 #include "core/link/records.h"
+#include "core/platform/user_interface.h"
 
 namespace kolvat {
 
 class Clock;
 class HRD;
 class SettingsBackend;
-class UserInterface;
-
-// Scroll state: seven 32-bit integers in this order. The settings store gives the defaults.
-struct ScrollInfo {
-  std::int32_t cbSize = 0;
-  std::int32_t fMask = 0;
-  std::int32_t nMin = 0;
-  std::int32_t nMax = 0;
-  std::int32_t nPage = 0;
-  std::int32_t nPos = 0;
-  std::int32_t nTrackPos = 0;
-  bool operator==(const ScrollInfo&) const = default;
-};
-
-// What graph i draws: a catalogue parameter and whether it is drawn.
-struct GraphShow {
-  std::int32_t Param = 0;
-  std::int32_t Shown = 1;
-  bool operator==(const GraphShow&) const = default;
-};
-
-using Colour = std::uint32_t;  // 0x00BBGGRR
-
-inline constexpr int kGraphCount = 12;
-inline constexpr int kPanelFields = 8;
+struct DocTestAccess;
 
 // What one acquisition tick did, so the frame knows which views to refresh.
 enum class TickResult {
   Skipped,      // not a sampling tick
+  Reentered,    // a tick arrived while one was running (from a box the tick showed): ignored
   ReadFailed,   // the current data could not be read: only the link indicator changes
   Shown,        // the panel shows the new record; nothing accumulated
   Accumulated,  // the point was also appended to the history (and recorded if recording is on)
@@ -62,26 +42,22 @@ public:
   CKolvatDoc(const CKolvatDoc&) = delete;
   CKolvatDoc& operator=(const CKolvatDoc&) = delete;
 
-  // --- Graph view state. Fields marked (setting) are set by LoadSettings, from the store or
-  // from their defaults.
+  // --- Graph view state
   int GraphRedraw = 1;
   int AutoScaleX = 0;
   int AutoShiftX = 0;
   int GridOn = 1;
-  int MaxNumPnt = 0;  // (setting)
-  std::array<double, kGraphCount> YMin{};  // (setting)
-  std::array<double, kGraphCount> YMax{};  // (setting)
-  std::array<int, kGraphCount> VScrollLineSizeDiv{};  // (setting)
   int GraphHPos = 0;
-  int HScrollLineSizeDiv = 0;  // (setting)
   int SelGraph = 0;
-  std::array<ScrollInfo, kGraphCount> VScrollInfo{};  // (setting)
-  ScrollInfo HScrollInfo;  // (setting)
-  std::array<GraphShow, kGraphCount> GraphShowStr{};  // (setting)
-  std::array<Colour, kGraphCount> GraphColors{};  // (setting)
-  std::array<int, kGraphCount> PenWidth{};  // (setting)
-  Colour GridColor = 0;  // (setting)
-  Colour TextColor = 0;  // (setting)
+
+  // --- Display settings, in the groups they are saved in. LoadSettings sets each key from the
+  // store or from its own default.
+  ParamNameSettings Names;         // mask 0x0001
+  ColumnSettings Columns;          // mask 0x0006
+  PanelFieldSettings Panel;        // mask 0x0008
+  LogInpColourSettings LogInpColours;  // mask 0x0010
+  GraphSettings Graphs;            // mask 0x7FE0
+  int KeepEndVisible = 1;          // not persisted
 
   // --- Acquisition counters and times
   int PointCount = 0;
@@ -101,14 +77,6 @@ public:
   int CurDataValid = 0;
   int ParamsValid = 0;
 
-  // --- Display settings
-  std::array<std::string, kParamCount> ParamName;
-  std::array<int, kParamCount> ParamUse{};
-  std::array<int, kParamCount> ColumnParamNum{};
-  int KeepEndVisible = 1;
-  std::array<int, kPanelFields> ViewParamsNum{};
-  std::array<std::array<std::int8_t, 4>, 2> LogInpStateBmp{};
-
   // --- Recording, log and monitoring state
   int RecordingOn = 0;
   int LogOn = 0;
@@ -123,25 +91,31 @@ public:
   // --- History
   HistoryPoint NewPoint;
 
-  // Status text about recording or the history for the frame to show ("" when all is well):
-  // set when a data line could not be written or the history ran out of memory.
-  std::string StatusText;
-
   // --- Acquisition
-  // One timer tick at wall-clock time now.
-  TickResult Tick(std::time_t now);
+  // One timer tick, at the document's clock. The timer goes on inside modal boxes, so a tick
+  // can arrive while this one shows a box: that tick is skipped and counted in ReenteredTicks.
+  TickResult Tick();
+  int ReenteredTicks = 0;
   // Command "СтартМон." / "СтопМон.": inverts monitoring and logs it.
   void ToggleMonitoring();
   // Command "СбросДанных": clears the history and restarts the time counter.
   void ResetHistory();
 
   HistoryPoint MakePoint(const CurData& cur) const;
-  // False when no memory was left; the points held are kept.
+  // False when no memory was left; the points held are kept and accumulation stops until the
+  // history is cleared.
   bool AppendPoint(const HistoryPoint& p);
   std::size_t HistorySize() const { return History.Size(); }
   const HistoryPoint& PointAt(std::size_t i) const { return History.At(i); }
-  void ClearHistory() { History.Clear(); }
-  PointHistory& HistoryStore() { return History; }
+  const PointHistory& Points() const { return History; }
+  // Removes every point and releases the storage; accumulation may go on.
+  void ClearHistory();
+
+  // --- Status: what the frame's status line says about the history and the recording. Each
+  // source keeps its own text ("" when all is well); StatusText is what is current.
+  const std::string& HistoryStatus() const { return historyStatus_; }
+  const std::string& RecordingStatus() const { return recordingStatus_; }
+  std::string StatusText() const;
 
   // --- Catalogue
   // Fills the requested outputs (each may be null); 0 for a bad index or before Params is read.
@@ -173,15 +147,24 @@ public:
 
   HRD& Link() const { return link_; }
   UserInterface& Ui() const { return ui_; }
-  Clock& TimeSource() const { return clock_; }
 
 private:
+  friend struct DocTestAccess;  // tests limit the history to reach its out-of-memory path
+
+  // Asks for a file name with the save-file dialog and opens the chosen file; name takes the
+  // chosen path. False when the user cancels or the file cannot be opened (then the user is told).
+  bool ChooseAndOpen(TextFile& file, std::string& name, const char* title,
+                     UserInterface::ExistingFile existing, TextFile::Mode mode);
+
   HRD& link_;
   SettingsBackend& settings_;
   UserInterface& ui_;
   Clock& clock_;
   PointHistory History;
-  bool historyFullReported_ = false;
+  bool historyFull_ = false;
+  bool ticking_ = false;
+  std::string historyStatus_;
+  std::string recordingStatus_;
 };
 
 }  // namespace kolvat

@@ -9,7 +9,7 @@
 
 #include "core/doc/catalogue.h"
 #include "core/doc/kolvat_doc.h"
-#include "core/doc/settings_backend.h"
+#include "core/platform/settings_backend.h"
 #include "core/text/format.h"
 #include "core/text/parse.h"
 
@@ -22,6 +22,8 @@ enum class SettingType { Integer, String, Binary };
 // A value as the backend stores it; its alternative matches the row's type.
 using SettingValue = std::variant<std::int32_t, std::string, std::vector<std::uint8_t>>;
 
+using D = CKolvatDoc;
+
 // One group of keys and the document field behind it.
 struct SettingKeyGroup {
   const char* keyFormat;  // "ParamName%02u"; no conversion for a single key
@@ -30,25 +32,19 @@ struct SettingKeyGroup {
   SettingType type;
   std::size_t binarySize;  // exact length of a Binary value
   unsigned mask;
-  SettingValue (*get)(const CKolvatDoc& doc, int i);
-  // Stores a found value, which is of the row's type and not missing.
-  void (*set)(CKolvatDoc& doc, int i, const SettingValue& value);
-  void (*setDefault)(CKolvatDoc& doc, int i);
+  SettingValue (*get)(const D& doc, int i);
+  // Stores a value of the row's type: a found one, or the default.
+  void (*set)(D& doc, int i, const SettingValue& value);
+  SettingValue (*defaultValue)(int i);
 };
-
-// "LogInpStateBmp[s][j]": j runs over the logic inputs.
-constexpr int kLogInputs =
-    static_cast<int>(std::tuple_size_v<decltype(CKolvatDoc::LogInpStateBmp)::value_type>);
-constexpr int kLogInpKeys =
-    static_cast<int>(std::tuple_size_v<decltype(CKolvatDoc::LogInpStateBmp)>) * kLogInputs;
 
 constexpr std::size_t kScrollInfoBytes = 28;
 constexpr std::size_t kGraphShowBytes = 8;
 
-// The document field of index i: element i of an array field, or the field itself.
-template <auto Field, class Doc>
+// Field of a settings group of the document: element i of an array field, or the field itself.
+template <auto Group, auto Field, class Doc>
 auto& At(Doc& doc, int i) {
-  auto& field = doc.*Field;
+  auto& field = (doc.*Group).*Field;
   if constexpr (requires { field.size(); }) {
     return field[static_cast<std::size_t>(i)];
   } else {
@@ -75,118 +71,135 @@ std::int32_t IntAt(const SettingValue& value, std::size_t n) {
   return static_cast<std::int32_t>(u);
 }
 
-// Integers, colours and pictures: the 32-bit value, colours by their bit pattern.
-template <auto Field>
-SettingValue GetInt(const CKolvatDoc& doc, int i) {
-  return static_cast<std::int32_t>(At<Field>(doc, i));
-}
-template <auto Field>
-void SetInt(CKolvatDoc& doc, int i, const SettingValue& value) {
-  auto& field = At<Field>(doc, i);
-  field = static_cast<std::remove_reference_t<decltype(field)>>(std::get<std::int32_t>(value));
-}
-
-template <auto Field>
-SettingValue GetText(const CKolvatDoc& doc, int i) {
-  return At<Field>(doc, i);
-}
-template <auto Field>
-void SetText(CKolvatDoc& doc, int i, const SettingValue& value) {
-  At<Field>(doc, i) = std::get<std::string>(value);
-}
-
-// Y bounds are kept as text with four significant digits.
-template <auto Field>
-SettingValue GetDecimal(const CKolvatDoc& doc, int i) {
-  return Format(kValueFormat, At<Field>(doc, i));
-}
-template <auto Field>
-void SetDecimal(CKolvatDoc& doc, int i, const SettingValue& value) {
-  At<Field>(doc, i) = ParseDecimal(std::get<std::string>(value));
-}
-
-template <auto Field>
-SettingValue GetScroll(const CKolvatDoc& doc, int i) {
-  const ScrollInfo& s = At<Field>(doc, i);
+std::vector<std::uint8_t> PackScroll(const ScrollInfo& s) {
   return PackInts({s.cbSize, s.fMask, s.nMin, s.nMax, s.nPage, s.nPos, s.nTrackPos});
 }
-template <auto Field>
-void SetScroll(CKolvatDoc& doc, int i, const SettingValue& value) {
-  At<Field>(doc, i) = ScrollInfo{IntAt(value, 0), IntAt(value, 1), IntAt(value, 2), IntAt(value, 3),
-                                 IntAt(value, 4), IntAt(value, 5), IntAt(value, 6)};
-}
 
-SettingValue GetGraphShow(const CKolvatDoc& doc, int i) {
-  const GraphShow& g = doc.GraphShowStr[static_cast<std::size_t>(i)];
-  return PackInts({g.Param, g.Shown});
-}
-void SetGraphShow(CKolvatDoc& doc, int i, const SettingValue& value) {
-  doc.GraphShowStr[static_cast<std::size_t>(i)] = GraphShow{IntAt(value, 0), IntAt(value, 1)};
-}
-
-// A picture number is a signed byte; a stored integer beyond its range keeps its low 8 bits.
-template <class Doc>
-auto& LogInpPicture(Doc& doc, int i) {
-  return doc.LogInpStateBmp[static_cast<std::size_t>(i / kLogInputs)][static_cast<std::size_t>(i % kLogInputs)];
-}
-SettingValue GetLogInpPicture(const CKolvatDoc& doc, int i) {
-  return static_cast<std::int32_t>(LogInpPicture(doc, i));
-}
-void SetLogInpPicture(CKolvatDoc& doc, int i, const SettingValue& value) {
-  LogInpPicture(doc, i) = static_cast<std::int8_t>(std::get<std::int32_t>(value));
-}
-
-constexpr ScrollInfo kDefaultHScroll{28, 0x17, 0, 10000, 1000, 0, 1000};
-constexpr ScrollInfo kDefaultVScroll{28, 0x17, 0, 10000, 1000, 9000, 100};
-constexpr Colour kDefaultColour = 0x808080;
-
-using D = CKolvatDoc;
-constexpr auto kInt = SettingType::Integer;
-constexpr auto kText = SettingType::String;
-constexpr auto kBin = SettingType::Binary;
-
-const SettingKeyGroup kKeyGroups[] = {
-    {"ParamName%02u", kParamCount, 1, kText, 0, kMaskParamName, GetText<&D::ParamName>,
-     SetText<&D::ParamName>, [](D& d, int i) { At<&D::ParamName>(d, i) = DefaultParamName(i); }},
-    {"ParamUse%02u", kParamCount, 1, kInt, 0, kMaskParamUse, GetInt<&D::ParamUse>,
-     SetInt<&D::ParamUse>, [](D& d, int i) { At<&D::ParamUse>(d, i) = DefaultParamUse(i); }},
-    {"ColumnParamNum%02u", kParamCount, 1, kInt, 0, kMaskColumnParamNum, GetInt<&D::ColumnParamNum>,
-     SetInt<&D::ColumnParamNum>, [](D& d, int i) { At<&D::ColumnParamNum>(d, i) = i; }},
-    {"ViewParamsNum%1u", kPanelFields, 1, kInt, 0, kMaskViewParamsNum, GetInt<&D::ViewParamsNum>,
-     SetInt<&D::ViewParamsNum>, [](D& d, int i) { At<&D::ViewParamsNum>(d, i) = i; }},
-    {"LogInpStateBmp[%1u][%1u]", kLogInpKeys, 2, kInt, 0, kMaskLogInpStateBmp, GetLogInpPicture,
-     SetLogInpPicture, [](D& d, int i) { LogInpPicture(d, i) = static_cast<std::int8_t>(i / kLogInputs + 2); }},
-    {"MaxNumPnt", 1, 0, kInt, 0, kMaskMaxNumPnt, GetInt<&D::MaxNumPnt>, SetInt<&D::MaxNumPnt>,
-     [](D& d, int) { d.MaxNumPnt = 10000; }},
-    {"HScrollLineSizeDiv", 1, 0, kInt, 0, kMaskHScrollLineSizeDiv, GetInt<&D::HScrollLineSizeDiv>,
-     SetInt<&D::HScrollLineSizeDiv>, [](D& d, int) { d.HScrollLineSizeDiv = 10; }},
-    {"HScrollInfo", 1, 0, kBin, kScrollInfoBytes, kMaskHScrollInfo, GetScroll<&D::HScrollInfo>,
-     SetScroll<&D::HScrollInfo>, [](D& d, int) { d.HScrollInfo = kDefaultHScroll; }},
-    {"GridColor", 1, 0, kInt, 0, kMaskGridColor, GetInt<&D::GridColor>, SetInt<&D::GridColor>,
-     [](D& d, int) { d.GridColor = kDefaultColour; }},
-    {"TextColor", 1, 0, kInt, 0, kMaskTextColor, GetInt<&D::TextColor>, SetInt<&D::TextColor>,
-     [](D& d, int) { d.TextColor = kDefaultColour; }},
-    {"YMin[%02u]", kGraphCount, 1, kText, 0, kMaskYRange, GetDecimal<&D::YMin>, SetDecimal<&D::YMin>,
-     [](D& d, int i) { At<&D::YMin>(d, i) = 0.0; }},
-    {"YMax[%02u]", kGraphCount, 1, kText, 0, kMaskYRange, GetDecimal<&D::YMax>, SetDecimal<&D::YMax>,
-     [](D& d, int i) { At<&D::YMax>(d, i) = 100.0; }},
-    {"VScrollLineSizeDiv[%02u]", kGraphCount, 1, kInt, 0, kMaskVScrollLineSizeDiv,
-     GetInt<&D::VScrollLineSizeDiv>, SetInt<&D::VScrollLineSizeDiv>,
-     [](D& d, int i) { At<&D::VScrollLineSizeDiv>(d, i) = 10; }},
-    {"VScrollInfo[%02u]", kGraphCount, 1, kBin, kScrollInfoBytes, kMaskVScrollInfo,
-     GetScroll<&D::VScrollInfo>, SetScroll<&D::VScrollInfo>,
-     [](D& d, int i) { At<&D::VScrollInfo>(d, i) = kDefaultVScroll; }},
-    {"GraphShowStr[%02u]", kGraphCount, 1, kBin, kGraphShowBytes, kMaskGraphShowStr, GetGraphShow,
-     SetGraphShow, [](D& d, int i) { At<&D::GraphShowStr>(d, i) = GraphShow{i, 1}; }},
-    {"GraphColors[%02u]", kGraphCount, 1, kInt, 0, kMaskGraphPens, GetInt<&D::GraphColors>,
-     SetInt<&D::GraphColors>, [](D& d, int i) { At<&D::GraphColors>(d, i) = kDefaultColour; }},
-    {"PenWidth[%02u]", kGraphCount, 1, kInt, 0, kMaskGraphPens, GetInt<&D::PenWidth>,
-     SetInt<&D::PenWidth>, [](D& d, int i) { At<&D::PenWidth>(d, i) = 1; }},
+// How a field is kept in the store. Integers, colours and pictures: the 32-bit value, colours
+// by their bit pattern.
+template <auto Group, auto Field>
+struct AsInteger {
+  static constexpr SettingType kType = SettingType::Integer;
+  static constexpr std::size_t kBytes = 0;
+  static SettingValue Get(const D& doc, int i) { return static_cast<std::int32_t>(At<Group, Field>(doc, i)); }
+  static void Set(D& doc, int i, const SettingValue& value) {
+    auto& field = At<Group, Field>(doc, i);
+    field = static_cast<std::remove_reference_t<decltype(field)>>(std::get<std::int32_t>(value));
+  }
 };
 
-static_assert(std::tuple_size_v<decltype(D::ParamName)> == kParamCount);
-static_assert(std::tuple_size_v<decltype(D::ViewParamsNum)> == kPanelFields);
-static_assert(std::tuple_size_v<decltype(D::GraphColors)> == kGraphCount);
+template <auto Group, auto Field>
+struct AsText {
+  static constexpr SettingType kType = SettingType::String;
+  static constexpr std::size_t kBytes = 0;
+  static SettingValue Get(const D& doc, int i) { return At<Group, Field>(doc, i); }
+  static void Set(D& doc, int i, const SettingValue& value) { At<Group, Field>(doc, i) = std::get<std::string>(value); }
+};
+
+// Y bounds are kept as text with four significant digits.
+template <auto Group, auto Field>
+struct AsDecimal {
+  static constexpr SettingType kType = SettingType::String;
+  static constexpr std::size_t kBytes = 0;
+  static SettingValue Get(const D& doc, int i) { return Format(kValueFormat, At<Group, Field>(doc, i)); }
+  static void Set(D& doc, int i, const SettingValue& value) {
+    At<Group, Field>(doc, i) = ParseDecimal(std::get<std::string>(value));
+  }
+};
+
+template <auto Group, auto Field>
+struct AsScrollInfo {
+  static constexpr SettingType kType = SettingType::Binary;
+  static constexpr std::size_t kBytes = kScrollInfoBytes;
+  static SettingValue Get(const D& doc, int i) { return PackScroll(At<Group, Field>(doc, i)); }
+  static void Set(D& doc, int i, const SettingValue& value) {
+    At<Group, Field>(doc, i) = ScrollInfo{IntAt(value, 0), IntAt(value, 1), IntAt(value, 2), IntAt(value, 3),
+                                          IntAt(value, 4), IntAt(value, 5), IntAt(value, 6)};
+  }
+};
+
+template <auto Group, auto Field>
+struct AsGraphShow {
+  static constexpr SettingType kType = SettingType::Binary;
+  static constexpr std::size_t kBytes = kGraphShowBytes;
+  static SettingValue Get(const D& doc, int i) {
+    const GraphShow& g = At<Group, Field>(doc, i);
+    return PackInts({g.Param, g.Shown});
+  }
+  static void Set(D& doc, int i, const SettingValue& value) {
+    At<Group, Field>(doc, i) = GraphShow{IntAt(value, 0), IntAt(value, 1)};
+  }
+};
+
+// "LogInpStateBmp[s][j]": a picture number is a signed byte; a stored integer beyond its range
+// keeps its low 8 bits.
+struct AsLogInpPicture {
+  static constexpr SettingType kType = SettingType::Integer;
+  static constexpr std::size_t kBytes = 0;
+  template <class Doc>
+  static auto& Picture(Doc& doc, int i) {
+    return doc.LogInpColours.LogInpStateBmp[static_cast<std::size_t>(i / kLogInputs)]
+                                           [static_cast<std::size_t>(i % kLogInputs)];
+  }
+  static SettingValue Get(const D& doc, int i) { return static_cast<std::int32_t>(Picture(doc, i)); }
+  static void Set(D& doc, int i, const SettingValue& value) {
+    Picture(doc, i) = static_cast<std::int8_t>(std::get<std::int32_t>(value));
+  }
+};
+
+template <class Codec>
+SettingKeyGroup Keys(const char* keyFormat, int count, int indices, unsigned mask,
+                     SettingValue (*defaultValue)(int i)) {
+  return {keyFormat, count, indices, Codec::kType, Codec::kBytes, mask, Codec::Get, Codec::Set, defaultValue};
+}
+
+constexpr int kLogInpKeys =
+    static_cast<int>(std::tuple_size_v<decltype(LogInpColourSettings::LogInpStateBmp)>) * kLogInputs;
+constexpr ScrollInfo kDefaultHScroll{28, 0x17, 0, 10000, 1000, 0, 1000};
+constexpr ScrollInfo kDefaultVScroll{28, 0x17, 0, 10000, 1000, 9000, 100};
+constexpr std::int32_t kDefaultColour = 0x808080;
+
+using Names = ParamNameSettings;
+using Cols = ColumnSettings;
+using G = GraphSettings;
+constexpr auto kGraphs = &D::Graphs;
+using V = SettingValue;
+
+const SettingKeyGroup kKeyGroups[] = {
+    Keys<AsText<&D::Names, &Names::ParamName>>("ParamName%02u", kParamCount, 1, kMaskParamName,
+                                               [](int i) -> V { return DefaultParamName(i); }),
+    Keys<AsInteger<&D::Columns, &Cols::ParamUse>>("ParamUse%02u", kParamCount, 1, kMaskParamUse,
+                                                  [](int i) -> V { return DefaultParamUse(i); }),
+    Keys<AsInteger<&D::Columns, &Cols::ColumnParamNum>>("ColumnParamNum%02u", kParamCount, 1,
+                                                        kMaskColumnParamNum, [](int i) -> V { return i; }),
+    Keys<AsInteger<&D::Panel, &PanelFieldSettings::ViewParamsNum>>("ViewParamsNum%1u", kPanelFields, 1,
+                                                                   kMaskViewParamsNum, [](int i) -> V { return i; }),
+    Keys<AsLogInpPicture>("LogInpStateBmp[%1u][%1u]", kLogInpKeys, 2, kMaskLogInpStateBmp,
+                          [](int i) -> V { return i / kLogInputs + 2; }),
+    Keys<AsInteger<kGraphs, &G::MaxNumPnt>>("MaxNumPnt", 1, 0, kMaskMaxNumPnt, [](int) -> V { return 10000; }),
+    Keys<AsInteger<kGraphs, &G::HScrollLineSizeDiv>>("HScrollLineSizeDiv", 1, 0, kMaskHScrollLineSizeDiv,
+                                                     [](int) -> V { return 10; }),
+    Keys<AsScrollInfo<kGraphs, &G::HScrollInfo>>("HScrollInfo", 1, 0, kMaskHScrollInfo, 
+                                                 [](int) -> V { return PackScroll(kDefaultHScroll); }),
+    Keys<AsInteger<kGraphs, &G::GridColor>>("GridColor", 1, 0, kMaskGridColor, [](int) -> V { return kDefaultColour; }),
+    Keys<AsInteger<kGraphs, &G::TextColor>>("TextColor", 1, 0, kMaskTextColor, [](int) -> V { return kDefaultColour; }),
+    Keys<AsDecimal<kGraphs, &G::YMin>>("YMin[%02u]", kGraphCount, 1, kMaskYRange, [](int) -> V { return "0"; }),
+    Keys<AsDecimal<kGraphs, &G::YMax>>("YMax[%02u]", kGraphCount, 1, kMaskYRange, [](int) -> V { return "100"; }),
+    Keys<AsInteger<kGraphs, &G::VScrollLineSizeDiv>>("VScrollLineSizeDiv[%02u]", kGraphCount, 1,
+                                                     kMaskVScrollLineSizeDiv, [](int) -> V { return 10; }),
+    Keys<AsScrollInfo<kGraphs, &G::VScrollInfo>>("VScrollInfo[%02u]", kGraphCount, 1, kMaskVScrollInfo, 
+                                                 [](int) -> V { return PackScroll(kDefaultVScroll); }),
+    Keys<AsGraphShow<kGraphs, &G::GraphShowStr>>("GraphShowStr[%02u]", kGraphCount, 1, kMaskGraphShowStr,
+                                                 [](int i) -> V { return PackInts({i, 1}); }),
+    Keys<AsInteger<kGraphs, &G::GraphColors>>("GraphColors[%02u]", kGraphCount, 1, kMaskGraphPens,
+                                              [](int) -> V { return kDefaultColour; }),
+    Keys<AsInteger<kGraphs, &G::PenWidth>>("PenWidth[%02u]", kGraphCount, 1, kMaskGraphPens,
+                                           [](int) -> V { return 1; }),
+};
+
+static_assert(std::tuple_size_v<decltype(Names::ParamName)> == kParamCount);
+static_assert(std::tuple_size_v<decltype(PanelFieldSettings::ViewParamsNum)> == kPanelFields);
+static_assert(std::tuple_size_v<decltype(G::GraphColors)> == kGraphCount);
 
 // Key name of index i of a group ("YMin[03]", "LogInpStateBmp[1][2]", "MaxNumPnt").
 std::string SettingKeyName(const SettingKeyGroup& group, int i) {
@@ -241,7 +254,7 @@ int CKolvatDoc::LoadSettings() {
       if (auto value = ReadSetting(settings_, group, SettingKeyName(group, i))) {
         group.set(*this, i, *value);
       } else {
-        group.setDefault(*this, i);
+        group.set(*this, i, group.defaultValue(i));
         ++missing;
       }
     }

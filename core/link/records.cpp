@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "core/text/cp1251.h"
-#include "core/text/parse.h"
+#include "core/text/numeric.h"
 
 namespace kolvat {
 

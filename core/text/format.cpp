@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "core/text/cp1251.h"
-#include "core/text/parse.h"
+#include "core/text/numeric.h"
 #include "core/text/utf8.h"
 
 namespace kolvat {

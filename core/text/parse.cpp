@@ -1,6 +1,8 @@
 #include "core/text/parse.h"
 
 #include <charconv>
+#include <cmath>
+#include <limits>
 #include <system_error>
 
 #include "core/text/utf8.h"

@@ -1,8 +1,6 @@
 #pragma once
 
-#include <cmath>
 #include <cstdint>
-#include <limits>
 #include <string>
 #include <string_view>
 
@@ -24,19 +22,5 @@ std::string LimitText(std::string_view utf8, std::size_t maxChars);
 inline constexpr std::size_t kNameTextLimit = 18;
 inline constexpr std::size_t kShortTextLimit = 11;
 inline constexpr std::size_t kValueTextLimit = 15;
-
-// Truncation toward zero of a floating value into Int. A value that is not finite or whose
-// truncation does not fit Int gives fallback.
-template <class Int>
-Int TruncOr(double value, Int fallback) {
-  static_assert(std::numeric_limits<Int>::is_integer);
-  if (!std::isfinite(value)) return fallback;
-  const double t = std::trunc(value);
-  // Compare in double against bounds that are exactly representable: [min, max + 1).
-  const double lo = static_cast<double>(std::numeric_limits<Int>::min());
-  const double hiExclusive = std::ldexp(1.0, std::numeric_limits<Int>::digits);
-  if (t < lo || t >= hiExclusive) return fallback;
-  return static_cast<Int>(t);
-}
 
 }  // namespace kolvat

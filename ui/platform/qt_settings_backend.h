@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "core/doc/settings_backend.h"
+#include "core/platform/settings_backend.h"
 
 namespace kolvat {
 

@@ -1,8 +1,11 @@
 #include "ui/platform/qt_user_interface.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMainWindow>
 #include <QMessageBox>
+#include <QStatusBar>
 
 #include <vector>
 
@@ -106,5 +109,21 @@ void QtUserInterface::SetMainTitle(std::string_view title) {
   title_ = ToQt(title);
   if (parent_) parent_->window()->setWindowTitle(*title_);
 }
+
+QMainWindow* QtUserInterface::MainWindow() const {
+  return parent_ ? qobject_cast<QMainWindow*>(parent_->window()) : nullptr;
+}
+
+void QtUserInterface::SetStatusText(std::string_view text) {
+  if (QMainWindow* w = MainWindow()) w->statusBar()->showMessage(ToQt(text));
+}
+
+void QtUserInterface::SetIdleStatus() { SetStatusText(kIdleStatusText); }
+
+void QtUserInterface::BeginBusy() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+
+void QtUserInterface::EndBusy() { QApplication::restoreOverrideCursor(); }
+
+void QtUserInterface::Beep() { QApplication::beep(); }
 
 }  // namespace kolvat

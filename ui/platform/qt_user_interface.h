@@ -5,11 +5,13 @@
 #include <QStringList>
 #include <QWidget>
 
+class QMainWindow;
+
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "core/doc/user_interface.h"
+#include "core/platform/user_interface.h"
 
 namespace kolvat {
 
@@ -18,7 +20,8 @@ namespace kolvat {
 // names without a dot. The dialog hides the appended patterns, so the user sees the names as given.
 QStringList NameFiltersFromPipeList(std::string_view filter);
 
-// The document's questions answered with Qt dialogs over the main window.
+// The core's requests answered with Qt: dialogs over the main window, its status bar, the
+// application's override cursor.
 class QtUserInterface : public UserInterface {
 public:
   explicit QtUserInterface(QWidget* parent = nullptr);
@@ -31,8 +34,16 @@ public:
   Answer Question(std::string_view text, Buttons buttons) override;
   std::optional<std::string> ChooseSaveFile(const SaveFileRequest& request) override;
   void SetMainTitle(std::string_view title) override;
+  // The message line is the main window's status bar message.
+  void SetStatusText(std::string_view text) override;
+  void SetIdleStatus() override;
+  void BeginBusy() override;
+  void EndBusy() override;
+  void Beep() override;
 
 private:
+  QMainWindow* MainWindow() const;
+
   QPointer<QWidget> parent_;
   std::optional<QString> title_;
 };

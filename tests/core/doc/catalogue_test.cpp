@@ -6,7 +6,7 @@
 #include "core/doc/catalogue.h"
 #include "core/text/cp1251.h"
 #include "core/text/format.h"
-#include "doc_fixture.h"
+#include "tests/support/doc_fixture.h"
 
 namespace kolvat {
 namespace {
@@ -86,7 +86,7 @@ using test::DocFixture;
 TEST(CatalogueOfDocument, ParamInfoComesFromNamesKindsAndTheParameterBlock) {
   DocFixture f;
   CKolvatDoc& doc = f.MakeDoc();
-  doc.ParamName[24] = "Мощность";
+  doc.Names.ParamName[24] = "Мощность";
   struct Row {
     int index;
     const char* name;

@@ -6,8 +6,8 @@
 
 #include "core/doc/kolvat_doc.h"
 #include "core/text/cp1251.h"
-#include "doc_fixture.h"
-#include "temp_dir.h"
+#include "tests/support/doc_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace kolvat {
 namespace {

@@ -7,8 +7,8 @@
 
 #include "core/doc/kolvat_doc.h"
 #include "core/text/cp1251.h"
-#include "doc_fixture.h"
-#include "temp_dir.h"
+#include "tests/support/doc_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace kolvat {
 namespace {
@@ -21,8 +21,8 @@ using test::WriteBytes;
 std::string Cp(std::string_view utf8) { return Utf8ToCp1251(utf8); }
 
 void UseOnly(CKolvatDoc& doc, const std::vector<int>& used) {
-  doc.ParamUse.fill(0);
-  for (int i : used) doc.ParamUse[i] = 1;
+  doc.Columns.ParamUse.fill(0);
+  for (int i : used) doc.Columns.ParamUse[i] = 1;
 }
 
 // The current record of the example run's first point, with the extended fields filled too.
@@ -71,7 +71,7 @@ TEST(DataFile, RecordsTheExampleRunByteForByte) {
   EXPECT_EQ(doc.DataFileName, path);
   EXPECT_EQ(f.ui.titles, (std::vector<std::string>{"Kolvat1:" + path, "Kolvat1:Untitled"}));
   EXPECT_TRUE(f.ui.messages.empty());
-  EXPECT_EQ(doc.StatusText, "");
+  EXPECT_EQ(doc.StatusText(), "");
 }
 
 TEST(DataFile, AsksForTheFileAndOffersTheLastChosenNameNextTime) {
@@ -186,8 +186,8 @@ TEST(DataFile, NamesAreWrittenAsTheyStandInCodePage1251) {
   DocFixture f;
   CKolvatDoc& doc = f.MakeDoc();
   UseOnly(doc, {1, 3});
-  doc.ParamName[1] = "Расход 100%s%d%%";
-  doc.ParamName[3] = "Т✓";  // the tick has no byte in code page 1251
+  doc.Names.ParamName[1] = "Расход 100%s%d%%";
+  doc.Names.ParamName[3] = "Т✓";  // the tick has no byte in code page 1251
   // Bytes spelled out: "Расход" and "Т" in code page 1251.
   f.ui.fileChoices.push_back(path);
   ASSERT_TRUE(doc.SwitchRecording(true));
@@ -268,7 +268,10 @@ TEST(DataFile, FullDiskAtTheStartIsReportedAndRecordingStaysOff) {
   DocFixture f;
   CKolvatDoc& doc = f.MakeDoc();
   f.ui.fileChoices.push_back("/dev/full");
+  const std::time_t runStart = doc.StartTime;
+  ++f.clock.now;
   EXPECT_FALSE(doc.SwitchRecording(true));
+  EXPECT_EQ(doc.StartTime, runStart);  // the run time shown goes on from the run's own start
   EXPECT_EQ(f.ui.messages, std::vector<std::string>{"Ошибка записи в файл данных /dev/full"});
   EXPECT_EQ(doc.RecordingOn, 0);
   EXPECT_FALSE(doc.DataFile.IsOpen());
@@ -292,24 +295,25 @@ TEST(DataFile, LostLineShowsOnTheStatusBarAndRecordingGoesOn) {
 
   ASSERT_TRUE(doc.DataFile.Open("/dev/full", TextFile::Mode::Truncate));  // the disk fills up
   EXPECT_EQ(f.Tick(), TickResult::Accumulated);
-  EXPECT_EQ(doc.StatusText, lost);
+  EXPECT_EQ(doc.StatusText(), lost);
   EXPECT_EQ(doc.RecordingOn, 1);
   EXPECT_EQ(doc.HistorySize(), 2u);
   EXPECT_EQ(doc.WriteDataLine(), 0);
 
   ASSERT_TRUE(doc.DataFile.Open(path, TextFile::Mode::Append));  // space again
   f.Tick();
-  EXPECT_EQ(doc.StatusText, "");
-  doc.StatusText = "Недостаточно памяти";  // someone else's message stays
+  EXPECT_EQ(doc.StatusText(), "");
   f.Tick();
-  EXPECT_EQ(doc.StatusText, "Недостаточно памяти");
   EXPECT_TRUE(f.ui.messages.empty());
   EXPECT_EQ(ReadBytes(path), "Start: 05.03.2010 14:07:09\r\nTime\t\r\n     0\t\r\n     2\t\r\n     3\t\r\n");
 
-  doc.StatusText.clear();
+  // The stop line is lost too: said at once, and no status is left about a recording that ended.
   ASSERT_TRUE(doc.DataFile.Open("/dev/full", TextFile::Mode::Truncate));
-  EXPECT_FALSE(doc.SwitchRecording(false));  // the stop line is lost too
-  EXPECT_EQ(doc.StatusText, lost);
+  f.Tick();
+  EXPECT_EQ(doc.StatusText(), lost);
+  EXPECT_FALSE(doc.SwitchRecording(false));
+  EXPECT_EQ(doc.StatusText(), "");
+  EXPECT_EQ(f.ui.messages, std::vector<std::string>{lost});
   EXPECT_FALSE(doc.DataFile.IsOpen());
   EXPECT_EQ(f.ui.titles.back(), "Kolvat1:Untitled");
 }

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "core/doc/kolvat_doc.h"
-#include "doc_fixture.h"
+#include "tests/support/doc_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace kolvat {
 namespace {
@@ -144,7 +146,7 @@ TEST(Acquisition, AFailedReadLeavesRecordHistoryAndCountsAsTheyWere) {
 TEST(Acquisition, HistoryKeepsGrowingPastMaxNumPnt) {
   DocFixture f;
   CKolvatDoc& doc = f.MakeDoc();
-  doc.MaxNumPnt = 100;
+  doc.Graphs.MaxNumPnt = 100;
   doc.ToggleMonitoring();
   const int n = 2500;  // two and a half blocks
   for (int i = 0; i < n; ++i) f.Tick();
@@ -210,24 +212,92 @@ TEST(HistoryPoints, BlocksNeverMoveAndClearingReleasesThem) {
   EXPECT_EQ(h.BytesHeld(), 0u);
 }
 
+constexpr const char* kHistoryFull =
+    "Недостаточно памяти для накопления данных: накопление остановлено, накопленные точки сохранены";
+
+// A document monitoring a history that holds one block, filled to the brim.
+struct FullHistory : DocFixture {
+  FullHistory() {
+    MakeDoc();
+    DocTestAccess::LimitHistory(*doc, 1);
+    doc->ToggleMonitoring();
+    for (std::size_t i = 0; i < PointHistory::kBlockPoints; ++i) EXPECT_EQ(Tick(), TickResult::Accumulated);
+  }
+};
+
 TEST(HistoryPoints, RunningOutOfMemoryIsReportedOnceAndKeepsThePoints) {
-  DocFixture f;
-  CKolvatDoc& doc = f.MakeDoc();
-  doc.HistoryStore().SetBlockLimit(1);
-  doc.ToggleMonitoring();
-  for (std::size_t i = 0; i < PointHistory::kBlockPoints; ++i) ASSERT_EQ(f.Tick(), TickResult::Accumulated);
+  FullHistory f;
+  CKolvatDoc& doc = *f.doc;
   EXPECT_EQ(f.Tick(), TickResult::Shown);
   EXPECT_EQ(f.Tick(), TickResult::Shown);
-  EXPECT_EQ(f.ui.messages.size(), 1u);
-  EXPECT_FALSE(doc.StatusText.empty());
+  EXPECT_EQ(f.ui.messages, std::vector<std::string>{kHistoryFull});
+  EXPECT_EQ(doc.StatusText(), kHistoryFull);
   EXPECT_EQ(doc.HistorySize(), PointHistory::kBlockPoints);
   EXPECT_EQ(doc.PointCount, static_cast<int>(PointHistory::kBlockPoints));
   EXPECT_EQ(doc.PointAt(999).Time, 999u);
 
   doc.ResetHistory();  // frees the memory: accumulation resumes
-  EXPECT_TRUE(doc.StatusText.empty());
+  EXPECT_EQ(doc.StatusText(), "");
   EXPECT_EQ(f.Tick(), TickResult::Accumulated);
   EXPECT_EQ(doc.PointAt(0).Time, 0u);
+}
+
+// Whatever clears the history gives accumulation back, not only the reset command.
+TEST(HistoryPoints, ClearingAFullHistoryLetsAccumulationResume) {
+  FullHistory f;
+  EXPECT_EQ(f.Tick(), TickResult::Shown);
+  f.doc->ClearHistory();
+  EXPECT_EQ(f.doc->StatusText(), "");
+  EXPECT_EQ(f.Tick(), TickResult::Accumulated);
+  EXPECT_EQ(f.doc->HistorySize(), 1u);
+  EXPECT_EQ(f.ui.messages.size(), 1u);
+}
+
+// The timer goes on inside a message box: a tick from inside the box the tick itself opened is
+// skipped and counted, and leaves the document as the outer tick makes it.
+TEST(Acquisition, ATickArrivingWhileATickShowsABoxIsSkipped) {
+  FullHistory f;
+  CKolvatDoc& doc = *f.doc;
+  std::vector<TickResult> inner;
+  f.ui.whileMessageShown = [&] {
+    inner.push_back(f.Tick());
+    inner.push_back(f.Tick());
+  };
+  const std::uint32_t counter = doc.TimeCounter;
+  EXPECT_EQ(f.Tick(), TickResult::Shown);  // the box about the full history opens inside it
+  EXPECT_EQ(inner, (std::vector<TickResult>{TickResult::Reentered, TickResult::Reentered}));
+  EXPECT_EQ(doc.ReenteredTicks, 2);
+  EXPECT_EQ(doc.TimeCounter, counter + 1);
+  EXPECT_EQ(doc.HistorySize(), PointHistory::kBlockPoints);
+  EXPECT_EQ(f.Tick(), TickResult::Shown);  // the next real tick runs again
+  EXPECT_EQ(doc.TimeCounter, counter + 2);
+}
+
+// The history and the recording keep their own status; a good data line clears only its own.
+TEST(Status, EachSourceKeepsItsOwnTextUntilItsOwnCauseIsGone) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  test::TempDir dir;
+  const std::string path = dir.File("run.txt");
+  const std::string lost = "Ошибка записи в файл данных " + path;
+  FullHistory f;
+  CKolvatDoc& doc = *f.doc;
+  f.ui.fileChoices.push_back(path);
+  ASSERT_TRUE(doc.SwitchRecording(true));
+  EXPECT_EQ(f.Tick(), TickResult::Shown);
+  EXPECT_EQ(doc.StatusText(), kHistoryFull);
+
+  ASSERT_TRUE(doc.DataFile.Open("/dev/full", TextFile::Mode::Truncate));
+  f.Tick();
+  EXPECT_EQ(doc.HistoryStatus(), kHistoryFull);
+  EXPECT_EQ(doc.RecordingStatus(), lost);
+  EXPECT_EQ(doc.StatusText(), std::string(kHistoryFull) + "; " + lost);
+
+  ASSERT_TRUE(doc.DataFile.Open(path, TextFile::Mode::Append));
+  f.Tick();
+  EXPECT_EQ(doc.StatusText(), kHistoryFull);  // accumulation is still stopped
+
+  doc.ResetHistory();
+  EXPECT_EQ(doc.StatusText(), "");
 }
 
 }  // namespace

@@ -13,8 +13,8 @@
 
 #include "core/doc/kolvat_doc.h"
 #include "core/doc/settings_store.h"
-#include "doc_fixture.h"
-#include "settings_samples.h"
+#include "tests/support/doc_fixture.h"
+#include "tests/support/settings_samples.h"
 
 namespace kolvat {
 
@@ -27,6 +27,7 @@ void PrintTo(const GraphShow& g, std::ostream* os) { *os << "{" << g.Param << " 
 namespace {
 
 using test::DocFixture;
+using test::MemorySettings;
 using test::ScrambleSettings;
 using test::SettingsDump;
 using Bytes = std::vector<std::uint8_t>;
@@ -115,29 +116,29 @@ TEST_F(SettingsTest, FirstStartTakesEveryDefaultAndWritesNothing) {
   EXPECT_TRUE(settings.values.empty());
   EXPECT_EQ(settings.writeCount, 0);
 
-  EXPECT_EQ(d.ParamName[0], "Тбака");
-  EXPECT_EQ(d.ParamName[15], "Ддиф");
-  EXPECT_EQ(d.ParamName[29], "К1(ш5)");
+  EXPECT_EQ(d.Names.ParamName[0], "Тбака");
+  EXPECT_EQ(d.Names.ParamName[15], "Ддиф");
+  EXPECT_EQ(d.Names.ParamName[29], "К1(ш5)");
   for (int i = 0; i < kParamCount; ++i) {
-    EXPECT_EQ(d.ParamName[i], DefaultParamName(i)) << i;
-    EXPECT_EQ(d.ParamUse[i], i % 2) << i;
-    EXPECT_EQ(d.ColumnParamNum[i], i) << i;
+    EXPECT_EQ(d.Names.ParamName[i], DefaultParamName(i)) << i;
+    EXPECT_EQ(d.Columns.ParamUse[i], i % 2) << i;
+    EXPECT_EQ(d.Columns.ColumnParamNum[i], i) << i;
   }
-  for (int i = 0; i < kPanelFields; ++i) EXPECT_EQ(d.ViewParamsNum[i], i) << i;
-  EXPECT_EQ(d.LogInpStateBmp, (std::array<std::array<std::int8_t, 4>, 2>{{{2, 2, 2, 2}, {3, 3, 3, 3}}}));
-  EXPECT_EQ(d.MaxNumPnt, 10000);
-  EXPECT_EQ(d.HScrollLineSizeDiv, 10);
-  EXPECT_EQ(d.HScrollInfo, kDefaultHScroll);
-  EXPECT_EQ(d.GridColor, 0x808080u);
-  EXPECT_EQ(d.TextColor, 0x808080u);
+  for (int i = 0; i < kPanelFields; ++i) EXPECT_EQ(d.Panel.ViewParamsNum[i], i) << i;
+  EXPECT_EQ(d.LogInpColours.LogInpStateBmp, (std::array<std::array<std::int8_t, 4>, 2>{{{2, 2, 2, 2}, {3, 3, 3, 3}}}));
+  EXPECT_EQ(d.Graphs.MaxNumPnt, 10000);
+  EXPECT_EQ(d.Graphs.HScrollLineSizeDiv, 10);
+  EXPECT_EQ(d.Graphs.HScrollInfo, kDefaultHScroll);
+  EXPECT_EQ(d.Graphs.GridColor, 0x808080u);
+  EXPECT_EQ(d.Graphs.TextColor, 0x808080u);
   for (int i = 0; i < kGraphCount; ++i) {
-    EXPECT_EQ(d.YMin[i], 0.0) << i;
-    EXPECT_EQ(d.YMax[i], 100.0) << i;
-    EXPECT_EQ(d.VScrollLineSizeDiv[i], 10) << i;
-    EXPECT_EQ(d.VScrollInfo[i], kDefaultVScroll) << i;
-    EXPECT_EQ(d.GraphShowStr[i], (GraphShow{i, 1})) << i;
-    EXPECT_EQ(d.GraphColors[i], 0x808080u) << i;
-    EXPECT_EQ(d.PenWidth[i], 1) << i;
+    EXPECT_EQ(d.Graphs.YMin[i], 0.0) << i;
+    EXPECT_EQ(d.Graphs.YMax[i], 100.0) << i;
+    EXPECT_EQ(d.Graphs.VScrollLineSizeDiv[i], 10) << i;
+    EXPECT_EQ(d.Graphs.VScrollInfo[i], kDefaultVScroll) << i;
+    EXPECT_EQ(d.Graphs.GraphShowStr[i], (GraphShow{i, 1})) << i;
+    EXPECT_EQ(d.Graphs.GraphColors[i], 0x808080u) << i;
+    EXPECT_EQ(d.Graphs.PenWidth[i], 1) << i;
   }
 
   // Loading sets every field, whatever the document held before.
@@ -187,18 +188,18 @@ TEST_F(SettingsTest, ValuesAreStoredInTheirRegistryForms) {
 
 TEST_F(SettingsTest, YBoundsKeepFourSignificantDigits) {
   CKolvatDoc& d = MakeDoc();
-  d.YMax[0] = 123.456;
-  d.YMin[0] = -0.0625;
-  d.YMax[1] = 12345.0;
+  d.Graphs.YMax[0] = 123.456;
+  d.Graphs.YMin[0] = -0.0625;
+  d.Graphs.YMax[1] = 12345.0;
   ASSERT_EQ(d.SaveSettings(kMaskYRange), 1);
   EXPECT_EQ(std::get<std::string>(settings.values[Key("YMax[00]")]), "   123.5");
   EXPECT_EQ(std::get<std::string>(settings.values[Key("YMin[00]")]), " -0.0625");
   EXPECT_EQ(std::get<std::string>(settings.values[Key("YMax[01]")]), "1.234e+04");
 
   CKolvatDoc& again = MakeDoc();
-  EXPECT_EQ(again.YMax[0], 123.5);
-  EXPECT_EQ(again.YMin[0], -0.0625);
-  EXPECT_EQ(again.YMax[1], 12340.0);
+  EXPECT_EQ(again.Graphs.YMax[0], 123.5);
+  EXPECT_EQ(again.Graphs.YMin[0], -0.0625);
+  EXPECT_EQ(again.Graphs.YMax[1], 12340.0);
 }
 
 // A change to one key of a fully saved store; fix turns the scrambled document into the
@@ -230,26 +231,27 @@ void RunKeyCases(SettingsTest& t, const std::vector<KeyCase>& cases) {
 TEST_F(SettingsTest, EachMissingKeyTakesItsOwnDefault) {
   using V = MemorySettings::Value;
   RunKeyCases(*this, {
-      {"ViewParamsNum3", V{std::int32_t{-1}}, 0, [](CKolvatDoc& d) { d.ViewParamsNum[3] = 3; }},
-      {"VScrollInfo[05]", V{Bytes(24, 1)}, 0, [](CKolvatDoc& d) { d.VScrollInfo[5] = kDefaultVScroll; }},
-      {"HScrollInfo", V{Bytes{}}, 0, [](CKolvatDoc& d) { d.HScrollInfo = kDefaultHScroll; }},
-      {"GraphShowStr[02]", V{Bytes(9, 0)}, 0, [](CKolvatDoc& d) { d.GraphShowStr[2] = {2, 1}; }},
-      {"ParamName07", V{std::string()}, 0, [](CKolvatDoc& d) { d.ParamName[7] = "Т8"; }},
-      {"ParamUse04", std::nullopt, 0, [](CKolvatDoc& d) { d.ParamUse[4] = 0; }},
-      {"ParamUse05", std::nullopt, 0, [](CKolvatDoc& d) { d.ParamUse[5] = 1; }},
-      {"ColumnParamNum12", std::nullopt, 0, [](CKolvatDoc& d) { d.ColumnParamNum[12] = 12; }},
-      {"LogInpStateBmp[1][2]", V{std::int32_t{-1}}, 0, [](CKolvatDoc& d) { d.LogInpStateBmp[1][2] = 3; }},
-      {"LogInpStateBmp[0][3]", std::nullopt, 0, [](CKolvatDoc& d) { d.LogInpStateBmp[0][3] = 2; }},
-      {"MaxNumPnt", V{std::string("500")}, 0, [](CKolvatDoc& d) { d.MaxNumPnt = 10000; }},
-      {"HScrollLineSizeDiv", std::nullopt, 0, [](CKolvatDoc& d) { d.HScrollLineSizeDiv = 10; }},
+      {"ViewParamsNum3", V{std::int32_t{-1}}, 0, [](CKolvatDoc& d) { d.Panel.ViewParamsNum[3] = 3; }},
+      {"VScrollInfo[05]", V{Bytes(24, 1)}, 0, [](CKolvatDoc& d) { d.Graphs.VScrollInfo[5] = kDefaultVScroll; }},
+      {"HScrollInfo", V{Bytes{}}, 0, [](CKolvatDoc& d) { d.Graphs.HScrollInfo = kDefaultHScroll; }},
+      {"GraphShowStr[02]", V{Bytes(9, 0)}, 0, [](CKolvatDoc& d) { d.Graphs.GraphShowStr[2] = {2, 1}; }},
+      {"ParamName07", V{std::string()}, 0, [](CKolvatDoc& d) { d.Names.ParamName[7] = "Т8"; }},
+      {"ParamUse04", std::nullopt, 0, [](CKolvatDoc& d) { d.Columns.ParamUse[4] = 0; }},
+      {"ParamUse05", std::nullopt, 0, [](CKolvatDoc& d) { d.Columns.ParamUse[5] = 1; }},
+      {"ColumnParamNum12", std::nullopt, 0, [](CKolvatDoc& d) { d.Columns.ColumnParamNum[12] = 12; }},
+      {"LogInpStateBmp[1][2]", V{std::int32_t{-1}}, 0, [](CKolvatDoc& d) { d.LogInpColours.LogInpStateBmp[1][2] = 3; }},
+      {"LogInpStateBmp[0][3]", std::nullopt, 0, [](CKolvatDoc& d) { d.LogInpColours.LogInpStateBmp[0][3] = 2; }},
+      // An integer key holds a text that is not a decimal integer.
+      {"MaxNumPnt", V{std::string("500x")}, 0, [](CKolvatDoc& d) { d.Graphs.MaxNumPnt = 10000; }},
+      {"HScrollLineSizeDiv", std::nullopt, 0, [](CKolvatDoc& d) { d.Graphs.HScrollLineSizeDiv = 10; }},
       // A colour of all ones is -1 as an integer, so it cannot be told from a missing key.
-      {"GridColor", V{std::int32_t{-1}}, 0, [](CKolvatDoc& d) { d.GridColor = 0x808080; }},
-      {"TextColor", std::nullopt, 0, [](CKolvatDoc& d) { d.TextColor = 0x808080; }},
-      {"YMin[03]", V{std::string()}, 0, [](CKolvatDoc& d) { d.YMin[3] = 0.0; }},
-      {"YMax[11]", V{std::int32_t{5}}, 0, [](CKolvatDoc& d) { d.YMax[11] = 100.0; }},
-      {"VScrollLineSizeDiv[00]", std::nullopt, 0, [](CKolvatDoc& d) { d.VScrollLineSizeDiv[0] = 10; }},
-      {"GraphColors[07]", std::nullopt, 0, [](CKolvatDoc& d) { d.GraphColors[7] = 0x808080; }},
-      {"PenWidth[11]", V{std::int32_t{-1}}, 0, [](CKolvatDoc& d) { d.PenWidth[11] = 1; }},
+      {"GridColor", V{std::int32_t{-1}}, 0, [](CKolvatDoc& d) { d.Graphs.GridColor = 0x808080; }},
+      {"TextColor", std::nullopt, 0, [](CKolvatDoc& d) { d.Graphs.TextColor = 0x808080; }},
+      {"YMin[03]", V{std::string()}, 0, [](CKolvatDoc& d) { d.Graphs.YMin[3] = 0.0; }},
+      {"YMax[11]", V{Bytes{'5'}}, 0, [](CKolvatDoc& d) { d.Graphs.YMax[11] = 100.0; }},
+      {"VScrollLineSizeDiv[00]", std::nullopt, 0, [](CKolvatDoc& d) { d.Graphs.VScrollLineSizeDiv[0] = 10; }},
+      {"GraphColors[07]", std::nullopt, 0, [](CKolvatDoc& d) { d.Graphs.GraphColors[7] = 0x808080; }},
+      {"PenWidth[11]", V{std::int32_t{-1}}, 0, [](CKolvatDoc& d) { d.Graphs.PenWidth[11] = 1; }},
   });
 }
 
@@ -257,27 +259,30 @@ TEST_F(SettingsTest, EachMissingKeyTakesItsOwnDefault) {
 TEST_F(SettingsTest, OddStoredValuesAreLoadedAsFound) {
   using V = MemorySettings::Value;
   RunKeyCases(*this, {
-      {"ColumnParamNum00", V{std::int32_t{99}}, 1, [](CKolvatDoc& d) { d.ColumnParamNum[0] = 99; }},
-      {"ViewParamsNum1", V{std::int32_t{-5}}, 1, [](CKolvatDoc& d) { d.ViewParamsNum[1] = -5; }},
-      {"ParamUse00", V{std::int32_t{7}}, 1, [](CKolvatDoc& d) { d.ParamUse[0] = 7; }},
+      {"ColumnParamNum00", V{std::int32_t{99}}, 1, [](CKolvatDoc& d) { d.Columns.ColumnParamNum[0] = 99; }},
+      {"ViewParamsNum1", V{std::int32_t{-5}}, 1, [](CKolvatDoc& d) { d.Panel.ViewParamsNum[1] = -5; }},
+      {"ParamUse00", V{std::int32_t{7}}, 1, [](CKolvatDoc& d) { d.Columns.ParamUse[0] = 7; }},
       {"GraphShowStr[00]", V{Bytes{0xE8, 0x03, 0, 0, 7, 0, 0, 0}}, 1,
-       [](CKolvatDoc& d) { d.GraphShowStr[0] = {1000, 7}; }},
-      {"MaxNumPnt", V{std::int32_t{-3}}, 1, [](CKolvatDoc& d) { d.MaxNumPnt = -3; }},
-      {"HScrollLineSizeDiv", V{std::int32_t{0}}, 1, [](CKolvatDoc& d) { d.HScrollLineSizeDiv = 0; }},
+       [](CKolvatDoc& d) { d.Graphs.GraphShowStr[0] = {1000, 7}; }},
+      {"MaxNumPnt", V{std::int32_t{-3}}, 1, [](CKolvatDoc& d) { d.Graphs.MaxNumPnt = -3; }},
+      // Typed as a hand-edited file holds them: digits as text, a number where text is due.
+      {"MaxNumPnt", V{std::string(" +500 ")}, 1, [](CKolvatDoc& d) { d.Graphs.MaxNumPnt = 500; }},
+      {"YMax[11]", V{std::int32_t{5}}, 1, [](CKolvatDoc& d) { d.Graphs.YMax[11] = 5.0; }},
+      {"HScrollLineSizeDiv", V{std::int32_t{0}}, 1, [](CKolvatDoc& d) { d.Graphs.HScrollLineSizeDiv = 0; }},
       // maximum below minimum, zero page, position outside the range
       {"HScrollInfo",
        V{Bytes{28, 0, 0, 0, 0x17, 0, 0, 0, 0xF4, 1, 0, 0, 100, 0, 0, 0, 0, 0, 0, 0, 0xF9, 0xFF, 0xFF, 0xFF,
                0, 0, 0, 0x80}},
-       1, [](CKolvatDoc& d) { d.HScrollInfo = {28, 0x17, 500, 100, 0, -7, INT32_MIN}; }},
-      {"LogInpStateBmp[0][0]", V{std::int32_t{99}}, 1, [](CKolvatDoc& d) { d.LogInpStateBmp[0][0] = 99; }},
+       1, [](CKolvatDoc& d) { d.Graphs.HScrollInfo = {28, 0x17, 500, 100, 0, -7, INT32_MIN}; }},
+      {"LogInpStateBmp[0][0]", V{std::int32_t{99}}, 1, [](CKolvatDoc& d) { d.LogInpColours.LogInpStateBmp[0][0] = 99; }},
       // beyond a signed byte: the low 8 bits
-      {"LogInpStateBmp[0][1]", V{std::int32_t{300}}, 1, [](CKolvatDoc& d) { d.LogInpStateBmp[0][1] = 44; }},
-      {"LogInpStateBmp[0][2]", V{std::int32_t{-129}}, 1, [](CKolvatDoc& d) { d.LogInpStateBmp[0][2] = 127; }},
-      {"YMin[00]", V{std::string("abc")}, 1, [](CKolvatDoc& d) { d.YMin[0] = 0.0; }},
-      {"YMax[00]", V{std::string("1e999")}, 1, [](CKolvatDoc& d) { d.YMax[0] = 0.0; }},
-      {"YMax[01]", V{std::string("1,5")}, 1, [](CKolvatDoc& d) { d.YMax[1] = 1.0; }},
-      {"GraphColors[00]", V{std::int32_t{-2}}, 1, [](CKolvatDoc& d) { d.GraphColors[0] = 0xFFFFFFFE; }},
-      {"PenWidth[00]", V{std::int32_t{INT32_MIN}}, 1, [](CKolvatDoc& d) { d.PenWidth[0] = INT32_MIN; }},
+      {"LogInpStateBmp[0][1]", V{std::int32_t{300}}, 1, [](CKolvatDoc& d) { d.LogInpColours.LogInpStateBmp[0][1] = 44; }},
+      {"LogInpStateBmp[0][2]", V{std::int32_t{-129}}, 1, [](CKolvatDoc& d) { d.LogInpColours.LogInpStateBmp[0][2] = 127; }},
+      {"YMin[00]", V{std::string("abc")}, 1, [](CKolvatDoc& d) { d.Graphs.YMin[0] = 0.0; }},
+      {"YMax[00]", V{std::string("1e999")}, 1, [](CKolvatDoc& d) { d.Graphs.YMax[0] = 0.0; }},
+      {"YMax[01]", V{std::string("1,5")}, 1, [](CKolvatDoc& d) { d.Graphs.YMax[1] = 1.0; }},
+      {"GraphColors[00]", V{std::int32_t{-2}}, 1, [](CKolvatDoc& d) { d.Graphs.GraphColors[0] = 0xFFFFFFFE; }},
+      {"PenWidth[00]", V{std::int32_t{INT32_MIN}}, 1, [](CKolvatDoc& d) { d.Graphs.PenWidth[0] = INT32_MIN; }},
   });
 }
 
@@ -297,12 +302,12 @@ TEST_F(SettingsTest, EachMaskWritesExactlyItsKeys) {
 
 TEST_F(SettingsTest, ExitSaveKeepsTheUsersNamesAcrossARestart) {
   CKolvatDoc& d = MakeDoc();
-  d.ParamName[4] = "Колонна";
-  d.ParamUse[4] = 1;
-  d.ColumnParamNum[0] = 5;
-  d.ColumnParamNum[5] = 0;
-  d.ViewParamsNum[0] = 12;
-  d.GridColor = 0x00112233;
+  d.Names.ParamName[4] = "Колонна";
+  d.Columns.ParamUse[4] = 1;
+  d.Columns.ColumnParamNum[0] = 5;
+  d.Columns.ColumnParamNum[5] = 0;
+  d.Panel.ViewParamsNum[0] = 12;
+  d.Graphs.GridColor = 0x00112233;
   ASSERT_EQ(d.SaveSettings(kSaveOnExit), 1);
   EXPECT_EQ(settings.values.count(Key("VScrollInfo[00]")), 0u);
   EXPECT_EQ(settings.values.count(Key("GraphShowStr[00]")), 0u);
@@ -312,7 +317,7 @@ TEST_F(SettingsTest, ExitSaveKeepsTheUsersNamesAcrossARestart) {
   CKolvatDoc& restarted = MakeDoc();
   EXPECT_EQ(restarted.LoadSettings(), 0);
   EXPECT_EQ(SettingsDump(restarted), saved);
-  EXPECT_EQ(restarted.ParamName[4], "Колонна");
+  EXPECT_EQ(restarted.Names.ParamName[4], "Колонна");
 
   ASSERT_EQ(restarted.SaveSettings(kSaveGraphSettings), 1);
   EXPECT_EQ(MakeDoc().LoadSettings(), 1);
@@ -365,15 +370,15 @@ TEST_F(SettingsTest, YBoundsUseAPointUnderACommaLocale) {
   ASSERT_STREQ(probe, "1,5");
 
   CKolvatDoc& d = MakeDoc();
-  d.YMax[2] = 123.456;
-  d.YMin[2] = -0.0625;
+  d.Graphs.YMax[2] = 123.456;
+  d.Graphs.YMin[2] = -0.0625;
   ASSERT_EQ(d.SaveSettings(kMaskYRange), 1);
   EXPECT_EQ(std::get<std::string>(settings.values[Key("YMax[02]")]), "   123.5");
   EXPECT_EQ(std::get<std::string>(settings.values[Key("YMin[02]")]), " -0.0625");
 
   CKolvatDoc& again = MakeDoc();
-  EXPECT_EQ(again.YMax[2], 123.5);
-  EXPECT_EQ(again.YMin[2], -0.0625);
+  EXPECT_EQ(again.Graphs.YMax[2], 123.5);
+  EXPECT_EQ(again.Graphs.YMin[2], -0.0625);
 }
 
 }  // namespace

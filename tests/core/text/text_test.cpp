@@ -10,6 +10,7 @@
 
 #include "core/text/cp1251.h"
 #include "core/text/format.h"
+#include "core/text/numeric.h"
 #include "core/text/parse.h"
 
 namespace kolvat {

@@ -9,8 +9,8 @@
 
 #include "core/doc/kolvat_doc.h"
 #include "core/doc/settings_store.h"
-#include "tests/core/doc/settings_samples.h"
-#include "tests/doc_fakes.h"
+#include "tests/support/settings_samples.h"
+#include "tests/support/doc_fakes.h"
 #include "ui/platform/qt_settings_backend.h"
 
 using kolvat::CKolvatDoc;
@@ -163,27 +163,27 @@ private slots:
     QtSettingsBackend store(path, QSettings::IniFormat);
     auto doc = rig.MakeDoc(store);
     QCOMPARE(doc->LoadSettings(), 0);
-    QCOMPARE(Text(doc->ParamName[0]), QStringLiteral("Куб"));
-    QCOMPARE(Text(doc->ParamName[1]), QStringLiteral("Тдефл"));
-    QCOMPARE(doc->ParamUse[0], 0);
-    QCOMPARE(doc->ParamUse[1], 1);
-    QCOMPARE(doc->ParamUse[3], 1);
-    QCOMPARE(doc->ColumnParamNum[0], INT_MIN);
-    QCOMPARE(doc->ColumnParamNum[1], 99);
-    QCOMPARE(doc->ViewParamsNum[0], 0);
-    QCOMPARE(doc->ViewParamsNum[1], 12);
-    QCOMPARE(doc->MaxNumPnt, 10000);
-    QVERIFY(doc->HScrollInfo == (ScrollInfo{28, 0x17, 0, 10000, 1000, 0, 1000}));
-    QVERIFY(doc->VScrollInfo[0] == (ScrollInfo{28, 0x17, 0, 10000, 1000, 9000, 100}));
-    QCOMPARE(doc->GraphShowStr[0].Param, 1);
-    QCOMPARE(doc->GraphShowStr[0].Shown, 0);
-    QCOMPARE(doc->YMin[0], 0.0);
-    QCOMPARE(doc->YMax[0], 100.0);
-    QCOMPARE(doc->YMax[1], -25.0);
-    QCOMPARE(int(doc->LogInpStateBmp[0][0]), 44);
-    QCOMPARE(doc->GridColor, 0x808080u);
-    QCOMPARE(doc->TextColor, 255u);
-    QCOMPARE(doc->PenWidth[0], 1);  // under the broken group, not under "Settings"
+    QCOMPARE(Text(doc->Names.ParamName[0]), QStringLiteral("Куб"));
+    QCOMPARE(Text(doc->Names.ParamName[1]), QStringLiteral("Тдефл"));
+    QCOMPARE(doc->Columns.ParamUse[0], 0);
+    QCOMPARE(doc->Columns.ParamUse[1], 1);
+    QCOMPARE(doc->Columns.ParamUse[3], 1);
+    QCOMPARE(doc->Columns.ColumnParamNum[0], INT_MIN);
+    QCOMPARE(doc->Columns.ColumnParamNum[1], 99);
+    QCOMPARE(doc->Panel.ViewParamsNum[0], 0);
+    QCOMPARE(doc->Panel.ViewParamsNum[1], 12);
+    QCOMPARE(doc->Graphs.MaxNumPnt, 10000);
+    QVERIFY(doc->Graphs.HScrollInfo == (ScrollInfo{28, 0x17, 0, 10000, 1000, 0, 1000}));
+    QVERIFY(doc->Graphs.VScrollInfo[0] == (ScrollInfo{28, 0x17, 0, 10000, 1000, 9000, 100}));
+    QCOMPARE(doc->Graphs.GraphShowStr[0].Param, 1);
+    QCOMPARE(doc->Graphs.GraphShowStr[0].Shown, 0);
+    QCOMPARE(doc->Graphs.YMin[0], 0.0);
+    QCOMPARE(doc->Graphs.YMax[0], 100.0);
+    QCOMPARE(doc->Graphs.YMax[1], -25.0);
+    QCOMPARE(int(doc->LogInpColours.LogInpStateBmp[0][0]), 44);
+    QCOMPARE(doc->Graphs.GridColor, 0x808080u);
+    QCOMPARE(doc->Graphs.TextColor, 255u);
+    QCOMPARE(doc->Graphs.PenWidth[0], 1);  // under the broken group, not under "Settings"
 
     QCOMPARE(store.Settings().status(), QSettings::FormatError);
     QCOMPARE(doc->SaveSettings(kolvat::kSaveAllSettings), 1);
@@ -201,7 +201,7 @@ private slots:
     kolvat::test::DocRig rig;
     auto doc = rig.MakeDoc(store);
     QCOMPARE(doc->LoadSettings(), 0);
-    QCOMPARE(doc->MaxNumPnt, 10000);
+    QCOMPARE(doc->Graphs.MaxNumPnt, 10000);
     QCOMPARE(doc->SaveSettings(kolvat::kSaveParamNames), 0);
     QVERIFY(!store.WriteInt("RS-232", "BaudRate", 9600));
   }

@@ -5,26 +5,30 @@
 
 #include <ctime>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "core/doc/clock.h"
+#include "core/platform/clock.h"
 #include "core/doc/kolvat_doc.h"
-#include "core/doc/settings_backend.h"
-#include "core/doc/user_interface.h"
+#include "core/platform/settings_backend.h"
+#include "core/platform/user_interface.h"
 #include "core/link/controller_model.h"
 #include "core/link/hrd.h"
 #include "core/link/serial_port.h"
 
 namespace kolvat::test {
 
-// Answers the document's questions from a script and records what it was shown.
+// Answers the program's questions from a script and records what it was shown and told.
 class FakeUi : public UserInterface {
 public:
-  void MessageBox(std::string_view text) override { messages.emplace_back(text); }
+  void MessageBox(std::string_view text) override {
+    messages.emplace_back(text);
+    if (whileMessageShown) whileMessageShown();
+  }
   Answer Question(std::string_view text, Buttons) override {
     questions.emplace_back(text);
     if (answers.empty()) return Answer::No;
@@ -40,13 +44,23 @@ public:
     return c;
   }
   void SetMainTitle(std::string_view title) override { titles.emplace_back(title); }
+  void SetStatusText(std::string_view text) override { statusTexts.emplace_back(text); }
+  void SetIdleStatus() override { statusTexts.emplace_back(kIdleStatusText); }
+  void BeginBusy() override { ++busyDepth; }
+  void EndBusy() override { --busyDepth; }
+  void Beep() override { ++beeps; }
 
   std::vector<std::string> messages;
   std::vector<std::string> questions;
   std::vector<std::string> titles;
   std::vector<SaveFileRequest> saveRequests;
+  std::vector<std::string> statusTexts;  // message line texts in order, the idle text included
+  int busyDepth = 0;
+  int beeps = 0;
   std::deque<Answer> answers;
   std::deque<std::optional<std::string>> fileChoices;  // nullopt = the user cancels
+  // Runs while a message box is open, as the timer does inside a real one.
+  std::function<void()> whileMessageShown;
 };
 
 // A clock that stands still until told to move; local time is UTC so tests are zone-proof.
@@ -60,6 +74,18 @@ public:
   }
   std::time_t now = 1267798029;  // 05.03.2010 14:07:09 UTC
 };
+
+// The one door of tests into the document's inside.
+}  // namespace kolvat::test
+
+namespace kolvat {
+struct DocTestAccess {
+  // Caps the history at a number of blocks, so reaching the cap acts as running out of memory.
+  static void LimitHistory(CKolvatDoc& doc, std::size_t blocks) { doc.History.SetBlockLimit(blocks); }
+};
+}  // namespace kolvat
+
+namespace kolvat::test {
 
 // The built-in controller, its link and the fakes a document needs; the settings are the caller's.
 struct DocRig {

@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "core/doc/kolvat_doc.h"
-#include "core/doc/memory_settings.h"
-#include "tests/doc_fakes.h"
+#include "tests/support/memory_settings.h"
+#include "tests/support/doc_fakes.h"
 
 namespace kolvat::test {
 
@@ -18,7 +18,10 @@ struct DocFixture : DocRig {
     return *doc;
   }
   // One timer tick, the clock advanced by a second first.
-  TickResult Tick() { return doc->Tick(++clock.now); }
+  TickResult Tick() {
+    ++clock.now;
+    return doc->Tick();
+  }
 };
 
 }  // namespace kolvat::test

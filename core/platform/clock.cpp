@@ -1,4 +1,4 @@
-#include "core/doc/clock.h"
+#include "core/platform/clock.h"
 
 namespace kolvat {
 

@@ -6,11 +6,15 @@
 
 namespace kolvat {
 
+// The message line's text while no operation runs.
+inline constexpr const char* kIdleStatusText = "Ready";
+
 // The save-file filter of the data file and the command log.
 inline constexpr const char* kTextFilesFilter = "Текстовые файлы (*.txt)|*.txt|Все файлы (*.*)|*.*||";
 
-// What the document asks of the user's side. The program answers with Qt dialogs; tests answer
-// with scripted fakes.
+// What the program's core asks of the user's side: boxes, questions, the file dialog, the window
+// title, the message line, the busy cursor and the warning sound. The program answers with Qt;
+// tests answer with one scripted fake.
 class UserInterface {
 public:
   enum class Answer { Yes, No, Cancel };
@@ -34,6 +38,16 @@ public:
   // confirmation is declined).
   virtual std::optional<std::string> ChooseSaveFile(const SaveFileRequest& request) = 0;
   virtual void SetMainTitle(std::string_view title) = 0;
+  // The main window's message line: an operation's text while it runs ...
+  virtual void SetStatusText(std::string_view text) = 0;
+  // ... and the idle text kIdleStatusText after it.
+  virtual void SetIdleStatus() = 0;
+  // The busy (wait) cursor over the whole program from BeginBusy to the matching EndBusy;
+  // the calls nest.
+  virtual void BeginBusy() = 0;
+  virtual void EndBusy() = 0;
+  // The system's warning sound.
+  virtual void Beep() = 0;
 };
 
 }  // namespace kolvat
