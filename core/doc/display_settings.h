@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/doc/catalogue.h"
-#include "core/graph/graph_settings.h"
+#include "core/doc/graph_settings.h"
 
 // The display settings in the groups they are saved in: a dialog copies its group, compares the
 // copy with the document's and applies it whole.

@@ -12,7 +12,7 @@
 #include "core/doc/history_point.h"
 #include "core/doc/point_history.h"
 #include "core/doc/text_file.h"
-#include "core/graph/graph_settings.h"
+#include "core/doc/graph_settings.h"
 #include "core/link/records.h"
 #include "core/platform/user_interface.h"
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cassert>
 #include <cstddef>
 #include <limits>
 #include <memory>
@@ -19,8 +21,11 @@ public:
   bool Append(const HistoryPoint& p);
   std::size_t Size() const { return size_; }
   bool Empty() const { return size_ == 0; }
-  // i must be below Size().
-  const HistoryPoint& At(std::size_t i) const { return (*blocks_[i / kBlockPoints])[i % kBlockPoints]; }
+  // i must be below Size(); debug builds stop on any other.
+  const HistoryPoint& At(std::size_t i) const {
+    assert(i < size_);
+    return (*blocks_[i / kBlockPoints])[i % kBlockPoints];
+  }
   // Removes every point and releases the storage.
   void Clear();
   // Bytes held for the points (blocks and their index), for the memory figure.

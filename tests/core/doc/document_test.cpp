@@ -212,6 +212,15 @@ TEST(HistoryPoints, BlocksNeverMoveAndClearingReleasesThem) {
   EXPECT_EQ(h.BytesHeld(), 0u);
 }
 
+TEST(HistoryPoints, ReadingPastTheEndStopsADebugBuild) {
+  DocFixture f;
+  CKolvatDoc& doc = f.MakeDoc();
+  doc.ToggleMonitoring();
+  f.Tick();
+  EXPECT_EQ(doc.PointAt(0).Time, 0u);
+  EXPECT_DEBUG_DEATH(doc.PointAt(1), "");
+}
+
 constexpr const char* kHistoryFull =
     "Недостаточно памяти для накопления данных: накопление остановлено, накопленные точки сохранены";
 

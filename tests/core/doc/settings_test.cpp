@@ -323,6 +323,38 @@ TEST_F(SettingsTest, ExitSaveKeepsTheUsersNamesAcrossARestart) {
   EXPECT_EQ(MakeDoc().LoadSettings(), 1);
 }
 
+// A dialog's way with a group: copy it, compare the copy, apply it whole, save it with its mask.
+// Each group's mask saves exactly that group: after a restart it is back, the others default.
+TEST_F(SettingsTest, EachGroupIsCopiedComparedAndSavedWithItsMask) {
+  struct GroupCase {
+    const char* name;
+    unsigned mask;
+    std::function<bool(const CKolvatDoc&, const CKolvatDoc&)> same;
+  };
+  const GroupCase cases[] = {
+      {"names", kSaveParamNames, [](auto& a, auto& b) { return a.Names == b.Names; }},
+      {"columns", kSaveTableColumns, [](auto& a, auto& b) { return a.Columns == b.Columns; }},
+      {"panel", kSaveViewParams, [](auto& a, auto& b) { return a.Panel == b.Panel; }},
+      {"lamps", kSaveLogInpColours, [](auto& a, auto& b) { return a.LogInpColours == b.LogInpColours; }},
+      {"graphs", kSaveGraphSettings, [](auto& a, auto& b) { return a.Graphs == b.Graphs; }},
+  };
+  for (const GroupCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    settings.values.clear();
+    const std::unique_ptr<CKolvatDoc> defaults = DocRig::MakeDoc(settings);
+    std::unique_ptr<CKolvatDoc> edited = DocRig::MakeDoc(settings);
+    ScrambleSettings(*edited);
+    CKolvatDoc& d = MakeDoc();
+    EXPECT_TRUE(c.same(d, *defaults));
+    EXPECT_FALSE(c.same(d, *edited));
+    ASSERT_EQ(edited->SaveSettings(c.mask), 1);
+
+    CKolvatDoc& restarted = MakeDoc();
+    for (const GroupCase& other : cases)
+      EXPECT_TRUE(other.same(restarted, &other == &c ? *edited : *defaults)) << other.name;
+  }
+}
+
 // Fails the writes of one key and stores the rest.
 class OneKeyFails : public MemorySettings {
 public:

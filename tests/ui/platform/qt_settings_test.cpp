@@ -11,11 +11,13 @@
 #include "core/doc/settings_store.h"
 #include "tests/support/settings_samples.h"
 #include "tests/support/doc_fakes.h"
+#include "tests/support/memory_settings.h"
 #include "ui/platform/qt_settings_backend.h"
 
 using kolvat::CKolvatDoc;
 using kolvat::QtSettingsBackend;
 using kolvat::ScrollInfo;
+using kolvat::test::MemorySettings;
 using kolvat::test::ScrambleSettings;
 using kolvat::test::SettingsDump;
 
@@ -105,6 +107,8 @@ private slots:
     QTest::newRow("binary") << QByteArray("@ByteArray(abcd)") << none << none << 4;
     QTest::newRow("binary digits") << QByteArray("@ByteArray(1234)") << none << none << 4;
     QTest::newRow("cyrillic") << QByteArray("Тбака") << none << QVariant("Тбака") << -1;
+    QTest::newRow("blanks and sign") << QByteArray("\" +12 \"") << QVariant(12) << QVariant(" +12 ") << -1;
+    QTest::newRow("sign alone") << QByteArray("-") << none << QVariant("-") << -1;
   }
   void typedReadsOfHandEditedValues() {
     QFETCH(QByteArray, stored);
@@ -128,6 +132,35 @@ private slots:
     QVERIFY(!store.ReadInt("Settings", "Other"));
     QVERIFY(!store.ReadString("Settings", "Other"));
     QVERIFY(!store.ReadInt("RS-232", "Key[01]"));
+
+    // The core tests' in-memory store, holding the value as Qt typed it, reads it the same way.
+    const QVariant raw = store.Settings().value(QStringLiteral("Settings/Key[01]"));
+    MemorySettings memory;
+    if (raw.typeId() == QMetaType::QString) {
+      memory.values["Settings/Key[01]"] = raw.toString().toStdString();
+    } else if (raw.typeId() == QMetaType::QByteArray) {
+      const QByteArray bytes = raw.toByteArray();
+      memory.values["Settings/Key[01]"] = std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+    } else {
+      return;  // a list has no in-memory form
+    }
+    QVERIFY(memory.ReadInt("Settings", "Key[01]") == n);
+    QVERIFY(memory.ReadString("Settings", "Key[01]") == s);
+    QVERIFY(memory.ReadBinary("Settings", "Key[01]") == b);
+  }
+
+  // Integers the program wrote read back as text too, in both stores.
+  void writtenIntegersReadAsText() {
+    QTemporaryDir dir;
+    QtSettingsBackend store(dir.filePath(QStringLiteral("w.ini")), QSettings::IniFormat);
+    MemorySettings memory;
+    for (kolvat::SettingsBackend* backend : {static_cast<kolvat::SettingsBackend*>(&store),
+                                            static_cast<kolvat::SettingsBackend*>(&memory)}) {
+      QVERIFY(backend->WriteInt("Settings", "A", -7));
+      QVERIFY(backend->ReadString("Settings", "A") == std::optional<std::string>("-7"));
+      QVERIFY(backend->ReadInt("Settings", "A") == std::optional<std::int32_t>(-7));
+      QVERIFY(!backend->ReadBinary("Settings", "A"));
+    }
   }
 
   // A file with garbage lines, wrong types and values out of range: the document loads what it

@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -78,6 +79,28 @@ void WriteFile(const QString& path) {
 class QtUserInterfaceTest : public QObject {
   Q_OBJECT
 private slots:
+  // The message line is the main window's status bar; the busy cursor nests.
+  void messageLineAndBusyCursor() {
+    QMainWindow window;
+    QtUserInterface ui;
+    ui.SetStatusText("lost before the window");  // no window yet: nothing to show it on
+    ui.SetParent(&window);
+    ui.SetStatusText("Чтение данных блока");
+    QCOMPARE(window.statusBar()->currentMessage(), QStringLiteral("Чтение данных блока"));
+    ui.SetIdleStatus();
+    QCOMPARE(window.statusBar()->currentMessage(), QStringLiteral("Ready"));
+
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+    ui.BeginBusy();
+    ui.BeginBusy();
+    QVERIFY(QApplication::overrideCursor() != nullptr);
+    QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    ui.EndBusy();
+    QVERIFY(QApplication::overrideCursor() != nullptr);
+    ui.EndBusy();
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+  }
+
   void convertsPipeFiltersToNameFilters_data() {
     QTest::addColumn<QString>("filter");
     QTest::addColumn<QStringList>("expected");
