@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <iterator>
 #include <limits>
 #include <stdexcept>
@@ -302,7 +303,7 @@ TEST(ControllerModel, ResetsAndUnknownCodesSucceedAndChangeNothing) {
   ControllerModel m;
   Read(m);
   const auto before = Snapshot(m);
-  for (std::uint8_t code : {2, 3, 5, 7, 255}) {
+  for (std::uint8_t code : std::initializer_list<std::uint8_t>{2, 3, 5, 7, 255}) {
     EXPECT_NE(m.WriteWorkParamData(code, 0xFFFF), 0) << int{code};
     EXPECT_EQ(Snapshot(m), before) << int{code};
   }
