@@ -29,6 +29,21 @@ constexpr std::array<const char*, kParamCount> kDefaultNames{
 
 float Bit(unsigned byte, int s) { return ((byte >> s) & 1u) ? 1.0f : 0.0f; }
 
+// The measured values of the point made of a record; a record's catalogue values are those of
+// this point, so the kind formulas exist only in PointValue. Every 1/16-degree reading is exact
+// in a float, so temperature differences come out as the record's own difference would.
+HistoryPoint MeasuredValues(const CurData& cur, const EepParams& params) {
+  HistoryPoint p;
+  for (std::size_t t = 0; t < p.Temperature.size(); ++t)
+    p.Temperature[t] = static_cast<float>(TempFromRaw(cur.Term[t]));
+  for (std::size_t k = 0; k < p.Analogue.size(); ++k)
+    p.Analogue[k] = static_cast<float>(AnalogFromRaw(cur.ADC[k], params.Adc[k]));
+  p.LogInp = cur.LogInp;
+  p.LogOut = cur.LogOut;
+  p.PwmData = cur.PwmData;
+  return p;
+}
+
 }  // namespace
 
 const ParamKindInfo& KindInfoOf(int index) {
@@ -55,23 +70,7 @@ int NickSlotOfParam(int index) {
 const char* DefaultParamName(int index) { return IsParamIndex(index) ? kDefaultNames[index] : ""; }
 
 float ParamValueFrom(int index, const CurData& cur, const EepParams& params) {
-  if (!IsParamIndex(index)) return -1.0f;
-  const int s = KindSubIndex(index);
-  switch (KindInfoOf(index).kind) {
-    case ParamKind::Temperature:
-      return static_cast<float>(TempFromRaw(cur.Term[s]));
-    case ParamKind::TempDifference:
-      return static_cast<float>((cur.Term[s + 1] - cur.Term[s]) * 0.0625);
-    case ParamKind::Analogue:
-      return static_cast<float>(AnalogFromRaw(cur.ADC[s], params.Adc[s]));
-    case ParamKind::LogicInput:
-      return Bit(cur.LogInp, s);
-    case ParamKind::LogicOutput:
-      return Bit(cur.LogOut, s);
-    case ParamKind::Pwm:
-      return static_cast<float>(cur.PwmData[s]);
-  }
-  return -1.0f;
+  return PointValue(index, MeasuredValues(cur, params));
 }
 
 float PointValue(int index, const HistoryPoint& p) {

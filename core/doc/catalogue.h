@@ -35,7 +35,8 @@ int NickSlotOfParam(int index);  // -1 for an invalid index
 const char* DefaultParamName(int index);  // "" for an invalid index
 inline int DefaultParamUse(int index) { return index & 1; }
 
-// Value of a valid index from a current-data record, without validity tests.
+// Value from a current-data record, without validity tests of the records: the value of the
+// point made of the record; -1.0 for an invalid index.
 float ParamValueFrom(int index, const CurData& cur, const EepParams& params);
 // Value from a history point; -1.0 for an invalid index.
 float PointValue(int index, const HistoryPoint& p);

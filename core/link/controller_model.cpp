@@ -93,7 +93,7 @@ int ControllerModel::WriteWorkParamData(std::uint8_t code, std::uint16_t value) 
 void ControllerModel::FailAll(Failure f) { failAll_ = f; }
 
 void ControllerModel::FailOperation(LinkOp op, Failure f) {
-  failOp_[static_cast<std::size_t>(op)] = f;
+  failOp_.at(static_cast<std::size_t>(op)) = f;  // throws for LinkOp::Count, no operation
 }
 
 void ControllerModel::ClearFailures() {

@@ -7,7 +7,8 @@
 
 namespace kolvat {
 
-// The operations of the controller link, in the order of its interface.
+// The operations of the controller link, in the order of its interface. Count is no operation:
+// it stays last, so that the number of operations follows the list.
 enum class LinkOp {
   EchoTest,
   ReadCurData,
@@ -18,8 +19,9 @@ enum class LinkOp {
   WriteEepRegimData,
   WriteParamData,
   WriteWorkParamData,
+  Count,
 };
-inline constexpr int kLinkOpCount = 9;
+inline constexpr int kLinkOpCount = static_cast<int>(LinkOp::Count);
 
 // Work command codes of WriteWorkParamData.
 enum WorkCommand : std::uint8_t {

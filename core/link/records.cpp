@@ -1,7 +1,10 @@
 #include "core/link/records.h"
 
-#include <cstring>
+#include <bit>
+#include <concepts>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 
 #include "core/text/cp1251.h"
 #include "core/text/numeric.h"
@@ -10,35 +13,31 @@ namespace kolvat {
 
 namespace {
 
-// Sequential little-endian writer over a record image; fields are written in wire order.
+// Sequential little-endian writer over a record image. Its Field overloads mirror Reader's, so
+// one walk of a record's fields serves both directions.
 class Writer {
 public:
-  explicit Writer(Byte* out) : p_(out) {}
+  constexpr explicit Writer(Byte* out) : p_(out) {}
 
-  void U8(std::uint8_t v) { *p_++ = v; }
-  void U16(std::uint16_t v) {
-    U8(static_cast<Byte>(v & 0xFF));
-    U8(static_cast<Byte>(v >> 8));
+  constexpr void Field(const std::uint8_t& v) { *p_++ = v; }
+  constexpr void Field(const char& c) { Field(static_cast<std::uint8_t>(c)); }
+  constexpr void Field(const std::uint16_t& v) {
+    Field(static_cast<std::uint8_t>(v & 0xFF));
+    Field(static_cast<std::uint8_t>(v >> 8));
   }
-  void I16(std::int16_t v) { U16(static_cast<std::uint16_t>(v)); }
-  void U32(std::uint32_t v) {
-    U16(static_cast<std::uint16_t>(v & 0xFFFF));
-    U16(static_cast<std::uint16_t>(v >> 16));
-  }
+  constexpr void Field(const std::int16_t& v) { Field(static_cast<std::uint16_t>(v)); }
   // The float's bit pattern goes out untouched, NaN payloads included.
-  void F32(float v) {
-    std::uint32_t bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    U32(bits);
+  constexpr void Field(const float& v) {
+    const auto bits = std::bit_cast<std::uint32_t>(v);
+    Field(static_cast<std::uint16_t>(bits & 0xFFFF));
+    Field(static_cast<std::uint16_t>(bits >> 16));
   }
-  template <std::size_t N>
-  void Chars(const std::array<char, N>& s) {
-    for (char c : s) U8(static_cast<Byte>(c));
+  template <class T, std::size_t N>
+  constexpr void Field(const std::array<T, N>& a) {
+    for (const T& v : a) Field(v);
   }
-  template <std::size_t N>
-  void Bytes(const std::array<Byte, N>& s) {
-    for (Byte b : s) U8(b);
-  }
+
+  constexpr const Byte* Position() const { return p_; }
 
 private:
   Byte* p_;
@@ -46,69 +45,152 @@ private:
 
 class Reader {
 public:
-  explicit Reader(const Byte* in) : p_(in) {}
+  constexpr explicit Reader(const Byte* in) : p_(in) {}
 
-  std::uint8_t U8() { return *p_++; }
-  std::uint16_t U16() {
-    const std::uint16_t lo = U8();
-    const std::uint16_t hi = U8();
-    return static_cast<std::uint16_t>(lo | (hi << 8));
+  constexpr void Field(std::uint8_t& v) { v = *p_++; }
+  constexpr void Field(char& c) {
+    std::uint8_t b = 0;
+    Field(b);
+    c = static_cast<char>(b);
   }
-  std::int16_t I16() { return static_cast<std::int16_t>(U16()); }
-  std::uint32_t U32() {
-    const std::uint32_t lo = U16();
-    const std::uint32_t hi = U16();
-    return lo | (hi << 16);
+  constexpr void Field(std::uint16_t& v) {
+    std::uint8_t lo = 0, hi = 0;
+    Field(lo);
+    Field(hi);
+    v = static_cast<std::uint16_t>(lo | (hi << 8));
   }
-  float F32() {
-    const std::uint32_t bits = U32();
-    float v;
-    std::memcpy(&v, &bits, sizeof v);
-    return v;
+  constexpr void Field(std::int16_t& v) {
+    std::uint16_t u = 0;
+    Field(u);
+    v = static_cast<std::int16_t>(u);
   }
-  template <std::size_t N>
-  void Chars(std::array<char, N>& s) {
-    for (char& c : s) c = static_cast<char>(U8());
+  constexpr void Field(float& v) {
+    std::uint16_t lo = 0, hi = 0;
+    Field(lo);
+    Field(hi);
+    v = std::bit_cast<float>(std::uint32_t{lo} | std::uint32_t{hi} << 16);
   }
-  template <std::size_t N>
-  void Bytes(std::array<Byte, N>& s) {
-    for (Byte& b : s) b = U8();
+  template <class T, std::size_t N>
+  constexpr void Field(std::array<T, N>& a) {
+    for (T& v : a) Field(v);
   }
+
+  constexpr const Byte* Position() const { return p_; }
 
 private:
   const Byte* p_;
 };
 
-void Put(Writer& w, const AvSgStr& s) {
-  w.U16(s.Enb);
-  w.U16(s.Inverse);
-  w.U16(s.Fix);
-  w.U16(s.SoundEnb);
-  for (std::int16_t v : s.Levels) w.I16(v);
+// The wire layout of each record: its fields in wire order, walked by a Writer over a const
+// record or by a Reader over one it fills.
+template <class Rec, class Plain>
+concept RecordOf = std::same_as<std::remove_const_t<Rec>, Plain>;
+
+template <class Io, RecordOf<AvSgStr> Rec>
+constexpr void Fields(Io& io, Rec& s) {
+  io.Field(s.Enb);
+  io.Field(s.Inverse);
+  io.Field(s.Fix);
+  io.Field(s.SoundEnb);
+  io.Field(s.Levels);
 }
 
-void Get(Reader& r, AvSgStr& s) {
-  s.Enb = r.U16();
-  s.Inverse = r.U16();
-  s.Fix = r.U16();
-  s.SoundEnb = r.U16();
-  for (std::int16_t& v : s.Levels) v = r.I16();
+template <class Io, RecordOf<PidReg> Rec>
+constexpr void Fields(Io& io, Rec& p) {
+  io.Field(p.InpParNum);
+  io.Field(p.SetValue);
+  io.Field(p.Kp);
+  io.Field(p.Ki);
+  io.Field(p.Kd);
 }
 
-void Put(Writer& w, const PidReg& p) {
-  w.U8(p.InpParNum);
-  w.I16(p.SetValue);
-  w.F32(p.Kp);
-  w.F32(p.Ki);
-  w.F32(p.Kd);
+template <class Io, RecordOf<AdcCal> Rec>
+constexpr void Fields(Io& io, Rec& cal) {
+  io.Field(cal.Offset);
+  io.Field(cal.Mult);
 }
 
-void Get(Reader& r, PidReg& p) {
-  p.InpParNum = r.U8();
-  p.SetValue = r.I16();
-  p.Kp = r.F32();
-  p.Ki = r.F32();
-  p.Kd = r.F32();
+template <class Io, RecordOf<CurData> Rec>
+constexpr void Fields(Io& io, Rec& d) {
+  io.Field(d.ADC);
+  io.Field(d.Term);
+  io.Field(d.LogInp);
+  io.Field(d.LogOut);
+  io.Field(d.PwmData);
+  io.Field(d.WorkRegNum);
+  io.Field(d.WrkStart);
+  io.Field(d.AvarState);
+  io.Field(d.SignalState);
+  io.Field(d.SysTimeSec);
+  io.Field(d.SysTimeMin);
+  io.Field(d.SysTimeHour);
+  io.Field(d.RegTime);
+  io.Field(d.PwmAuto);
+}
+
+template <class Io, RecordOf<RegimData> Rec>
+constexpr void Fields(Io& io, Rec& r) {
+  io.Field(r.NextReg);
+  io.Field(r.NextReg0_ParNum);
+  io.Field(r.NextReg1_ParNum);
+  io.Field(r.CondFlags);
+  io.Field(r.NextRegim0_ParVal);
+  io.Field(r.NextRegim1_ParVal);
+  Fields(io, r.AvarStr);
+  Fields(io, r.SignalStr);
+  io.Field(r.LogOutData);
+  io.Field(r.PwmAuto);
+  io.Field(r.PwmInverse);
+  io.Field(r.PwmManual);
+  io.Field(r.PwmSet0);
+  io.Field(r.PwmSet100);
+  io.Field(r.PwmPeriod);
+  for (auto& pid : r.Pid) Fields(io, pid);
+}
+
+template <class Io, RecordOf<EepParams> Rec>
+constexpr void Fields(Io& io, Rec& p) {
+  io.Field(p.NickName);
+  io.Field(p.LogOutLevelName);
+  io.Field(p.LogInpStateName);
+  io.Field(p.Spare);
+  for (auto& cal : p.Adc) Fields(io, cal);
+  io.Field(p.CtrlData);
+}
+
+// Encoding and decoding a record each move through exactly its wire size. A walk too short
+// fails these checks; one too long runs off the image, which no constant evaluation allows.
+template <class Rec>
+constexpr bool WalkCoversRecord() {
+  std::array<Byte, Rec::kSize> image{};
+  Rec rec{};
+  Writer w(image.data());
+  Fields(w, std::as_const(rec));
+  Reader r(image.data());
+  Fields(r, rec);
+  const Byte* end = image.data() + image.size();
+  return w.Position() == end && r.Position() == end;
+}
+static_assert(WalkCoversRecord<AvSgStr>());
+static_assert(WalkCoversRecord<PidReg>());
+static_assert(WalkCoversRecord<CurData>());
+static_assert(WalkCoversRecord<RegimData>());
+static_assert(WalkCoversRecord<EepParams>());
+
+template <class Rec>
+std::array<Byte, Rec::kSize> EncodeRecord(const Rec& rec) {
+  std::array<Byte, Rec::kSize> image{};
+  Writer w(image.data());
+  Fields(w, rec);
+  return image;
+}
+
+template <class Rec>
+Rec DecodeRecord(const std::array<Byte, Rec::kSize>& image) {
+  Rec rec;
+  Reader r(image.data());
+  Fields(r, rec);
+  return rec;
 }
 
 // Keeps the low 16 bits of an integer result, as the controller's 16-bit fields do.
@@ -128,123 +210,12 @@ std::array<char, N> Cp1251Field(std::string_view utf8) {
 
 }  // namespace
 
-CurDataBytes Encode(const CurData& r) {
-  CurDataBytes b{};
-  Writer w(b.data());
-  for (std::uint16_t v : r.ADC) w.U16(v);
-  for (std::int16_t v : r.Term) w.I16(v);
-  w.U8(r.LogInp);
-  w.U8(r.LogOut);
-  w.Bytes(r.PwmData);
-  w.U8(r.WorkRegNum);
-  w.U8(r.WrkStart);
-  w.U16(r.AvarState);
-  w.U16(r.SignalState);
-  w.U8(r.SysTimeSec);
-  w.U8(r.SysTimeMin);
-  w.U8(r.SysTimeHour);
-  w.U16(r.RegTime);
-  w.U8(r.PwmAuto);
-  return b;
-}
-
-CurData DecodeCurData(const CurDataBytes& b) {
-  CurData d;
-  Reader r(b.data());
-  for (std::uint16_t& v : d.ADC) v = r.U16();
-  for (std::int16_t& v : d.Term) v = r.I16();
-  d.LogInp = r.U8();
-  d.LogOut = r.U8();
-  r.Bytes(d.PwmData);
-  d.WorkRegNum = r.U8();
-  d.WrkStart = r.U8();
-  d.AvarState = r.U16();
-  d.SignalState = r.U16();
-  d.SysTimeSec = r.U8();
-  d.SysTimeMin = r.U8();
-  d.SysTimeHour = r.U8();
-  d.RegTime = r.U16();
-  d.PwmAuto = r.U8();
-  return d;
-}
-
-RegimDataBytes Encode(const RegimData& r) {
-  RegimDataBytes b{};
-  Writer w(b.data());
-  w.U8(r.NextReg);
-  w.U8(r.NextReg0_ParNum);
-  w.U8(r.NextReg1_ParNum);
-  w.U8(r.CondFlags);
-  w.I16(r.NextRegim0_ParVal);
-  w.I16(r.NextRegim1_ParVal);
-  Put(w, r.AvarStr);
-  Put(w, r.SignalStr);
-  w.U8(r.LogOutData);
-  w.U8(r.PwmAuto);
-  w.U8(r.PwmInverse);
-  w.Bytes(r.PwmManual);
-  for (std::uint16_t v : r.PwmSet0) w.U16(v);
-  for (std::uint16_t v : r.PwmSet100) w.U16(v);
-  for (std::uint16_t v : r.PwmPeriod) w.U16(v);
-  for (const PidReg& p : r.Pid) Put(w, p);
-  return b;
-}
-
-RegimData DecodeRegimData(const RegimDataBytes& b) {
-  RegimData d;
-  Reader r(b.data());
-  d.NextReg = r.U8();
-  d.NextReg0_ParNum = r.U8();
-  d.NextReg1_ParNum = r.U8();
-  d.CondFlags = r.U8();
-  d.NextRegim0_ParVal = r.I16();
-  d.NextRegim1_ParVal = r.I16();
-  Get(r, d.AvarStr);
-  Get(r, d.SignalStr);
-  d.LogOutData = r.U8();
-  d.PwmAuto = r.U8();
-  d.PwmInverse = r.U8();
-  r.Bytes(d.PwmManual);
-  for (std::uint16_t& v : d.PwmSet0) v = r.U16();
-  for (std::uint16_t& v : d.PwmSet100) v = r.U16();
-  for (std::uint16_t& v : d.PwmPeriod) v = r.U16();
-  for (PidReg& p : d.Pid) Get(r, p);
-  return d;
-}
-
-EepParamsBytes Encode(const EepParams& r) {
-  EepParamsBytes b{};
-  Writer w(b.data());
-  for (const auto& nick : r.NickName) w.Chars(nick);
-  for (const auto& levels : r.LogOutLevelName)
-    for (const auto& name : levels) w.Chars(name);
-  for (const auto& states : r.LogInpStateName)
-    for (const auto& name : states) w.Chars(name);
-  w.Chars(r.Spare);
-  for (const AdcCal& cal : r.Adc) {
-    w.I16(cal.Offset);
-    w.F32(cal.Mult);
-  }
-  w.Bytes(r.CtrlData);
-  return b;
-}
-
-EepParams DecodeEepParams(const EepParamsBytes& b) {
-  EepParams d;
-  Reader r(b.data());
-  for (auto& nick : d.NickName) r.Chars(nick);
-  for (auto& levels : d.LogOutLevelName)
-    for (auto& name : levels) r.Chars(name);
-  for (auto& states : d.LogInpStateName)
-    for (auto& name : states) r.Chars(name);
-  r.Chars(d.Spare);
-  for (AdcCal& cal : d.Adc) {
-    cal.Offset = r.I16();
-    cal.Mult = r.F32();
-  }
-  r.Bytes(d.CtrlData);
-  return d;
-}
+CurDataBytes Encode(const CurData& r) { return EncodeRecord(r); }
+RegimDataBytes Encode(const RegimData& r) { return EncodeRecord(r); }
+EepParamsBytes Encode(const EepParams& r) { return EncodeRecord(r); }
+CurData DecodeCurData(const CurDataBytes& b) { return DecodeRecord<CurData>(b); }
+RegimData DecodeRegimData(const RegimDataBytes& b) { return DecodeRecord<RegimData>(b); }
+EepParams DecodeEepParams(const EepParamsBytes& b) { return DecodeRecord<EepParams>(b); }
 
 bool SameBytes(const RegimData& a, const RegimData& b) { return Encode(a) == Encode(b); }
 bool SameBytes(const EepParams& a, const EepParams& b) { return Encode(a) == Encode(b); }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "core/text/ascii.h"
 #include "core/text/cp1251.h"
 #include "core/text/numeric.h"
 #include "core/text/utf8.h"
@@ -26,11 +27,9 @@ struct Spec {
   bool leftAlign() const { return flags.find('-') != std::string::npos; }
 };
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
 int ReadNumber(std::string_view fmt, std::size_t& pos) {
   int n = 0;
-  for (; pos < fmt.size() && IsDigit(fmt[pos]); ++pos) {
+  for (; pos < fmt.size() && IsAsciiDigit(fmt[pos]); ++pos) {
     n = std::min(kMaxWidth, n * 10 + (fmt[pos] - '0'));
   }
   return n;
@@ -44,7 +43,7 @@ bool ParseSpec(std::string_view fmt, std::size_t& pos, Spec& spec) {
   while (pos < fmt.size() && kFlags.find(fmt[pos]) != std::string_view::npos) {
     spec.flags.push_back(fmt[pos++]);
   }
-  if (pos < fmt.size() && IsDigit(fmt[pos])) spec.width = ReadNumber(fmt, pos);
+  if (pos < fmt.size() && IsAsciiDigit(fmt[pos])) spec.width = ReadNumber(fmt, pos);
   if (pos < fmt.size() && fmt[pos] == '.') {
     ++pos;
     spec.precision = ReadNumber(fmt, pos);

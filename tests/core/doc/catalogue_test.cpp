@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <clocale>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/doc/catalogue.h"
 #include "core/text/cp1251.h"
@@ -67,6 +70,27 @@ TEST(Catalogue, ValuesFromARecordFollowTheKindFormulas) {
   EXPECT_FLOAT_EQ(ParamValueFrom(19, cur, params), 0.0f);
   EXPECT_FLOAT_EQ(ParamValueFrom(23, cur, params), 1.0f);
   EXPECT_FLOAT_EQ(ParamValueFrom(29, cur, params), 100.0f);
+}
+
+// Any two readings give the exact difference, the float of (Term[s + 1] - Term[s]) / 16 taken in
+// double, bit for bit (a difference of equal readings is +0).
+TEST(Catalogue, TemperatureDifferencesOfARecordAreExactForAnyReadings) {
+  std::vector<int> raws = {-32768, -32767, -1, 0, 1, 32766, 32767};
+  for (int r = -32768; r <= 32767; r += 251) raws.push_back(r);
+  const EepParams params = FactoryEepParams();
+  CurData cur;
+  for (int s = 0; s < 4; ++s) {
+    for (int a : raws) {
+      for (int b : raws) {
+        cur.Term[static_cast<std::size_t>(s)] = static_cast<std::int16_t>(a);
+        cur.Term[static_cast<std::size_t>(s) + 1] = static_cast<std::int16_t>(b);
+        const float want = static_cast<float>((b - a) * 0.0625);
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(ParamValueFrom(8 + s, cur, params)),
+                  std::bit_cast<std::uint32_t>(want))
+            << "D" << s << ": " << a << " to " << b;
+      }
+    }
+  }
 }
 
 TEST(Catalogue, ValueFormatIsLocaleProof) {

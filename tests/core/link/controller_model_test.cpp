@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
+#include <iterator>
 #include <limits>
+#include <stdexcept>
 #include <vector>
 
 #include "core/link/hrd.h"
@@ -300,7 +303,7 @@ TEST(ControllerModel, ResetsAndUnknownCodesSucceedAndChangeNothing) {
   ControllerModel m;
   Read(m);
   const auto before = Snapshot(m);
-  for (std::uint8_t code : {2, 3, 5, 7, 255}) {
+  for (std::uint8_t code : std::initializer_list<std::uint8_t>{2, 3, 5, 7, 255}) {
     EXPECT_NE(m.WriteWorkParamData(code, 0xFFFF), 0) << int{code};
     EXPECT_EQ(Snapshot(m), before) << int{code};
   }
@@ -445,6 +448,45 @@ TEST(HRD, ForwardsEveryOperationToTheModel) {
   m.FailOperation(LinkOp::WriteWorkParamData, ControllerModel::Failure::Once);
   EXPECT_EQ(link.WriteWorkParamData(kWorkStartStop, 1), 0);
   EXPECT_EQ(m.RunFlag(), 0);
+}
+
+// An operation's own failure setting reaches its own method and no other, through the link.
+TEST(HRD, EachOperationFailsAloneWhenItsOwnFailureIsSet) {
+  struct Call {
+    LinkOp op;
+    const char* name;
+    int (*call)(HRD& link);
+  };
+  static constexpr Call kCalls[] = {
+      {LinkOp::EchoTest, "EchoTest", [](HRD& l) { return l.EchoTest(); }},
+      {LinkOp::ReadCurData, "ReadCurData", [](HRD& l) { CurData d; return l.ReadCurData(d); }},
+      {LinkOp::ReadCurRegimData, "ReadCurRegimData",
+       [](HRD& l) { RegimData r; return l.ReadCurRegimData(r); }},
+      {LinkOp::ReadEepRegimData, "ReadEepRegimData",
+       [](HRD& l) { RegimData r; return l.ReadEepRegimData(r, 3); }},
+      {LinkOp::ReadEepParams, "ReadEepParams",
+       [](HRD& l) { EepParams p; return l.ReadEepParams(p); }},
+      {LinkOp::WriteCurRegimData, "WriteCurRegimData",
+       [](HRD& l) { return l.WriteCurRegimData(FactoryRegim(2)); }},
+      {LinkOp::WriteEepRegimData, "WriteEepRegimData",
+       [](HRD& l) { return l.WriteEepRegimData(3, FactoryRegim(3)); }},
+      {LinkOp::WriteParamData, "WriteParamData",
+       [](HRD& l) { return l.WriteParamData(FactoryEepParams()); }},
+      {LinkOp::WriteWorkParamData, "WriteWorkParamData",
+       [](HRD& l) { return l.WriteWorkParamData(kWorkStartStop, 1); }},
+  };
+  static_assert(std::size(kCalls) == kLinkOpCount, "one row for every operation");
+
+  for (const Call& failing : kCalls) {
+    SCOPED_TRACE(failing.name);
+    CRS port;
+    ControllerModel m;
+    HRD link(port, m);
+    m.FailOperation(failing.op, ControllerModel::Failure::Always);
+    for (const Call& c : kCalls) EXPECT_EQ(c.call(link) != 0, c.op != failing.op) << c.name;
+  }
+  ControllerModel m;
+  EXPECT_THROW(m.FailOperation(LinkOp::Count, ControllerModel::Failure::Always), std::out_of_range);
 }
 
 }  // namespace
