@@ -96,9 +96,14 @@ void ControllerModel::FailOperation(LinkOp op, Failure f) {
   failOp_.at(static_cast<std::size_t>(op)) = f;  // throws for LinkOp::Count, no operation
 }
 
+void ControllerModel::FailOperationAfter(LinkOp op, int successes) {
+  successesBeforeFailure_.at(static_cast<std::size_t>(op)) = successes < 0 ? 0 : successes;
+}
+
 void ControllerModel::ClearFailures() {
   failAll_ = Failure::None;
   failOp_.fill(Failure::None);
+  successesBeforeFailure_ = NoCountedFailures();
 }
 
 // The "all" setting is looked at first; a Once on it fails the next operation of any kind and
@@ -111,7 +116,9 @@ bool ControllerModel::Fails(LinkOp op) {
       return true;
     }
   }
-  return false;
+  int& countdown = successesBeforeFailure_[static_cast<std::size_t>(op)];
+  if (countdown < 0) return false;
+  return countdown-- == 0;  // ends at -1: no more counted failure
 }
 
 int ControllerModel::NextRandom() {

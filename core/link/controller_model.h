@@ -55,6 +55,9 @@ public:
   enum class Failure { None, Once, Always };
   void FailAll(Failure f);
   void FailOperation(LinkOp op, Failure f);
+  // Lets op succeed `successes` more times and fails the call after that once, so a command
+  // can be failed in the middle of a run of the same operation.
+  void FailOperationAfter(LinkOp op, int successes);
   void ClearFailures();
 
   // State, read-only, for diagnostics and tests.
@@ -82,6 +85,13 @@ private:
 
   Failure failAll_ = Failure::None;
   std::array<Failure, kLinkOpCount> failOp_{};
+  std::array<int, kLinkOpCount> successesBeforeFailure_ = NoCountedFailures();
+
+  static constexpr std::array<int, kLinkOpCount> NoCountedFailures() {
+    std::array<int, kLinkOpCount> none{};
+    none.fill(-1);
+    return none;
+  }
 };
 
 }  // namespace kolvat

@@ -168,6 +168,25 @@ TEST(Transfers, EachFailingOperationStopsTheCommandThere) {
   }
 }
 
+// "Считать все из блока" failing at stored regime n keeps regimes 0..n-1 read, leaves the rest
+// as they were and sets no flag.
+TEST(Transfers, ReadAllFailingInTheMiddleKeepsTheRegimesReadBeforeIt) {
+  for (int n = 0; n < 8; ++n) {
+    SCOPED_TRACE(n);
+    DocFixture f;
+    CKolvatDoc& doc = f.MakeDoc();
+    for (RegimData& r : doc.Regims) r.LogOutData = 0x0F;  // none of the stored regimes has it
+    f.model.FailOperationAfter(LinkOp::ReadEepRegimData, n);
+    EXPECT_FALSE(ReadAllFromController(doc));
+    EXPECT_EQ(f.ui.messages, std::vector<std::string>{"Error ReadEepRegimData"});
+    for (int k = 0; k < 8; ++k)
+      EXPECT_EQ(SameBytes(doc.Regims[k], FactoryRegim(k)), k < n) << "regime " << k;
+    EXPECT_EQ(doc.CurDataValid + doc.RegimsValid, 0);
+    EXPECT_TRUE(ReadAllFromController(doc));  // the counted failure was used up
+    EXPECT_EQ(doc.RegimsValid, 1);
+  }
+}
+
 TEST(Transfers, SuccessSetsTheFlagsTheCommandOwns) {
   struct Case {
     std::function<bool(CKolvatDoc&)> command;
