@@ -2,16 +2,44 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "ui/app/command_line.h"
 #include "ui/app/kolvat_app.h"
-#include "ui/app/main_frame.h"
+
+namespace {
+
+std::vector<std::string> Arguments(int argc, char* argv[]) { return {argv + 1, argv + argc}; }
+
+// Help and version are answered, and a wrong option refused, on the terminal: no display needed.
+int Answer(const kolvat::StartRequest& request) {
+  using kolvat::StartAction;
+  if (request.action == StartAction::ShowHelp) std::fputs(kolvat::HelpText().c_str(), stdout);
+  if (request.action == StartAction::ShowVersion) std::fputs(kolvat::VersionText().c_str(), stdout);
+  if (request.action == StartAction::Refuse) {
+    std::fputs(request.problem.c_str(), stderr);
+    return 2;
+  }
+  return 0;
+}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
-  QApplication qtApp(argc, argv);
+  const kolvat::StartRequest early = kolvat::ReadLongOptions(Arguments(argc, argv));
+  if (early.action != kolvat::StartAction::Run) return Answer(early);
+
+  QApplication qtApp(argc, argv);  // takes Qt's own options out of argv
+  const kolvat::StartRequest request = kolvat::ReadArguments(Arguments(argc, argv));
+  if (request.action != kolvat::StartAction::Run) return Answer(request);
+
   // The program speaks Russian, so Qt's own dialogs (file choice, questions) do too.
   QTranslator qtTexts;
   if (qtTexts.load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
     qtApp.installTranslator(&qtTexts);
   kolvat::CKolvatApp app;
-  app.Frame().show();
+  if (!app.Start(request.file)) return 1;
   return qtApp.exec();
 }

@@ -131,6 +131,19 @@ std::string CKolvatDoc::StatusText() const {
   return historyStatus_ + "; " + recordingStatus_;
 }
 
+std::string CKolvatDoc::RunTimeText() const {
+  constexpr std::time_t kDay = 24 * 60 * 60;
+  // A clock set back shows as the time to the next whole day, as a broken-down difference would.
+  const std::time_t seconds = ((SampleTime - StartTime) % kDay + kDay) % kDay;
+  std::tm t{};
+  t.tm_hour = static_cast<int>(seconds / 3600);
+  t.tm_min = static_cast<int>(seconds / 60 % 60);
+  t.tm_sec = static_cast<int>(seconds % 60);
+  return FormatTime("%H:%M:%S", t);
+}
+
+std::string CKolvatDoc::SampleClockText() const { return FormatTime("%H:%M:%S", clock_.Local(SampleTime)); }
+
 bool CKolvatDoc::ChooseAndOpen(TextFile& file, std::string& name, const char* title,
                                UserInterface::ExistingFile existing, TextFile::Mode mode) {
   const UserInterface::SaveFileRequest request{

@@ -117,6 +117,11 @@ public:
   const std::string& RecordingStatus() const { return recordingStatus_; }
   std::string StatusText() const;
 
+  // --- Status panes, "%H:%M:%S": the time since StartTime (the hours beyond whole days) and the
+  // local clock time of the last sample.
+  std::string RunTimeText() const;
+  std::string SampleClockText() const;
+
   // --- Catalogue
   // Fills the requested outputs (each may be null); 0 for a bad index or before Params is read.
   int GetParamInfo(int index, std::string* longName, std::string* kindCode, std::string* nickName) const;

@@ -37,6 +37,8 @@ public:
   // The chosen full path, or nothing when the user cancels (also when an existing file's
   // confirmation is declined).
   virtual std::optional<std::string> ChooseSaveFile(const SaveFileRequest& request) = 0;
+  // An existing file to open, or nothing when the user cancels.
+  virtual std::optional<std::string> ChooseOpenFile(std::string_view title, std::string_view filter) = 0;
   virtual void SetMainTitle(std::string_view title) = 0;
   // The main window's message line: an operation's text while it runs ...
   virtual void SetStatusText(std::string_view text) = 0;

@@ -43,6 +43,13 @@ public:
     fileChoices.pop_front();
     return c;
   }
+  std::optional<std::string> ChooseOpenFile(std::string_view title, std::string_view) override {
+    openTitles.emplace_back(title);
+    if (openChoices.empty()) return std::nullopt;
+    std::optional<std::string> c = openChoices.front();
+    openChoices.pop_front();
+    return c;
+  }
   void SetMainTitle(std::string_view title) override { titles.emplace_back(title); }
   void SetStatusText(std::string_view text) override { statusTexts.emplace_back(text); }
   void SetIdleStatus() override { statusTexts.emplace_back(kIdleStatusText); }
@@ -59,6 +66,8 @@ public:
   int beeps = 0;
   std::deque<Answer> answers;
   std::deque<std::optional<std::string>> fileChoices;  // nullopt = the user cancels
+  std::vector<std::string> openTitles;
+  std::deque<std::optional<std::string>> openChoices;  // nullopt = the user cancels
   // Runs while a message box is open, as the timer does inside a real one.
   std::function<void()> whileMessageShown;
 };

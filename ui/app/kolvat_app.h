@@ -1,6 +1,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "core/platform/clock.h"
 #include "core/platform/settings_backend.h"
@@ -27,6 +29,9 @@ public:
     std::unique_ptr<Clock> clock;
   };
 
+  static constexpr int kRecentFileCount = 16;
+  static constexpr const char* kRecentFileSection = "Recent File List";
+
   explicit CKolvatApp(Services services = {});
   ~CKolvatApp();
   CKolvatApp(const CKolvatApp&) = delete;
@@ -34,6 +39,20 @@ public:
 
   // The application object of this process, or null while none exists.
   static CKolvatApp* Instance();
+
+  // The document named on the command line, or a new one; false when the file cannot be opened,
+  // and then the program does not start.
+  bool Start(const std::string& file);
+
+  // The framework's document commands. The document has no content of its own: opening checks
+  // that the file can be read and names the document after it; saving writes nothing into it.
+  void NewDocument();
+  bool OpenDocument(const std::string& path);
+  bool SaveDocument();
+  bool SaveDocumentAs();
+  void ShowAbout();
+  const std::string& DocumentPath() const { return documentPath_; }
+  const std::vector<std::string>& RecentFiles() const { return recentFiles_; }
 
   ControllerModel& Model() const { return *model_; }
   CRS& Port() const { return *port_; }
@@ -45,8 +64,16 @@ public:
   Clock& TimeSource() const { return *services_.clock; }
 
 private:
+  void HandleAppCommands();
+  void LoadRecentFiles();
+  void SaveRecentFiles();
+  void AddRecentFile(const std::string& path);
+  void RebuildRecentFileMenu();
+  void SetDocumentPath(const std::string& path);
+
   Services services_;
-  // Members are destroyed in the reverse order of this list.
+  std::vector<std::string> recentFiles_;
+  std::string documentPath_;
   std::unique_ptr<ControllerModel> model_;
   std::unique_ptr<CRS> port_;
   std::unique_ptr<HRD> link_;

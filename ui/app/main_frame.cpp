@@ -1,10 +1,354 @@
 #include "ui/app/main_frame.h"
 
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QLabel>
+#include <QListView>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPainter>
+#include <QPixmap>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+
+#include "core/doc/kolvat_doc.h"
+#include "core/doc/transfer_commands.h"
+#include "core/graph/graph_selector.h"
+#include "core/platform/user_interface.h"
+#include "ui/app/command_table.h"
+#include "ui/res/command_icons.h"
+#include "ui/views/placeholder_views.h"
+
 namespace kolvat {
 
-CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
+namespace {
+
+QString ToQt(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+QColor ToQColor(Colour c) { return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
+                                          static_cast<int>((c >> 16) & 0xFF)); }
+
+// The graph's colour square as the selector shows it before the name.
+QIcon ColourSquare(Colour c) {
+  QPixmap pixmap(12, 12);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  painter.fillRect(QRect(1, 2, 9, 8), ToQColor(c));
+  return QIcon(pixmap);
+}
+
+// Status panes after the message line: id and the text that sizes the pane.
+struct PaneSpec {
+  int id;
+  const char* sizingText;
+};
+constexpr PaneSpec kPanes[] = {{141, "X=000000"}, {142, "Y=0000.00"}, {140, "00:00:00"}, {102, "00:00:00"}};
+
+}  // namespace
+
+CMainFrame::CMainFrame(CKolvatDoc& doc, HRD& link, CRS& port, UserInterface& ui)
+    : doc_(doc), link_(link), port_(port), ui_(ui) {
   setWindowTitle(QStringLiteral("Kolvat1"));
-  resize(760, 560);
+  setWindowIcon(ApplicationIcon());
+  BuildClient();
+  BuildActions();
+  BuildMenus();
+  BuildToolBars();
+  BuildStatusBar();
+  HandleFrameCommands();
+  RebuildGraphSelector();
+  UpdateCommandStates();
+  setAcceptDrops(true);
+
+  timer_ = new QTimer(this);
+  timer_->setObjectName(QString::number(kTimerId));
+  timer_->setInterval(kTimerPeriodMs);
+  connect(timer_, &QTimer::timeout, this, &CMainFrame::OnTimer);
+  timer_->start();
+}
+
+CMainFrame::~CMainFrame() = default;
+
+void CMainFrame::BuildClient() {
+  mainSplitter_ = new QSplitter(Qt::Horizontal, this);
+  mainSplitter_->setObjectName(QStringLiteral("MainSplitter"));
+  graphSplitter_ = new QSplitter(Qt::Vertical, mainSplitter_);
+  graphSplitter_->setObjectName(QStringLiteral("GraphSplitter"));
+  graph_ = new GraphPlaceholder(graphSplitter_);
+  table_ = new TablePlaceholder(graphSplitter_);
+  panel_ = new PanelPlaceholder(mainSplitter_);
+  graphSplitter_->setSizes({200, 50});
+  mainSplitter_->setSizes({500, kPanelWidth});
+  // Maximised, the left column keeps its width and the panel column takes the rest.
+  mainSplitter_->setStretchFactor(0, 0);
+  mainSplitter_->setStretchFactor(1, 1);
+  for (QSplitter* s : {mainSplitter_, graphSplitter_})
+    for (int i = 0; i < s->count(); ++i) s->setCollapsible(i, true);
+  setCentralWidget(mainSplitter_);
+  graph_->setFocus();
+  ClientReady = 1;
+}
+
+void CMainFrame::BuildActions() {
+  for (const Command& c : Commands()) {
+    auto* action = new QAction(ToQt(c.text), this);
+    action->setData(c.id);
+    action->setObjectName(QString::number(c.id));
+    action->setStatusTip(ToQt(c.prompt));
+    action->setToolTip(ToQt(c.prompt));
+    action->setCheckable(c.checkable);
+    QList<QKeySequence> keys;
+    for (const QString& k : ToQt(c.shortcuts).split(QLatin1Char(';'), Qt::SkipEmptyParts))
+      keys << QKeySequence(k, QKeySequence::PortableText);
+    action->setShortcuts(keys);
+    action->setIcon(CommandIcon(c.id));
+    action->setIconVisibleInMenu(false);
+    action->setEnabled(false);  // until a handler is given
+    connect(action, &QAction::triggered, this, [this, id = c.id] {
+      auto it = handlers_.find(id);
+      if (it == handlers_.end()) return;
+      it->second();
+      UpdateCommandStates();
+    });
+    addAction(action);  // shortcuts work wherever the focus is in the window
+    actions_[c.id] = action;
+  }
+}
+
+void CMainFrame::BuildMenus() {
+  QMenuBar* bar = menuBar();
+  for (const MenuBarEntry& entry : MenuBar()) {
+    if (entry.title == nullptr) {
+      bar->addAction(actions_.at(entry.items.front()));
+      continue;
+    }
+    QMenu* menu = bar->addMenu(ToQt(entry.title));
+    menu->setObjectName(ToQt(entry.title));
+    for (int id : entry.items) {
+      if (id == kSeparator)
+        menu->addSeparator();
+      else
+        menu->addAction(actions_.at(id));
+    }
+    connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandStates);
+  }
+}
+
+void CMainFrame::BuildToolBars() {
+  mainToolBar_ = addToolBar(QStringLiteral("Main"));
+  mainToolBar_->setObjectName(QStringLiteral("MainToolBar"));
+  mainToolBar_->setIconSize(QSize(16, 16));
+  for (int id : MainToolBarButtons()) {
+    if (id == kSeparator)
+      mainToolBar_->addSeparator();
+    else
+      mainToolBar_->addAction(actions_.at(id));
+  }
+
+  graphSelectorBar_ = addToolBar(QStringLiteral("GraphSelectorBar"));
+  graphSelectorBar_->setObjectName(QStringLiteral("GraphSelectorBar"));
+  graphSelector_ = new QComboBox(graphSelectorBar_);
+  graphSelector_->setObjectName(QStringLiteral("103"));
+  graphSelector_->setAccessibleName(QStringLiteral("Выбранный график"));
+  graphSelector_->setMinimumWidth(150);
+  graphSelector_->setMaxVisibleItems(12);
+  graphSelector_->setIconSize(QSize(12, 12));
+  graphSelectorBar_->addWidget(graphSelector_);
+  connect(graphSelector_, &QComboBox::activated, this, &CMainFrame::OnGraphSelected);
+}
+
+void CMainFrame::BuildStatusBar() {
+  QStatusBar* bar = statusBar();
+  documentStatus_ = new QLabel(bar);
+  documentStatus_->setObjectName(QStringLiteral("DocumentStatus"));
+  documentStatus_->setStyleSheet(QStringLiteral("color: #b00000;"));
+  documentStatus_->hide();
+  bar->addWidget(documentStatus_);
+  for (const PaneSpec& spec : kPanes) {
+    auto* pane = new QLabel(bar);
+    pane->setObjectName(QString::number(spec.id));
+    pane->setFrameShape(QFrame::Panel);
+    pane->setFrameShadow(QFrame::Sunken);
+    pane->setAlignment(Qt::AlignCenter);
+    pane->setMinimumWidth(pane->fontMetrics().horizontalAdvance(QString::fromLatin1(spec.sizingText)) + 8);
+    bar->addPermanentWidget(pane);
+    panes_[spec.id] = pane;
+  }
+  // With nothing to say, the message line says the idle text.
+  connect(bar, &QStatusBar::messageChanged, this, [bar](const QString& text) {
+    if (text.isEmpty()) bar->showMessage(QString::fromLatin1(kIdleStatusText));
+  });
+  bar->showMessage(QString::fromLatin1(kIdleStatusText));
+}
+
+void CMainFrame::Handle(int id, std::function<void()> handler) {
+  handlers_[id] = std::move(handler);
+  if (QAction* a = Action(id)) a->setEnabled(true);
+}
+
+QAction* CMainFrame::Action(int id) const {
+  auto it = actions_.find(id);
+  return it == actions_.end() ? nullptr : it->second;
+}
+
+QLabel* CMainFrame::StatusPane(int id) const {
+  auto it = panes_.find(id);
+  return it == panes_.end() ? nullptr : it->second;
+}
+
+void CMainFrame::HandleFrameCommands() {
+  using namespace cmd;
+  Handle(kViewToolbar, [this] { mainToolBar_->setHidden(!mainToolBar_->isHidden()); });
+  Handle(kViewStatusBar, [this] { statusBar()->setHidden(!statusBar()->isHidden()); });
+  Handle(kNextPane, [this] { FocusPane(1); });
+  Handle(kPrevPane, [this] { FocusPane(-1); });
+
+  Handle(kTestRs, [this] { TestRs(link_, ui_); });
+  Handle(kTestReadCurData, [this] { TestReadCurData(link_, ui_); });
+  Handle(kTestRdCurRegimData, [this] { TestReadCurRegimData(link_, ui_); });
+  Handle(kTestRdEepRegNum, [this] { TestReadEepRegimData(link_, ui_); });
+  Handle(kTestRdEepParams, [this] { TestReadEepParams(link_, ui_); });
+
+  Handle(kReadAll, [this] { ReadAllFromController(doc_); });
+  Handle(kReadData, [this] {
+    if (ReadCurrentData(doc_)) panel_->ShowCurData(doc_.Current);
+  });
+  Handle(kReadParams, [this] {
+    if (ReadCurrentParams(doc_)) panel_->ShowNicknames(doc_.Params);
+  });
+  Handle(kReadRegimParams, [this] {
+    if (ReadCurrentRegimParams(doc_)) panel_->ShowNicknames(doc_.Params);
+  });
+  Handle(kWriteParams, [this] { WriteParamsToController(doc_); });
+  Handle(kWriteRegim, [this] { WriteWorkRegimToController(doc_); });
+
+  Handle(kResetData, [this] { ResetHistory(); });
+  Handle(kKeepEndVisible, [this] { doc_.KeepEndVisible = doc_.KeepEndVisible ? 0 : 1; });
+  Handle(kMonitoring, [this] { ToggleMonitoring(); });
+  Handle(kCommandLog, [this] { doc_.ToggleCommandLog(); });
+  Handle(kExtendedRecording, [this] { doc_.ExtendedRecording = doc_.ExtendedRecording ? 0 : 1; });
+  Handle(kSoundOnLinkError, [this] { SoundOnLinkError = SoundOnLinkError ? 0 : 1; });
+}
+
+void CMainFrame::UpdateCommandStates() {
+  using namespace cmd;
+  const std::pair<int, bool> checks[] = {
+      {kViewToolbar, mainToolBar_ != nullptr && !mainToolBar_->isHidden()},
+      {kViewStatusBar, !statusBar()->isHidden()},
+      {kKeepEndVisible, doc_.KeepEndVisible == 1},
+      {kCommandLog, doc_.LogOn != 0},
+      {kExtendedRecording, doc_.ExtendedRecording == 1},
+      {kGrid, doc_.GridOn == 1},
+      {kAutoScaleX, doc_.AutoScaleX == 1},
+      {kAutoShiftX, doc_.AutoShiftX == 1},
+      {kSoundOnLinkError, SoundOnLinkError == 1},
+  };
+  for (const auto& [id, checked] : checks)
+    if (QAction* a = Action(id)) a->setChecked(checked);
+}
+
+// The item stands on the menu bar, so its text is set as the command is given, from the state
+// before it: afterwards it names what the next use will do.
+void CMainFrame::ToggleMonitoring() {
+  Action(cmd::kMonitoring)->setText(QString::fromUtf8(doc_.MonitoringOn ? kMonitoringStartText : kMonitoringStopText));
+  doc_.ToggleMonitoring();
+}
+
+void CMainFrame::ResetHistory() {
+  doc_.ResetHistory();
+  table_->ClearRows();
+  graph_->Redraw();
+  ShowDocumentStatus();
+}
+
+void CMainFrame::OnTimer() {
+  const TickResult result = doc_.Tick();
+  if (result == TickResult::Skipped || result == TickResult::Reentered) return;
+  panes_.at(140)->setText(ToQt(doc_.RunTimeText()));
+  panes_.at(102)->setText(ToQt(doc_.SampleClockText()));
+  if (result == TickResult::ReadFailed) {
+    panel_->ShowLinkState(false);
+    if (SoundOnLinkError) ui_.Beep();
+    return;
+  }
+  panel_->ShowLinkState(true);
+  panel_->ShowCurData(doc_.Current);
+  if (result == TickResult::Accumulated) {
+    table_->AddRow();
+    graph_->NewPoint();
+  }
+  ShowDocumentStatus();
+}
+
+// What the document says about its history and its recording stays in view beside the panes.
+void CMainFrame::ShowDocumentStatus() {
+  const QString text = ToQt(doc_.StatusText());
+  documentStatus_->setText(text);
+  documentStatus_->setVisible(!text.isEmpty());
+}
+
+void CMainFrame::RebuildGraphSelector() {
+  const std::vector<GraphSelectorItem> items = GraphSelectorItems(doc_.Names, doc_.Graphs);
+  graphSelector_->clear();
+  for (const GraphSelectorItem& item : items)
+    graphSelector_->addItem(ColourSquare(item.colour), ToQt(item.text), item.graph);
+  graphSelector_->setCurrentIndex(GraphSelectorCurrent(items, doc_.SelGraph));
+}
+
+void CMainFrame::OnGraphSelected(int index) {
+  const int g = ValidGraph(graphSelector_->itemData(index).toInt());
+  if (g == doc_.SelGraph) return;
+  doc_.SelGraph = g;
+  graph_->Redraw();
+}
+
+void CMainFrame::ShowReadout(std::string_view x, std::string_view y) {
+  panes_.at(141)->setText(ToQt(x));
+  panes_.at(142)->setText(ToQt(y));
+}
+
+void CMainFrame::FocusPane(int step) {
+  QWidget* panes[] = {graph_, table_, panel_};
+  int current = 0;
+  for (int i = 0; i < 3; ++i)
+    if (panes[i]->isAncestorOf(focusWidget()) || panes[i] == focusWidget()) current = i;
+  panes[(current + step + 3) % 3]->setFocus(Qt::OtherFocusReason);
+}
+
+void CMainFrame::LayOutColumns() {
+  const int w = height() < kLowClient ? kLowPanelWidth : kPanelWidth;
+  const int left = mainSplitter_->width() - mainSplitter_->handleWidth() - w;
+  mainSplitter_->setSizes({left > 0 ? left : 0, w});
+}
+
+void CMainFrame::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  const Qt::WindowStates sized = Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
+  if (ClientReady && (windowState() & sized) == 0) LayOutColumns();
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+  timer_->stop();
+  QMainWindow::closeEvent(event);
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event) {
+  for (const QUrl& url : event->mimeData()->urls()) {
+    if (url.isLocalFile() && OnFileDropped) {
+      OnFileDropped(url.toLocalFile());
+      event->acceptProposedAction();
+      return;  // one document at a time: the first file is opened
+    }
+  }
 }
 
 }  // namespace kolvat

@@ -2,13 +2,112 @@
 
 #include <QMainWindow>
 
+#include <functional>
+#include <map>
+#include <string_view>
+
+#include "ui/app/frame_services.h"
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QSplitter;
+class QTimer;
+class QToolBar;
+
 namespace kolvat {
 
-// The program's main window. For now a plain frame; views, bars and the timer come with it later.
-class CMainFrame : public QMainWindow {
+class CKolvatDoc;
+class CRS;
+class GraphPlaceholder;
+class HRD;
+class PanelPlaceholder;
+class TablePlaceholder;
+class UserInterface;
+
+// The program's one top-level window: the menus and tool bars from the command table, the graph
+// selector, the status panes, the three views in their splitters, and the one-second timer that
+// drives the document's acquisition.
+class CMainFrame : public QMainWindow, public FrameServices {
   Q_OBJECT
 public:
-  explicit CMainFrame(QWidget* parent = nullptr);
+  static constexpr int kTimerId = 101;
+  static constexpr int kTimerPeriodMs = 1000;
+  // The panel column's width, and its width when the client area is lower than kLowClient.
+  static constexpr int kPanelWidth = 200;
+  static constexpr int kLowPanelWidth = 220;
+  static constexpr int kLowClient = 515;
+
+  CMainFrame(CKolvatDoc& doc, HRD& link, CRS& port, UserInterface& ui);
+  ~CMainFrame() override;
+
+  // Gives a command its handler; a command without one stays disabled.
+  void Handle(int id, std::function<void()> handler);
+  QAction* Action(int id) const;
+  // Check marks and enabled states from the document, as before a menu is shown.
+  void UpdateCommandStates();
+
+  // One acquisition tick: the timer's handler, which tests call directly.
+  void OnTimer();
+  void RebuildGraphSelector();
+  // Status pane by its id (141, 142, 140, 102).
+  QLabel* StatusPane(int id) const;
+
+  PanelPlaceholder& Panel() const { return *panel_; }
+  TablePlaceholder& Table() const { return *table_; }
+  GraphPlaceholder& Graph() const { return *graph_; }
+  QSplitter& MainSplitter() const { return *mainSplitter_; }
+  QComboBox& GraphSelector() const { return *graphSelector_; }
+  QTimer& Timer() const { return *timer_; }
+
+  int SoundOnLinkError = 1;
+  int ClientReady = 0;
+
+  // FrameServices
+  UserInterface& Prompts() override { return ui_; }
+  void ShowReadout(std::string_view x, std::string_view y) override;
+
+  // Files dropped on the window go here (the application opens them).
+  std::function<void(const QString&)> OnFileDropped;
+
+protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+private:
+  void BuildClient();
+  void BuildActions();
+  void BuildMenus();
+  void BuildToolBars();
+  void BuildStatusBar();
+  void HandleFrameCommands();
+  void LayOutColumns();
+  void OnGraphSelected(int index);
+  void ToggleMonitoring();
+  void ResetHistory();
+  void FocusPane(int step);
+  void ShowDocumentStatus();
+
+  CKolvatDoc& doc_;
+  HRD& link_;
+  CRS& port_;
+  UserInterface& ui_;
+
+  std::map<int, QAction*> actions_;
+  std::map<int, std::function<void()>> handlers_;
+  QSplitter* mainSplitter_ = nullptr;
+  QSplitter* graphSplitter_ = nullptr;
+  PanelPlaceholder* panel_ = nullptr;
+  TablePlaceholder* table_ = nullptr;
+  GraphPlaceholder* graph_ = nullptr;
+  QToolBar* mainToolBar_ = nullptr;
+  QToolBar* graphSelectorBar_ = nullptr;
+  QComboBox* graphSelector_ = nullptr;
+  QLabel* documentStatus_ = nullptr;
+  std::map<int, QLabel*> panes_;
+  QTimer* timer_ = nullptr;
 };
 
 }  // namespace kolvat

@@ -105,6 +105,19 @@ std::optional<std::string> QtUserInterface::ChooseSaveFile(const SaveFileRequest
   return path;
 }
 
+std::optional<std::string> QtUserInterface::ChooseOpenFile(std::string_view title, std::string_view filter) {
+  QFileDialog dialog(parent_, ToQt(title));
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setOption(QFileDialog::HideNameFilterDetails);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setNameFilters(NameFiltersFromPipeList(filter));
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  const QStringList files = dialog.selectedFiles();
+  if (files.isEmpty()) return std::nullopt;
+  return files.first().toStdString();
+}
+
 void QtUserInterface::SetMainTitle(std::string_view title) {
   title_ = ToQt(title);
   if (parent_) parent_->window()->setWindowTitle(*title_);

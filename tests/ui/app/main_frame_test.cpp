@@ -1,18 +1,35 @@
 #include <QtTest>
 
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSplitter>
+#include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QToolBar>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "core/doc/kolvat_doc.h"
 #include "core/link/controller_model.h"
 #include "core/link/hrd.h"
 #include "tests/support/doc_fakes.h"
+#include "ui/app/command_line.h"
+#include "ui/app/command_table.h"
 #include "ui/app/kolvat_app.h"
 #include "ui/app/main_frame.h"
 #include "ui/platform/qt_settings_backend.h"
+#include "ui/views/placeholder_views.h"
 
 using kolvat::CKolvatApp;
+using kolvat::CMainFrame;
+using kolvat::LinkOp;
+using Failure = kolvat::ControllerModel::Failure;
 
 namespace {
 
@@ -20,65 +37,374 @@ namespace {
 struct TestApp {
   QTemporaryDir dir;
   kolvat::test::FakeUi* ui = nullptr;
+  kolvat::test::FakeClock* clock = nullptr;
   std::unique_ptr<CKolvatApp> app;
 
-  TestApp() {
+  explicit TestApp(const QByteArray& settingsText = {}) {
+    const QString path = dir.filePath(QStringLiteral("Kolvat1.ini"));
+    if (!settingsText.isEmpty()) {
+      QFile f(path);
+      if (f.open(QIODevice::WriteOnly)) f.write(settingsText);
+    }
     auto fakeUi = std::make_unique<kolvat::test::FakeUi>();
+    auto fakeClock = std::make_unique<kolvat::test::FakeClock>();
     ui = fakeUi.get();
+    clock = fakeClock.get();
     CKolvatApp::Services services;
-    services.settings = std::make_unique<kolvat::QtSettingsBackend>(dir.filePath(QStringLiteral("Kolvat1.ini")),
-                                                                    QSettings::IniFormat);
+    services.settings = std::make_unique<kolvat::QtSettingsBackend>(path, QSettings::IniFormat);
     services.ui = std::move(fakeUi);
-    services.clock = std::make_unique<kolvat::test::FakeClock>();
+    services.clock = std::move(fakeClock);
     app = std::make_unique<CKolvatApp>(std::move(services));
   }
+  CMainFrame& Frame() const { return app->Frame(); }
+  kolvat::CKolvatDoc& Doc() const { return app->Doc(); }
+  void Trigger(int id) const { Frame().Action(id)->trigger(); }
+  void Tick() const {
+    ++clock->now;
+    Frame().OnTimer();
+  }
 };
+
+QString PaneText(const CMainFrame& f, int id) { return f.StatusPane(id)->text(); }
 
 }  // namespace
 
 class MainFrameTest : public QObject {
   Q_OBJECT
 private slots:
-  void opensTitledAtItsStartSize() {
+  void startsTitledAtItsSizeWithTheTimerRunning() {
     TestApp t;
-    kolvat::CMainFrame& frame = t.app->Frame();
-    frame.show();
+    QVERIFY(t.app->Start(""));
+    CMainFrame& frame = t.Frame();
     QVERIFY(QTest::qWaitForWindowExposed(&frame));
-    QCOMPARE(frame.windowTitle(), QStringLiteral("Kolvat1"));
+    QCOMPARE(frame.windowTitle(), QStringLiteral("Untitled - Kolvat1"));
     QCOMPARE(frame.size(), QSize(760, 560));
+    QVERIFY(frame.Timer().isActive());
+    QCOMPARE(frame.Timer().interval(), 1000);
+    QCOMPARE(frame.ClientReady, 1);
+    QCOMPARE(frame.statusBar()->currentMessage(), QStringLiteral("Ready"));
   }
 
-  // One application object at a time, reached from anywhere; the document it built read the
-  // working regime and the parameter block through its own link and model.
+  // One application object at a time; each starts from the built-in controller's factory state.
   void assemblesTheProgramInOnePlace() {
     QCOMPARE(CKolvatApp::Instance(), nullptr);
     {
       TestApp t;
       QCOMPARE(CKolvatApp::Instance(), t.app.get());
       QCOMPARE(&t.app->Link().Port(), &t.app->Port());
-      QCOMPARE(t.app->Doc().WorkRegimValid, 1);
-      QCOMPARE(t.app->Doc().ParamsValid, 1);
-      QVERIFY(t.ui->messages.empty());
-      t.app->Model().FailOperation(kolvat::LinkOp::ReadCurData, kolvat::ControllerModel::Failure::Once);
-      QCOMPARE(t.app->Doc().Tick(), kolvat::TickResult::ReadFailed);
-      QCOMPARE(t.app->Doc().Tick(), kolvat::TickResult::Shown);
+      QCOMPARE(t.Doc().WorkRegimValid, 1);
+      QCOMPARE(t.Doc().ParamsValid, 1);
+      t.Tick();
+      t.Tick();
+      QCOMPARE(t.app->Model().StepCounter(), 2u);
     }
     QCOMPARE(CKolvatApp::Instance(), nullptr);
+    TestApp again;
+    QCOMPARE(again.app->Model().StepCounter(), 0u);
   }
 
-  // Each application starts from the built-in controller's factory contents: nothing of one
-  // run's model reaches the next.
-  void eachApplicationHasItsOwnController() {
-    std::uint32_t firstSteps = 0;
-    {
-      TestApp t;
-      t.app->Doc().Tick();
-      t.app->Doc().Tick();
-      firstSteps = t.app->Model().StepCounter();
+  void panelColumnFollowsTheClientHeight() {
+    TestApp t;
+    t.app->Start("");
+    CMainFrame& frame = t.Frame();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    const struct {
+      int height, panel;
+    } cases[] = {{600, 200}, {500, 220}, {515, 200}, {514, 220}};
+    for (const auto& c : cases) {
+      frame.resize(760, c.height);
+      QCOMPARE(frame.height(), c.height);
+      QCOMPARE(frame.Panel().width(), c.panel);
+      const QList<int> sizes = frame.MainSplitter().sizes();
+      QCOMPARE(sizes.at(1), c.panel);
+      QCOMPARE(sizes.at(0) + sizes.at(1) + frame.MainSplitter().handleWidth(), frame.MainSplitter().width());
     }
-    TestApp again;
-    QCOMPARE(firstSteps, 2u);
-    QCOMPARE(again.app->Model().StepCounter(), 0u);
+  }
+
+  // The item on the menu bar names what its next use will do.
+  void monitoringTwiceWithTheMenuTexts() {
+    TestApp t;
+    QAction* monitoring = t.Frame().Action(32798);
+    QCOMPARE(monitoring->text(), QStringLiteral("СтартМон."));
+    QVERIFY(t.Frame().menuBar()->actions().contains(monitoring));
+    t.Trigger(32798);
+    QCOMPARE(t.Doc().MonitoringOn, 1);
+    QCOMPARE(monitoring->text(), QStringLiteral("СтопМон. "));
+    t.Tick();
+    t.Tick();
+    QCOMPARE(t.Doc().HistorySize(), 2u);
+    QCOMPARE(t.Frame().Table().RowCount(), 2);
+    QCOMPARE(t.Frame().Graph().Segments(), 2);
+    t.Trigger(32798);
+    QCOMPARE(t.Doc().MonitoringOn, 0);
+    QCOMPARE(monitoring->text(), QStringLiteral("СтартМон."));
+    t.Tick();
+    QCOMPARE(t.Doc().HistorySize(), 2u);
+    QCOMPARE(t.Frame().Table().RowCount(), 2);
+
+    t.Trigger(32796);  // "СбросДанных"
+    QCOMPARE(t.Doc().HistorySize(), 0u);
+    QCOMPARE(t.Frame().Table().RowCount(), 0);
+    QCOMPARE(t.Doc().ResetPending, 1);
+  }
+
+  void statusPanesCountRunTimeAndClock() {
+    TestApp t;
+    t.clock->now += 3724;  // 15:09:13 UTC
+    t.Tick();
+    QCOMPARE(PaneText(t.Frame(), 140), QStringLiteral("01:02:05"));
+    QCOMPARE(PaneText(t.Frame(), 102), QStringLiteral("15:09:14"));
+    t.clock->now += 86400;  // whole days do not show
+    t.Tick();
+    QCOMPARE(PaneText(t.Frame(), 140), QStringLiteral("01:02:06"));
+    t.Frame().ShowReadout("X=12", "Y=   78.25");
+    QCOMPARE(PaneText(t.Frame(), 141), QStringLiteral("X=12"));
+    QCOMPARE(PaneText(t.Frame(), 142), QStringLiteral("Y=   78.25"));
+  }
+
+  // A failed read changes only the link indicator, and beeps while the option is on.
+  void aFailedReadBeepsOnlyWithTheOption() {
+    TestApp t;
+    t.Tick();
+    const int phase = t.Frame().Panel().LinkPhase();
+    QVERIFY(t.Frame().Action(32812)->isChecked());
+    t.app->Model().FailOperation(LinkOp::ReadCurData, Failure::Once);
+    t.Tick();
+    QVERIFY(t.Frame().Panel().LinkFailed());
+    QCOMPARE(t.Frame().Panel().LinkPhase(), phase);
+    QCOMPARE(t.ui->beeps, 1);
+    QVERIFY(t.ui->messages.empty());
+
+    t.Trigger(32812);
+    QVERIFY(!t.Frame().Action(32812)->isChecked());
+    t.app->Model().FailOperation(LinkOp::ReadCurData, Failure::Once);
+    t.Tick();
+    QCOMPARE(t.ui->beeps, 1);
+    t.Tick();
+    QVERIFY(!t.Frame().Panel().LinkFailed());
+    QCOMPARE(t.Frame().Panel().LinkPhase(), (phase + 1) % 4);
+  }
+
+  // The whole menu bar, written out apart from the command table: titles, ids, texts with their
+  // shortcuts, separators as "-".
+  void menuTreeTextsAndIds() {
+    TestApp t;
+    QStringList seen;
+    for (QAction* top : t.Frame().menuBar()->actions()) {
+      if (QMenu* menu = top->menu()) {
+        seen << menu->title();
+        for (QAction* a : menu->actions()) {
+          if (a->isSeparator()) {
+            seen << QStringLiteral("  -");
+            continue;
+          }
+          QString text = a->text();
+          if (!a->shortcut().isEmpty()) text += QLatin1Char('\t') + a->shortcut().toString(QKeySequence::PortableText);
+          seen << QStringLiteral("  %1 %2").arg(a->data().toInt()).arg(text);
+        }
+      } else {
+        seen << QStringLiteral("%1 %2").arg(top->data().toInt()).arg(top->text());
+      }
+    }
+    const QStringList expected = {
+        "&File", "  57600 &New\tCtrl+N", "  57601 &Open...\tCtrl+O", "  57603 &Save\tCtrl+S", "  57604 Save &As...",
+        "  -", "  57607 &Print...\tCtrl+P", "  57609 Print Pre&view", "  57606 P&rint Setup...", "  -",
+        "  57616 Recent File", "  -", "  57665 E&xit",
+        "&Edit", "  57643 &Undo\tCtrl+Z", "  -", "  57635 Cu&t\tCtrl+X", "  57634 &Copy\tCtrl+C", "  57637 &Paste\tCtrl+V",
+        "&View", "  59392 &Toolbar", "  59393 &Status Bar", "  57653 S&plit", "  -", "  32797 Видеть Конец Списка",
+        "&Help", "  57664 &About Kolvat1...",
+        "32771 SetCom",
+        "Test", "  32772 Test RS", "  32773 ReadCurData", "  32774 RdCurRegimData", "  32775 RdEepRegNum",
+        "  32776 RdEepRarams",
+        "УстПарам.", "  32777 Уст.Режимов", "  32792 Уст.АЦП", "  32793 Уст.Имен", "  32794 Уст.Колонок",
+        "  32795 Уст. Вывод.Парам", "  32799 Лог команд", "  32800 Расшир.запись данных",
+        "  32812 Разреш звук.сигн. при ошибке связи",
+        "32796 СбросДанных", "32798 СтартМон.", "32801 УпрГраф",
+    };
+    QCOMPARE(seen, expected);
+    QCOMPARE(t.Frame().Action(32777)->statusTip(), QStringLiteral("Усановки параметров режимов работы"));
+    QCOMPARE(t.Frame().Action(32798)->statusTip(), QStringLiteral("Включение/отключение накопления данных"));
+    const QList<QKeySequence> undo = t.Frame().Action(57643)->shortcuts();
+    QCOMPARE(undo, (QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+Z")), QKeySequence(QStringLiteral("Alt+Backspace"))}));
+    QCOMPARE(t.Frame().Action(57680)->shortcut(), QKeySequence(Qt::Key_F6));
+  }
+
+  void toolBarsInOrder() {
+    TestApp t;
+    const QList<QToolBar*> bars = t.Frame().findChildren<QToolBar*>();
+    QCOMPARE(bars.size(), 2);
+    QStringList buttons;
+    for (QAction* a : bars.at(0)->actions()) buttons << (a->isSeparator() ? QStringLiteral("-") : a->data().toString());
+    QCOMPARE(buttons.join(QLatin1Char(' ')),
+             QStringLiteral("57600 57601 57603 - 32786 32787 32788 32789 32790 32791 - 32802 32803 32804 32805 "
+                            "32806 - 32807 32808 32811"));
+    QCOMPARE(t.Frame().toolBarArea(bars.at(1)), Qt::TopToolBarArea);
+    QVERIFY(bars.at(1)->isAncestorOf(&t.Frame().GraphSelector()));
+    t.Trigger(59392);  // "&Toolbar" hides the main tool bar only
+    QVERIFY(bars.at(0)->isHidden());
+    QVERIFY(!bars.at(1)->isHidden());
+  }
+
+  // Commands of later views and dialogs, printing and editing wait disabled; the rest work.
+  void disabledUntilTheirViewsExist() {
+    TestApp t;
+    const int disabled[] = {57607, 57609, 57643, 57635, 57634, 57637, 57653, 32771, 32777, 32792, 32793, 32794,
+                            32795, 32801, 32802, 32803, 32804, 32805, 32806, 32807, 32808, 32811, 57616};
+    for (int id : disabled) QVERIFY2(!t.Frame().Action(id)->isEnabled(), qPrintable(QString::number(id)));
+    for (const kolvat::Command& c : kolvat::Commands()) {
+      if (std::find(std::begin(disabled), std::end(disabled), c.id) != std::end(disabled)) continue;
+      QVERIFY2(t.Frame().Action(c.id)->isEnabled(), qPrintable(QString::number(c.id)));
+    }
+    t.Doc().GridOn = 1;
+    t.Doc().AutoShiftX = 1;
+    t.Frame().UpdateCommandStates();
+    QVERIFY(t.Frame().Action(32802)->isChecked());
+    QVERIFY(!t.Frame().Action(32807)->isChecked());
+    QVERIFY(t.Frame().Action(32808)->isChecked());
+  }
+
+  void checkMarksFollowTheDocument() {
+    TestApp t;
+    QVERIFY(t.Frame().Action(32797)->isChecked());
+    t.Trigger(32797);
+    QCOMPARE(t.Doc().KeepEndVisible, 0);
+    QVERIFY(!t.Frame().Action(32797)->isChecked());
+    t.Trigger(32800);
+    QCOMPARE(t.Doc().ExtendedRecording, 1);
+    QVERIFY(t.Frame().Action(32800)->isChecked());
+    const QString log = t.dir.filePath(QStringLiteral("log.txt"));
+    t.ui->fileChoices.push_back(log.toStdString());
+    t.Trigger(32799);
+    QCOMPARE(t.Doc().LogOn, 1);
+    QVERIFY(t.Frame().Action(32799)->isChecked());
+    t.Trigger(32799);
+    QCOMPARE(t.Doc().LogOn, 0);
+    QVERIFY(!t.Frame().Action(32799)->isChecked());
+  }
+
+  // The transfer commands through their buttons: the busy frame's texts, the box of the first
+  // failure, and the panel refreshed only on success.
+  void transferCommandsThroughTheButtons() {
+    TestApp t;
+    t.app->Model().FailOperationAfter(LinkOp::ReadEepRegimData, 4);
+    t.Trigger(32786);
+    QCOMPARE(t.ui->messages, std::vector<std::string>{"Error ReadEepRegimData"});
+    QCOMPARE(t.ui->statusTexts, (std::vector<std::string>{"Чтение всех параметров блока", "Ready"}));
+    QCOMPARE(t.ui->busyDepth, 0);
+    QCOMPARE(t.Doc().RegimsValid, 0);
+    QVERIFY(kolvat::SameBytes(t.Doc().Regims[3], kolvat::FactoryRegim(3)));
+    QVERIFY(!kolvat::SameBytes(t.Doc().Regims[4], kolvat::FactoryRegim(4)));
+
+    t.Trigger(32787);
+    QCOMPARE(t.Doc().CurDataValid, 1);
+    QVERIFY(t.Frame().Panel().InfoText().contains(QStringLiteral("Режим 1")));
+    t.Trigger(32791);
+    QCOMPARE(t.ui->messages.size(), 1u);
+    QCOMPARE(t.ui->statusTexts.back(), std::string("Ready"));
+  }
+
+  void testMenuDumpsStoredRegimeFive() {
+    TestApp t;
+    t.Trigger(32775);
+    QCOMPARE(t.ui->messages.size(), 1u);
+    const QString dump = QString::fromStdString(t.ui->messages[0]);
+    QVERIFY(dump.startsWith(QStringLiteral("NextReg0=5 NextReg1=5\n")));
+    QVERIFY(dump.contains(QStringLiteral("NextRegim0_ParVal=78.000000 NextRegim1_ParVal=78.000000\n")));
+    QVERIFY(dump.contains(QStringLiteral("SignalSoundEnb=ffff(h) AvarSoundEnb=ffff(h)\n")));
+    t.Trigger(32772);
+    QCOMPARE(t.ui->messages.back(), std::string("Echo-OK"));
+  }
+
+  void graphSelectorListsTheShownGraphs() {
+    TestApp t;
+    kolvat::CKolvatDoc& doc = t.Doc();
+    for (auto& g : doc.Graphs.GraphShowStr) g.Shown = 0;
+    for (int g : {0, 3, 7}) doc.Graphs.GraphShowStr[g].Shown = 1;
+    doc.SelGraph = 3;
+    t.Frame().RebuildGraphSelector();
+    QComboBox& selector = t.Frame().GraphSelector();
+    QCOMPARE(selector.count(), 3);
+    QCOMPARE(selector.currentIndex(), 1);
+    QCOMPARE(selector.itemText(1), QString::fromStdString(doc.Names.ParamName[3]));
+    QCOMPARE(selector.itemData(2).toInt(), 7);
+
+    const int redraws = t.Frame().Graph().Redraws();
+    selector.setCurrentIndex(2);
+    emit selector.activated(2);
+    QCOMPARE(doc.SelGraph, 7);
+    QCOMPARE(t.Frame().Graph().Redraws(), redraws + 1);
+  }
+
+  // Hand-edited settings: a parameter beyond the catalogue, negative sizes, a page of 0.
+  void handEditedSettingsNeverBreakTheFrame() {
+    TestApp t(
+        "[Settings]\n"
+        "GraphShowStr%5B00%5D=@ByteArray(\\x28\\0\\0\\0\\x1\\0\\0\\0)\n"
+        "GraphShowStr%5B01%5D=@ByteArray(\\xff\\xff\\xff\\xff\\x1\\0\\0\\0)\n"
+        "MaxNumPnt=-5\n"
+        "HScrollInfo=@ByteArray(\\x1c\\0\\0\\0\\x17\\0\\0\\0\\0\\0\\0\\0\\xff\\xff\\xff\\xff\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0)\n");
+    QCOMPARE(t.Doc().Graphs.GraphShowStr[0].Param, 40);
+    t.Doc().SelGraph = 40;
+    t.Frame().RebuildGraphSelector();
+    QComboBox& selector = t.Frame().GraphSelector();
+    QCOMPARE(selector.count(), 12);
+    QCOMPARE(selector.currentIndex(), 0);
+    QCOMPARE(selector.itemText(0), QString());
+    QCOMPARE(selector.itemText(2), QString::fromStdString(t.Doc().Names.ParamName[2]));
+    emit selector.activated(1);
+    QCOMPARE(t.Doc().SelGraph, 1);
+    t.app->Start("");
+    t.Tick();
+  }
+
+  void recentFilesKeepSixteen() {
+    TestApp t;
+    for (int i = 0; i < 18; ++i) {
+      const QString path = t.dir.filePath(QStringLiteral("f%1.txt").arg(i));
+      QFile f(path);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write("data");
+      f.close();
+      QVERIFY(t.app->OpenDocument(path.toStdString()));
+    }
+    QCOMPARE(t.app->RecentFiles().size(), 16u);
+    QCOMPARE(QString::fromStdString(t.app->RecentFiles().front()), t.dir.filePath(QStringLiteral("f17.txt")));
+    QCOMPARE(t.Frame().windowTitle(), QStringLiteral("f17.txt - Kolvat1"));
+    QVERIFY(!t.Frame().Action(57616)->isVisible());
+    QCOMPARE(t.Frame().findChildren<QAction*>(QStringLiteral("RecentFile")).size(), 16);
+
+    // Saving writes nothing into the document's file.
+    QVERIFY(t.app->SaveDocument());
+    QFile kept(t.dir.filePath(QStringLiteral("f17.txt")));
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("data"));
+  }
+
+  void startWithAFileThatCannotBeOpenedFails() {
+    TestApp t;
+    QVERIFY(!t.app->Start(t.dir.filePath(QStringLiteral("missing.txt")).toStdString()));
+    QCOMPARE(t.ui->messages.size(), 1u);
+    QVERIFY(!t.Frame().isVisible());
+    QVERIFY(!t.app->Start(t.dir.path().toStdString()));  // a folder is no document
+  }
+
+  void commandLine() {
+    using kolvat::StartAction;
+    QCOMPARE(kolvat::ReadLongOptions({"--help"}).action, StartAction::ShowHelp);
+    QCOMPARE(kolvat::ReadLongOptions({"a.txt", "-h"}).action, StartAction::ShowHelp);
+    QCOMPARE(kolvat::ReadLongOptions({"--version"}).action, StartAction::ShowVersion);
+    QCOMPARE(kolvat::ReadLongOptions({"-platform", "offscreen", "a.txt"}).action, StartAction::Run);
+    QCOMPARE(kolvat::ReadLongOptions({"--", "--help"}).action, StartAction::Run);
+    const kolvat::StartRequest bad = kolvat::ReadLongOptions({"--bogus"});
+    QCOMPARE(bad.action, StartAction::Refuse);
+    QCOMPARE(QString::fromStdString(bad.problem),
+             QStringLiteral("kolvat1: unrecognized option '--bogus'\nUsage: kolvat1 [OPTION]... [FILE]\n"
+                            "Try 'kolvat1 --help' for more information.\n"));
+    QCOMPARE(kolvat::ReadArguments({}).file, std::string());
+    QCOMPARE(kolvat::ReadArguments({"a.txt"}).file, std::string("a.txt"));
+    QCOMPARE(kolvat::ReadArguments({"--", "-a.txt"}).file, std::string("-a.txt"));
+    QCOMPARE(kolvat::ReadArguments({"-x"}).action, StartAction::Refuse);
+    QCOMPARE(kolvat::ReadArguments({"a.txt", "b.txt"}).action, StartAction::Refuse);
   }
 };
 

@@ -1,0 +1,6 @@
+#pragma once
+#include <QIcon>
+namespace kolvat {
+QIcon CommandIcon(int commandId);
+QIcon ApplicationIcon();
+}

@@ -1,0 +1,85 @@
+#include "ui/views/placeholder_views.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "core/link/records.h"
+
+namespace kolvat {
+
+PlaceholderView::PlaceholderView(const QString& title, QWidget* parent) : QFrame(parent) {
+  setFrameShape(QFrame::StyledPanel);
+  setFocusPolicy(Qt::StrongFocus);  // a pane the keyboard can reach (F6)
+  setAccessibleName(title);
+  auto* layout = new QVBoxLayout(this);
+  auto* name = new QLabel(title, this);
+  name->setAlignment(Qt::AlignCenter);
+  name->setStyleSheet(QStringLiteral("color: palette(mid); font-weight: bold;"));
+  info_ = new QLabel(this);
+  info_->setAlignment(Qt::AlignCenter);
+  info_->setWordWrap(true);
+  layout->addStretch();
+  layout->addWidget(name);
+  layout->addWidget(info_);
+  layout->addStretch();
+}
+
+QString PlaceholderView::InfoText() const { return info_->text(); }
+
+void PlaceholderView::SetInfo(const QString& text) {
+  info_->setText(text);
+  setAccessibleDescription(text);
+}
+
+PanelPlaceholder::PanelPlaceholder(QWidget* parent) : PlaceholderView(QStringLiteral("Панель управления"), parent) {}
+
+void PanelPlaceholder::ShowLinkState(bool ok) {
+  linkFailed_ = !ok;
+  if (ok) linkPhase_ = (linkPhase_ + 1) % 4;
+  Refresh();
+}
+
+void PanelPlaceholder::ShowCurData(const CurData& data) {
+  regime_ = data.WorkRegNum;
+  Refresh();
+}
+
+void PanelPlaceholder::ShowNicknames(const EepParams&) { Refresh(); }
+
+void PanelPlaceholder::Refresh() {
+  static const QString kPhases[] = {QStringLiteral("◐"), QStringLiteral("◓"), QStringLiteral("◑"),
+                                    QStringLiteral("◒")};
+  QString text = linkFailed_ ? QStringLiteral("Связь: ошибка") : QStringLiteral("Связь: ") + kPhases[linkPhase_];
+  if (regime_ >= 0) text += QStringLiteral("\nРежим %1").arg(regime_);
+  SetInfo(text);
+}
+
+TablePlaceholder::TablePlaceholder(QWidget* parent) : PlaceholderView(QStringLiteral("Таблица данных"), parent) {
+  ClearRows();
+}
+
+void TablePlaceholder::AddRow() {
+  ++rows_;
+  SetInfo(QStringLiteral("Строк: %1").arg(rows_));
+}
+
+void TablePlaceholder::ClearRows() {
+  rows_ = 0;
+  SetInfo(QStringLiteral("Строк: 0"));
+}
+
+GraphPlaceholder::GraphPlaceholder(QWidget* parent) : PlaceholderView(QStringLiteral("Графики"), parent) { Refresh(); }
+
+void GraphPlaceholder::NewPoint() {
+  ++segments_;
+  Refresh();
+}
+
+void GraphPlaceholder::Redraw() {
+  ++redraws_;
+  Refresh();
+}
+
+void GraphPlaceholder::Refresh() { SetInfo(QStringLiteral("Точек нарисовано: %1").arg(segments_)); }
+
+}  // namespace kolvat

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QFrame>
+
+class QLabel;
+
+namespace kolvat {
+
+struct CurData;
+struct EepParams;
+
+// Stand-ins for the three views while they are being built: each takes the frame's calls the
+// real view will take and shows a line of what it was told, so the running program shows life.
+class PlaceholderView : public QFrame {
+  Q_OBJECT
+public:
+  PlaceholderView(const QString& title, QWidget* parent = nullptr);
+  QString InfoText() const;
+
+protected:
+  void SetInfo(const QString& text);
+
+private:
+  QLabel* info_;
+};
+
+class PanelPlaceholder : public PlaceholderView {
+  Q_OBJECT
+public:
+  explicit PanelPlaceholder(QWidget* parent = nullptr);
+  void ShowLinkState(bool ok);
+  void ShowCurData(const CurData& data);
+  void ShowNicknames(const EepParams& params);
+  int LinkPhase() const { return linkPhase_; }
+  bool LinkFailed() const { return linkFailed_; }
+
+private:
+  void Refresh();
+  int linkPhase_ = 0;
+  bool linkFailed_ = false;
+  int regime_ = -1;
+};
+
+class TablePlaceholder : public PlaceholderView {
+  Q_OBJECT
+public:
+  explicit TablePlaceholder(QWidget* parent = nullptr);
+  void AddRow();
+  void ClearRows();
+  int RowCount() const { return rows_; }
+
+private:
+  int rows_ = 0;
+};
+
+class GraphPlaceholder : public PlaceholderView {
+  Q_OBJECT
+public:
+  explicit GraphPlaceholder(QWidget* parent = nullptr);
+  // A new point: only the new segment is drawn.
+  void NewPoint();
+  // Everything is drawn again.
+  void Redraw();
+  int Segments() const { return segments_; }
+  int Redraws() const { return redraws_; }
+
+private:
+  void Refresh();
+  int segments_ = 0;
+  int redraws_ = 0;
+};
+
+}  // namespace kolvat
