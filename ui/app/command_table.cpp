@@ -24,7 +24,7 @@ constexpr Command kCommands[] = {
     {kPaste, "&Paste", "Insert Clipboard contents", "Ctrl+V;Shift+Ins", false},
     {kViewToolbar, "&Toolbar", "Show or hide the toolbar", "", true},
     {kViewStatusBar, "&Status Bar", "Show or hide the status bar", "", true},
-    {kSplit, "S&plit", "Move the splitter bar with the arrow keys", "", false},
+    {kSplit, "S&plit", "Move the splitter bars with the arrow keys; Enter keeps, Escape undoes", "", false},
     {kAbout, "&About Kolvat1...", "Display program information, version number and copyright", "", false},
     {kNextPane, "Next Pane", "Switch to the next window pane", "F6", false},
     {kPrevPane, "Previous Pane", "Switch back to the previous window pane", "Shift+F6", false},

@@ -1,10 +1,12 @@
 #include "ui/app/main_frame.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
 #include <QMenuBar>
@@ -15,6 +17,8 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+
+#include <algorithm>
 
 #include "core/doc/kolvat_doc.h"
 #include "core/doc/transfer_commands.h"
@@ -205,6 +209,7 @@ void CMainFrame::HandleFrameCommands() {
   using namespace cmd;
   Handle(kViewToolbar, [this] { mainToolBar_->setHidden(!mainToolBar_->isHidden()); });
   Handle(kViewStatusBar, [this] { statusBar()->setHidden(!statusBar()->isHidden()); });
+  Handle(kSplit, [this] { StartKeyboardSplit(); });
   Handle(kNextPane, [this] { FocusPane(1); });
   Handle(kPrevPane, [this] { FocusPane(-1); });
 
@@ -318,6 +323,43 @@ void CMainFrame::FocusPane(int step) {
   for (int i = 0; i < 3; ++i)
     if (panes[i]->isAncestorOf(focusWidget()) || panes[i] == focusWidget()) current = i;
   panes[(current + step + 3) % 3]->setFocus(Qt::OtherFocusReason);
+}
+
+void CMainFrame::StartKeyboardSplit() {
+  if (splitting_) return;
+  splitting_ = true;
+  mainSizesBeforeSplit_ = mainSplitter_->sizes();
+  graphSizesBeforeSplit_ = graphSplitter_->sizes();
+  qApp->installEventFilter(this);
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+  if (!splitting_ || event->type() != QEvent::KeyPress) return QMainWindow::eventFilter(watched, event);
+  constexpr int kStep = 8;
+  const auto move = [](QSplitter* s, int by) {
+    QList<int> sizes = s->sizes();
+    by = std::clamp(by, -sizes[0], sizes[1]);
+    sizes[0] += by;
+    sizes[1] -= by;
+    s->setSizes(sizes);
+  };
+  switch (static_cast<QKeyEvent*>(event)->key()) {
+    case Qt::Key_Left: move(mainSplitter_, -kStep); break;
+    case Qt::Key_Right: move(mainSplitter_, kStep); break;
+    case Qt::Key_Up: move(graphSplitter_, -kStep); break;
+    case Qt::Key_Down: move(graphSplitter_, kStep); break;
+    case Qt::Key_Escape:
+      mainSplitter_->setSizes(mainSizesBeforeSplit_);
+      graphSplitter_->setSizes(graphSizesBeforeSplit_);
+      [[fallthrough]];
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      splitting_ = false;
+      qApp->removeEventFilter(this);
+      break;
+    default: break;
+  }
+  return true;  // every key belongs to the split while it lasts
 }
 
 void CMainFrame::LayOutColumns() {

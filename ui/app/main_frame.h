@@ -70,7 +70,13 @@ public:
   // Files dropped on the window go here (the application opens them).
   std::function<void(const QString&)> OnFileDropped;
 
+  // "S&plit": the arrow keys move the splitter bars (left and right the panel column's, up and
+  // down the one between the graphs and the table) until Enter keeps or Escape undoes them.
+  void StartKeyboardSplit();
+  bool KeyboardSplitActive() const { return splitting_; }
+
 protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
@@ -108,6 +114,9 @@ private:
   QLabel* documentStatus_ = nullptr;
   std::map<int, QLabel*> panes_;
   QTimer* timer_ = nullptr;
+  bool splitting_ = false;
+  QList<int> mainSizesBeforeSplit_;
+  QList<int> graphSizesBeforeSplit_;
 };
 
 }  // namespace kolvat

@@ -248,7 +248,7 @@ private slots:
   // Commands of later views and dialogs, printing and editing wait disabled; the rest work.
   void disabledUntilTheirViewsExist() {
     TestApp t;
-    const int disabled[] = {57607, 57609, 57643, 57635, 57634, 57637, 57653, 32771, 32777, 32792, 32793, 32794,
+    const int disabled[] = {57607, 57609, 57643, 57635, 57634, 57637, 32771, 32777, 32792, 32793, 32794,
                             32795, 32801, 32802, 32803, 32804, 32805, 32806, 32807, 32808, 32811, 57616};
     for (int id : disabled) QVERIFY2(!t.Frame().Action(id)->isEnabled(), qPrintable(QString::number(id)));
     for (const kolvat::Command& c : kolvat::Commands()) {
@@ -261,6 +261,29 @@ private slots:
     QVERIFY(t.Frame().Action(32802)->isChecked());
     QVERIFY(!t.Frame().Action(32807)->isChecked());
     QVERIFY(t.Frame().Action(32808)->isChecked());
+  }
+
+  // "S&plit" moves the bars with the arrow keys; Escape puts them back, Enter keeps them.
+  void splitWithTheKeyboard() {
+    TestApp t;
+    t.app->Start("");
+    CMainFrame& frame = t.Frame();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    const QList<int> before = frame.MainSplitter().sizes();
+    t.Trigger(57653);
+    QVERIFY(frame.KeyboardSplitActive());
+    QTest::keyClick(&frame, Qt::Key_Left);
+    QTest::keyClick(&frame, Qt::Key_Left);
+    QCOMPARE(frame.MainSplitter().sizes().at(1), before.at(1) + 16);
+    QTest::keyClick(&frame, Qt::Key_Escape);
+    QVERIFY(!frame.KeyboardSplitActive());
+    QCOMPARE(frame.MainSplitter().sizes(), before);
+    t.Trigger(57653);
+    QTest::keyClick(&frame, Qt::Key_Right);
+    QTest::keyClick(&frame, Qt::Key_Return);
+    QCOMPARE(frame.MainSplitter().sizes().at(1), before.at(1) - 8);
+    QTest::keyClick(&frame, Qt::Key_Right);  // the split is over: keys go where they went
+    QCOMPARE(frame.MainSplitter().sizes().at(1), before.at(1) - 8);
   }
 
   void checkMarksFollowTheDocument() {
