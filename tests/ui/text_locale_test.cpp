@@ -17,6 +17,9 @@ private slots:
   void initTestCase() {
     const char* numeric = std::setlocale(LC_NUMERIC, nullptr);
     if (numeric == nullptr || std::string(numeric).rfind("ru_RU", 0) != 0) {
+      // Under ctest a missing locale fails: skipped, these tests would prove nothing.
+      if (qEnvironmentVariableIntValue("KOLVAT_REQUIRE_LOCALE") != 0)
+        QFAIL("locale ru_RU.UTF-8 is not installed (KOLVAT_REQUIRE_LOCALE is set)");
       QSKIP("locale ru_RU.UTF-8 is not installed");
     }
     char plain[32];
