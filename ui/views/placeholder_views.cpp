@@ -39,8 +39,8 @@ void PanelPlaceholder::ShowLinkState(bool ok) {
   Refresh();
 }
 
-void PanelPlaceholder::ShowCurData(const CurData& data) {
-  regime_ = data.WorkRegNum;
+void PanelPlaceholder::ShowCurData(const CurData& record) {
+  regime_ = record.WorkRegNum;
   Refresh();
 }
 

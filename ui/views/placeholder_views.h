@@ -29,7 +29,7 @@ class PanelPlaceholder : public PlaceholderView {
 public:
   explicit PanelPlaceholder(QWidget* parent = nullptr);
   void ShowLinkState(bool ok);
-  void ShowCurData(const CurData& data);
+  void ShowCurData(const CurData& record);
   void ShowNicknames(const EepParams& params);
   int LinkPhase() const { return linkPhase_; }
   bool LinkFailed() const { return linkFailed_; }
