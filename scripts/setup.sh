@@ -34,4 +34,7 @@ ensure_locale() {
 
 BUILD_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev
   qt6-translations-l10n fonts-dejavu-core locales)
+# What run.sh needs beyond the build: Qt's Wayland platform, so a Wayland desktop runs the program
+# natively, and xdpyinfo, to ask an X server whether it is really there.
+RUN_PACKAGES=(qt6-wayland x11-utils)
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth)
