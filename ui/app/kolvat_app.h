@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QCursor>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,6 +64,9 @@ public:
   SettingsBackend& Settings() const { return *services_.settings; }
   UserInterface& Ui() const { return *services_.ui; }
   Clock& TimeSource() const { return *services_.clock; }
+  // The graph view shows the cross over its plot and the arrow elsewhere.
+  const QCursor& ArrowCursor() const { return arrowCursor_; }
+  const QCursor& CrossCursor() const { return crossCursor_; }
 
 private:
   void HandleAppCommands();
@@ -77,6 +82,8 @@ private:
   std::unique_ptr<ControllerModel> model_;
   std::unique_ptr<CRS> port_;
   std::unique_ptr<HRD> link_;
+  QCursor arrowCursor_{Qt::ArrowCursor};
+  QCursor crossCursor_{Qt::CrossCursor};
   std::unique_ptr<CKolvatDoc> doc_;
   std::unique_ptr<CMainFrame> frame_;
 };
