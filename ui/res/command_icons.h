@@ -1,6 +1,0 @@
-#pragma once
-#include <QIcon>
-namespace kolvat {
-QIcon CommandIcon(int commandId);
-QIcon ApplicationIcon();
-}
