@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QIcon>
+
+namespace kolvat {
+
+// The main tool bar's pictogram for a command id (file and transfer commands), drawn in
+// code at whatever size and pixel ratio is asked. Any other id gives a null icon.
+QIcon CommandIcon(int commandId);
+
+}  // namespace kolvat
