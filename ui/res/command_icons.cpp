@@ -14,7 +14,7 @@ namespace kolvat {
 namespace {
 
 // One small palette for the whole family: dark ink outlines, light fills, and one accent per
-// kind of command, so reads and writes are told apart by colour as well.
+// kind of command, so reads, writes and graph commands are told apart by colour as well.
 namespace colour {
 constexpr QRgb kInk = 0xff2b3642;
 constexpr QRgb kPaper = 0xffffffff;
@@ -30,6 +30,8 @@ constexpr QRgb kDisk = 0xff4a6a8e;
 constexpr QRgb kMetal = 0xffdfe5ec;
 constexpr QRgb kRead = 0xff1767c4;
 constexpr QRgb kWrite = 0xffe0531a;
+constexpr QRgb kPlot = 0xff2b8a3e;
+constexpr QRgb kTrend = 0xff8e3bab;
 constexpr QRgb kGrid = 0xffa9b7c6;
 }  // namespace colour
 
@@ -40,6 +42,9 @@ class Canvas {
 public:
   Canvas(QPainter& painter, qreal side, bool disabled)
       : painter_(painter), unit_(side / 16.0), stroke_(std::max(1, static_cast<int>(unit_))), disabled_(disabled) {}
+
+  // The graph icons for Y are their X twins drawn across the diagonal.
+  void SetTransposed(bool transposed) { transposed_ = transposed; }
 
   // A filled area given by its edges.
   void Fill(qreal x0, qreal y0, qreal x1, qreal y1, QRgb fill) {
@@ -264,6 +269,67 @@ void DrawReadRegime(Canvas& c) { DrawController(c); ReadArrow(c); Steps(c); }
 void DrawWriteParams(Canvas& c) { DrawController(c); WriteArrow(c); Sliders(c); }
 void DrawWriteRegime(Canvas& c) { DrawController(c); WriteArrow(c); Steps(c); }
 
+// ---- Graph view ----
+// Every graph command shows the same small plot window; the scale arrows are green, the
+// trend purple.
+
+void PlotFrame(Canvas& c) { c.Box(1, 1, 15, 15, colour::kPaper, colour::kInk); }
+
+void DrawGrid(Canvas& c) {
+  using namespace colour;
+  PlotFrame(c);
+  for (const int at : {5, 10}) {
+    c.Fill(at, 2, at + 1, 14, kGrid);
+    c.Fill(2, at, 14, at + 1, kGrid);
+  }
+  c.Trace({{2.5, 11.5}, {5.5, 8.5}, {7.5, 10.5}, {11.5, 6.5}, {13.5, 8.5}}, kTrend);
+}
+
+void DrawStretchX(Canvas& c) {
+  PlotFrame(c);
+  c.ArrowX(8, 2, 8, 3, colour::kPlot);
+  c.ArrowX(8, 14, 8, 3, colour::kPlot);
+}
+
+void DrawCompressX(Canvas& c) {
+  PlotFrame(c);
+  c.Fill(7, 4, 9, 12, colour::kInk);
+  c.ArrowX(2, 7, 8, 3, colour::kPlot);
+  c.ArrowX(14, 9, 8, 3, colour::kPlot);
+}
+
+void DrawStretchY(Canvas& c) { c.SetTransposed(true); DrawStretchX(c); }
+void DrawCompressY(Canvas& c) { c.SetTransposed(true); DrawCompressX(c); }
+
+// The trend fitted into the width: a dimension bracket under it, end to end.
+void DrawAutoScaleX(Canvas& c) {
+  using namespace colour;
+  PlotFrame(c);
+  c.Trace({{2.5, 7.5}, {5.5, 4.5}, {7.5, 6.5}, {10.5, 3.5}, {13.5, 6.5}}, kTrend);
+  c.Fill(2, 10, 3, 14, kPlot);
+  c.Fill(13, 10, 14, 14, kPlot);
+  c.Fill(3, 12, 13, 13, kPlot);
+}
+
+// The trend followed as it grows: an arrow to the right under it.
+void DrawAutoShiftX(Canvas& c) {
+  using namespace colour;
+  PlotFrame(c);
+  c.Trace({{2.5, 7.5}, {4.5, 5.5}, {6.5, 7.5}, {9.5, 4.5}}, kTrend);
+  c.ArrowX(2, 14, 12, 2, kPlot);
+}
+
+// The selected trend (purple among grey) fitted into the height: a bracket beside it.
+void DrawAutoScaleY(Canvas& c) {
+  using namespace colour;
+  PlotFrame(c);
+  c.Trace({{5.5, 6.5}, {8.5, 9.5}, {10.5, 7.5}, {13.5, 10.5}}, kGrid);
+  c.Trace({{5.5, 10.5}, {7.5, 12.5}, {11.5, 3.5}, {13.5, 5.5}}, kTrend);
+  c.Fill(2, 3, 5, 4, kPlot);
+  c.Fill(2, 12, 5, 13, kPlot);
+  c.Fill(3, 4, 4, 12, kPlot);
+}
+
 struct Pictogram {
   int id;
   Draw draw;
@@ -273,6 +339,9 @@ constexpr Pictogram kPictograms[] = {
     {57600, DrawNew},          {57601, DrawOpen},         {57603, DrawSave},
     {32786, DrawReadAll},      {32787, DrawReadData},     {32788, DrawReadParams},
     {32789, DrawReadRegime},   {32790, DrawWriteParams},  {32791, DrawWriteRegime},
+    {32802, DrawGrid},         {32803, DrawStretchX},     {32804, DrawCompressX},
+    {32805, DrawStretchY},     {32806, DrawCompressY},    {32807, DrawAutoScaleX},
+    {32808, DrawAutoShiftX},   {32811, DrawAutoScaleY},
 };
 
 // Paints one pictogram at any size. Pixmaps are drawn at the full device size asked for, so a

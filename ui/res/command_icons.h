@@ -4,7 +4,7 @@
 
 namespace kolvat {
 
-// The main tool bar's pictogram for a command id (file and transfer commands), drawn in
+// The main tool bar's pictogram for a command id (file, transfer and graph commands), drawn in
 // code at whatever size and pixel ratio is asked. Any other id gives a null icon.
 QIcon CommandIcon(int commandId);
 

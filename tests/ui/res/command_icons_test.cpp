@@ -13,7 +13,8 @@ using kolvat::CommandIcon;
 namespace {
 
 // The main tool bar's commands, each of which has its own pictogram.
-const std::vector<int> kCommands = {57600, 57601, 57603, 32786, 32787, 32788, 32789, 32790, 32791};
+const std::vector<int> kCommands = {57600, 57601, 57603, 32786, 32787, 32788, 32789, 32790, 32791,
+                                    32802, 32803, 32804, 32805, 32806, 32807, 32808, 32811};
 
 constexpr QRgb kInk = 0xff2b3642;
 constexpr QRgb kPaper = 0xffffffff;
@@ -131,12 +132,12 @@ private slots:
     QCOMPARE(Row(image, y, first - 1, first + width), expected.join(QLatin1Char(' ')));
   }
 
-  // At 16 px the transfer pictograms are whole pixels of their own colours: no
-  // smoothed edge anywhere, which at this size would only blur the arrow heads.
+  // At 16 px the plot and transfer pictograms are whole pixels of their own colours: no
+  // smoothed edge anywhere, which at this size would only blur the arrow heads and trends.
   void smallPictogramsHaveNoBlendedPixels() {
-    const QSet<QRgb> palette = {0,          kInk,       kPaper,     0xffc3cfdb, 0xff7d91a6, 0xff1f4d2c,
-                                0xff8ee89a, 0xff36c24a, 0xff1767c4, 0xffe0531a};
-    for (const int id : {32786, 32788, 32789, 32790, 32791}) {
+    const QSet<QRgb> palette = {0,          kInk,       kPaper,     0xffc3cfdb, 0xff7d91a6, 0xff1f4d2c, 0xff8ee89a,
+                                0xff36c24a, 0xff1767c4, 0xffe0531a, 0xff2b8a3e, 0xff8e3bab, 0xffa9b7c6};
+    for (const int id : {32786, 32788, 32789, 32790, 32791, 32802, 32803, 32804, 32805, 32806, 32807, 32808, 32811}) {
       const QImage image = Render(CommandIcon(id), 16);
       for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x)
