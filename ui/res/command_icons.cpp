@@ -33,6 +33,8 @@ constexpr QRgb kWrite = 0xffe0531a;
 constexpr QRgb kPlot = 0xff2b8a3e;
 constexpr QRgb kTrend = 0xff8e3bab;
 constexpr QRgb kGrid = 0xffa9b7c6;
+constexpr QRgb kLiquid = 0xffef8a1e;
+constexpr QRgb kCoolant = 0xff3f93d6;
 }  // namespace colour
 
 // Pictograms are designed on a 16-unit square. Whole units are pixel edges and half units are
@@ -330,6 +332,23 @@ void DrawAutoScaleY(Canvas& c) {
   c.Fill(3, 4, 4, 12, kPlot);
 }
 
+// ---- The program ----
+
+void DrawColumn(Canvas& c) {
+  using namespace colour;
+  // Vapour line from the column top to the condenser, and the product drops below it.
+  c.Line({{9, 2.5}, {13.5, 2.5}, {13.5, 5}}, kInk);
+  c.Box(12, 5, 16, 9, kCoolant, kInk);
+  c.Fill(13, 10, 15, 12, kCoolant);
+  // Feed entering at mid-height.
+  c.Fill(0, 7, 4, 8, kInk);
+  // The column: trays over a boiling bottom.
+  c.Shape({{4.5, 2.5}, {6.5, 0.5}, {8.5, 0.5}, {10.5, 2.5}, {10.5, 13.5}, {8.5, 15.5}, {6.5, 15.5}, {4.5, 13.5}},
+          kSteel, kInk);
+  c.Fill(5, 11, 10, 14, kLiquid);
+  for (const int row : {4, 6, 8}) c.Fill(5, row, 9, row + 1, kInk);
+}
+
 struct Pictogram {
   int id;
   Draw draw;
@@ -404,5 +423,7 @@ QIcon CommandIcon(int commandId) {
     if (p.id == commandId) return QIcon(new PictogramEngine(p.draw, QString::number(commandId)));
   return QIcon();
 }
+
+QIcon ApplicationIcon() { return QIcon(new PictogramEngine(DrawColumn, QStringLiteral("application"))); }
 
 }  // namespace kolvat

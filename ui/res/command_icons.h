@@ -8,4 +8,7 @@ namespace kolvat {
 // code at whatever size and pixel ratio is asked. Any other id gives a null icon.
 QIcon CommandIcon(int commandId);
 
+// The program's own icon, a distillation column, for the window and the About box.
+QIcon ApplicationIcon();
+
 }  // namespace kolvat

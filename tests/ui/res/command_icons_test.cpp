@@ -8,6 +8,7 @@
 
 #include "ui/res/command_icons.h"
 
+using kolvat::ApplicationIcon;
 using kolvat::CommandIcon;
 
 namespace {
@@ -50,6 +51,7 @@ QString Name(int id) { return QString::number(id); }
 void WriteContactSheet(const QString& path) {
   std::vector<QIcon> icons;
   for (const int id : kCommands) icons.push_back(CommandIcon(id));
+  icons.push_back(ApplicationIcon());
   const int cell = 56;
   const int columns = 5;
   QImage sheet(cell * columns + 64, cell * static_cast<int>(icons.size()), QImage::Format_ARGB32);
@@ -103,6 +105,8 @@ private slots:
       images.push_back(Render(CommandIcon(id), 16));
       names << Name(id);
     }
+    images.push_back(Render(ApplicationIcon(), 16));
+    names << QStringLiteral("application");
     for (std::size_t a = 0; a < images.size(); ++a)
       for (std::size_t b = a + 1; b < images.size(); ++b)
         QVERIFY2(images[a] != images[b], qPrintable(names[int(a)] + QStringLiteral(" = ") + names[int(b)]));
@@ -193,6 +197,7 @@ private slots:
   void paintingStaysInsideTheGivenRectangle() {
     std::vector<std::pair<QString, QIcon>> icons;
     for (const int id : kCommands) icons.emplace_back(Name(id), CommandIcon(id));
+    icons.emplace_back(QStringLiteral("application"), ApplicationIcon());
     for (const int side : {16, 24, 48}) {
       const QRect target(side, side, side, side);
       for (const auto& [name, icon] : icons) {
@@ -214,6 +219,17 @@ private slots:
     }
   }
 
+  // The window icon is asked for at many sizes; each is drawn, not left empty.
+  void applicationIconAtWindowSizes() {
+    const QIcon icon = ApplicationIcon();
+    QVERIFY(!icon.isNull());
+    for (const int side : {16, 32, 64, 256}) {
+      const QImage image = Render(icon, side);
+      QCOMPARE(image.size(), QSize(side, side));
+      const int drawn = CountPixels(image, [](QRgb p) { return qAlpha(p) > 0; });
+      QVERIFY2(drawn > side * side / 4, qPrintable(QString::number(side)));
+    }
+  }
 };
 
 QTEST_MAIN(CommandIconsTest)
