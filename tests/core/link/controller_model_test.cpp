@@ -8,6 +8,7 @@
 
 #include "core/link/hrd.h"
 #include "core/link/serial_port.h"
+#include "tests/support/doc_fakes.h"
 
 namespace kolvat {
 namespace {
@@ -408,7 +409,8 @@ TEST(ControllerModel, OnceOnAllFailsTheNextOperationOfAnyKind) {
 // ---- The link.
 
 TEST(HRD, ForwardsEveryOperationToTheModel) {
-  CRS port;
+  test::IdlePort idle;
+  CRS& port = idle.port;
   ControllerModel m;
   HRD link(port, m);
   EXPECT_EQ(&link.Port(), &port);

@@ -26,8 +26,11 @@ struct TestApp {
     auto fakeUi = std::make_unique<kolvat::test::FakeUi>();
     ui = fakeUi.get();
     CKolvatApp::Services services;
-    services.settings = std::make_unique<kolvat::QtSettingsBackend>(dir.filePath(QStringLiteral("Kolvat1.ini")),
-                                                                    QSettings::IniFormat);
+    auto settings = std::make_unique<kolvat::QtSettingsBackend>(dir.filePath(QStringLiteral("Kolvat1.ini")),
+                                                                QSettings::IniFormat);
+    // "COM0" names no device: the program's serial port opens nothing of the machine's.
+    settings->WriteInt("RS-232", "ComPortNumber", 0);
+    services.settings = std::move(settings);
     services.ui = std::move(fakeUi);
     services.clock = std::make_unique<kolvat::test::FakeClock>();
     app = std::make_unique<CKolvatApp>(std::move(services));
