@@ -49,8 +49,8 @@ struct RecordingDoc {
 
   std::string path;
   ControllerModel model;
-  CRS port;
-  HRD link{port, model};
+  test::IdlePort idle;
+  HRD link{idle.port, model};
   test::MemorySettings settings;
   test::FakeUi ui;
   SystemClock clock;

@@ -23,7 +23,9 @@ using namespace kolvat;
 struct MonitoringApp {
   explicit MonitoringApp(std::size_t held) {
     CKolvatApp::Services services;
-    services.settings = std::make_unique<test::MemorySettings>();
+    auto settings = std::make_unique<test::MemorySettings>();
+    settings->WriteInt("RS-232", "ComPortNumber", 0);  // "COM0": no device of the machine is opened
+    services.settings = std::move(settings);
     services.ui = std::make_unique<test::FakeUi>();
     services.clock = std::make_unique<test::FakeClock>();
     app = std::make_unique<CKolvatApp>(std::move(services));

@@ -4,6 +4,7 @@
 #include "core/link/hrd.h"
 #include "core/link/records.h"
 #include "core/link/serial_port.h"
+#include "tests/support/doc_fakes.h"
 
 namespace kolvat {
 namespace {
@@ -20,9 +21,9 @@ void BM_ModelReadCurData(benchmark::State& state) {
 BENCHMARK(BM_ModelReadCurData);
 
 void BM_LinkReadCurData(benchmark::State& state) {
-  CRS port;
+  test::IdlePort idle;
   ControllerModel model;
-  HRD link(port, model);
+  HRD link(idle.port, model);
   CurData d;
   for (auto _ : state) {
     benchmark::DoNotOptimize(link.ReadCurData(d));

@@ -19,6 +19,7 @@
 #include "core/link/controller_model.h"
 #include "core/link/hrd.h"
 #include "core/link/serial_port.h"
+#include "tests/support/memory_settings.h"
 
 namespace kolvat::test {
 
@@ -96,13 +97,29 @@ struct DocTestAccess {
 
 namespace kolvat::test {
 
-// The built-in controller, its link and the fakes a document needs; the settings are the caller's.
+// Port settings whose stored number "COM0" names no device, so that a port built on them never
+// opens or reconfigures the machine's serial ports.
+inline SettingsBackend& WithoutDevice(MemorySettings& settings) {
+  settings.values["RS-232/ComPortNumber"] = 0;
+  return settings;
+}
+
+// A serial port for code that needs one but no device.
+struct IdlePort {
+  MemorySettings settings;
+  FakeUi ui;
+  CRS port{WithoutDevice(settings), ui};
+};
+
+// The built-in controller, its link and the fakes a document needs; the document's settings are
+// the caller's, the port has its own.
 struct DocRig {
   ControllerModel model;
-  CRS port;
-  HRD link{port, model};
   FakeUi ui;
   FakeClock clock;
+  MemorySettings portSettings;
+  CRS port{WithoutDevice(portSettings), ui};
+  HRD link{port, model};
 
   std::unique_ptr<CKolvatDoc> MakeDoc(SettingsBackend& settings) {
     return std::make_unique<CKolvatDoc>(link, settings, ui, clock);

@@ -47,7 +47,7 @@ CKolvatApp::CKolvatApp(Services services) : services_(std::move(services)) {
 
   LoadRecentFiles();
   model_ = std::make_unique<ControllerModel>();
-  port_ = std::make_unique<CRS>();
+  port_ = std::make_unique<CRS>(*services_.settings, *services_.ui);
   link_ = std::make_unique<HRD>(*port_, *model_);
   doc_ = std::make_unique<CKolvatDoc>(*link_, *services_.settings, *services_.ui, *services_.clock);
   frame_ = std::make_unique<CMainFrame>(*doc_, *link_, *port_, *services_.ui);

@@ -25,6 +25,7 @@
 #include "core/graph/graph_selector.h"
 #include "core/platform/user_interface.h"
 #include "ui/app/command_table.h"
+#include "ui/dialogs/port_settings_dialog.h"
 #include "ui/res/command_icons.h"
 #include "ui/views/placeholder_views.h"
 
@@ -213,6 +214,10 @@ void CMainFrame::HandleFrameCommands() {
   Handle(kNextPane, [this] { FocusPane(1); });
   Handle(kPrevPane, [this] { FocusPane(-1); });
 
+  Handle(kSetCom, [this] {
+    PortSettingsDialog dialog(port_, ui_, this);
+    dialog.exec();
+  });
   Handle(kTestRs, [this] { TestRs(link_, ui_); });
   Handle(kTestReadCurData, [this] { TestReadCurData(link_, ui_); });
   Handle(kTestRdCurRegimData, [this] { TestReadCurRegimData(link_, ui_); });

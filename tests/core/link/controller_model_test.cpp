@@ -11,6 +11,7 @@
 
 #include "core/link/hrd.h"
 #include "core/link/serial_port.h"
+#include "tests/support/doc_fakes.h"
 
 namespace kolvat {
 namespace {
@@ -411,7 +412,8 @@ TEST(ControllerModel, OnceOnAllFailsTheNextOperationOfAnyKind) {
 // ---- The link.
 
 TEST(HRD, ForwardsEveryOperationToTheModel) {
-  CRS port;
+  test::IdlePort idle;
+  CRS& port = idle.port;
   ControllerModel m;
   HRD link(port, m);
   EXPECT_EQ(&link.Port(), &port);
@@ -479,9 +481,9 @@ TEST(HRD, EachOperationFailsAloneWhenItsOwnFailureIsSet) {
 
   for (const Call& failing : kCalls) {
     SCOPED_TRACE(failing.name);
-    CRS port;
+    test::IdlePort idle;
     ControllerModel m;
-    HRD link(port, m);
+    HRD link(idle.port, m);
     m.FailOperation(failing.op, ControllerModel::Failure::Always);
     for (const Call& c : kCalls) EXPECT_EQ(c.call(link) != 0, c.op != failing.op) << c.name;
   }

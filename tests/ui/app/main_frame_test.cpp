@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -51,7 +52,10 @@ struct TestApp {
     ui = fakeUi.get();
     clock = fakeClock.get();
     CKolvatApp::Services services;
-    services.settings = std::make_unique<kolvat::QtSettingsBackend>(path, QSettings::IniFormat);
+    auto settings = std::make_unique<kolvat::QtSettingsBackend>(path, QSettings::IniFormat);
+    // "COM0" names no device: the program's serial port opens nothing of the machine's.
+    settings->WriteInt("RS-232", "ComPortNumber", 0);
+    services.settings = std::move(settings);
     services.ui = std::move(fakeUi);
     services.clock = std::move(fakeClock);
     app = std::make_unique<CKolvatApp>(std::move(services));
@@ -248,7 +252,7 @@ private slots:
   // Commands of later views and dialogs, printing and editing wait disabled; the rest work.
   void disabledUntilTheirViewsExist() {
     TestApp t;
-    const int disabled[] = {57607, 57609, 57643, 57635, 57634, 57637, 32771, 32777, 32792, 32793, 32794,
+    const int disabled[] = {57607, 57609, 57643, 57635, 57634, 57637, 32777, 32792, 32793, 32794,
                             32795, 32801, 32802, 32803, 32804, 32805, 32806, 32807, 32808, 32811, 57616};
     for (int id : disabled) QVERIFY2(!t.Frame().Action(id)->isEnabled(), qPrintable(QString::number(id)));
     for (const kolvat::Command& c : kolvat::Commands()) {
@@ -324,6 +328,20 @@ private slots:
     t.Trigger(32791);
     QCOMPARE(t.ui->messages.size(), 1u);
     QCOMPARE(t.ui->statusTexts.back(), std::string("Ready"));
+  }
+
+  // "SetCom" runs the port's settings dialog over the frame; Cancel leaves the port as it was.
+  void setComRunsThePortDialog() {
+    TestApp t;
+    QString title;
+    QTimer::singleShot(0, [&title] {
+      if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+        title = dialog->objectName() + QLatin1Char(' ') + dialog->windowTitle();
+        dialog->reject();
+      }
+    });
+    t.Trigger(32771);
+    QCOMPARE(title, QStringLiteral("130 Установка параметров"));
   }
 
   void testMenuDumpsStoredRegimeFive() {
