@@ -3,6 +3,9 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDialog>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QSettings>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -419,6 +422,55 @@ private slots:
     QFile kept(t.dir.filePath(QStringLiteral("f17.txt")));
     QVERIFY(kept.open(QIODevice::ReadOnly));
     QCOMPARE(kept.readAll(), QByteArray("data"));
+  }
+
+  // A file dropped on the window becomes the document; About shows the version.
+  void droppedFileAndAboutBox() {
+    TestApp t;
+    const QString path = t.dir.filePath(QStringLiteral("run.txt"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.close();
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(path)});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&t.Frame(), &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&t.Frame(), &drop);
+    QCOMPARE(QString::fromStdString(t.app->DocumentPath()), path);
+    QCOMPARE(t.Frame().windowTitle(), QStringLiteral("run.txt - Kolvat1"));
+
+    QStringList about;
+    QTimer::singleShot(0, [&about] {
+      if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+        about << dialog->objectName() << dialog->windowTitle();
+        for (QLabel* label : dialog->findChildren<QLabel*>())
+          if (!label->text().isEmpty()) about << label->text();
+        dialog->accept();
+      }
+    });
+    t.Trigger(57664);
+    QCOMPARE(about, (QStringList{"100", "About Kolvat1", "Kolvat1 Version 1.0"}));
+  }
+
+  // At exit the port saves its section and the application its recent files, in the program's
+  // settings file.
+  void exitSavesThePortAndTheRecentFiles() {
+    auto t = std::make_unique<TestApp>();
+    const QString doc = t->dir.filePath(QStringLiteral("a.txt"));
+    QFile f(doc);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.close();
+    QVERIFY(t->app->OpenDocument(doc.toStdString()));
+    const QString ini = t->dir.filePath(QStringLiteral("Kolvat1.ini"));
+    t->app.reset();
+    QSettings saved(ini, QSettings::IniFormat);
+    QCOMPARE(saved.value(QStringLiteral("RS-232/ComPortNumber")).toInt(), 0);
+    QCOMPARE(saved.value(QStringLiteral("RS-232/BaudRate")).toInt(), 9600);
+    QCOMPARE(saved.value(QStringLiteral("RS-232/EnbMsg")).toInt(), 1);
+    QCOMPARE(saved.value(QStringLiteral("Recent File List/File1")).toString(), doc);
+    QCOMPARE(saved.value(QStringLiteral("Recent File List/File2")).toString(), QString());
   }
 
   void startWithAFileThatCannotBeOpenedFails() {
