@@ -131,6 +131,8 @@ std::string CKolvatDoc::StatusText() const {
   return historyStatus_ + "; " + recordingStatus_;
 }
 
+std::time_t CKolvatDoc::Now() const { return clock_.Now(); }
+
 std::string CKolvatDoc::RunTimeText() const {
   constexpr std::time_t kDay = 24 * 60 * 60;
   // A clock set back shows as the time to the next whole day, as a broken-down difference would.

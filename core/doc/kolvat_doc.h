@@ -152,6 +152,8 @@ public:
 
   HRD& Link() const { return link_; }
   UserInterface& Ui() const { return ui_; }
+  // The document's one clock, for the commands that stamp StartTime and StopTime.
+  std::time_t Now() const;
 
 private:
   friend struct DocTestAccess;  // tests limit the history to reach its out-of-memory path

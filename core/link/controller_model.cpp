@@ -92,6 +92,11 @@ int ControllerModel::WriteWorkParamData(std::uint8_t code, std::uint16_t value) 
 
 void ControllerModel::FailAll(Failure f) { failAll_ = f; }
 
+void ControllerModel::RaiseStates(std::uint16_t alarmBits, std::uint16_t signalBits) {
+  raisedAlarms_ = alarmBits;
+  raisedSignals_ = signalBits;
+}
+
 void ControllerModel::FailOperation(LinkOp op, Failure f) {
   failOp_.at(static_cast<std::size_t>(op)) = f;  // throws for LinkOp::Count, no operation
 }
@@ -153,6 +158,8 @@ void ControllerModel::Step() {
   d.SysTimeMin = static_cast<std::uint8_t>(c / 60 % 60);
   d.SysTimeHour = static_cast<std::uint8_t>(c / 3600 % 256);
   d.RegTime = static_cast<std::uint16_t>(c % 65536);
+  d.AvarState = raisedAlarms_;
+  d.SignalState = raisedSignals_;
   d.PwmAuto = R.PwmAuto;
   step_ = c + 1;  // unsigned: wraps at 2^32
 }

@@ -60,6 +60,13 @@ public:
   void FailOperationAfter(LinkOp op, int successes);
   void ClearFailures();
 
+  // The controller raises no alarm or signal of its own accord; this makes it report the given
+  // AvarState and SignalState bits from the next step on (zero clears them), so every lamp and
+  // the data file's state columns can be seen at work.
+  void RaiseStates(std::uint16_t alarmBits, std::uint16_t signalBits);
+  std::uint16_t RaisedAlarms() const { return raisedAlarms_; }
+  std::uint16_t RaisedSignals() const { return raisedSignals_; }
+
   // State, read-only, for diagnostics and tests.
   const EepParams& StoredParams() const { return params_; }
   const RegimData& StoredRegim(int n) const { return regims_.at(static_cast<std::size_t>(n)); }
@@ -82,6 +89,8 @@ private:
   CurData current_{};
   std::uint32_t step_ = 0;
   std::uint32_t rand_ = 1;
+  std::uint16_t raisedAlarms_ = 0;
+  std::uint16_t raisedSignals_ = 0;
 
   Failure failAll_ = Failure::None;
   std::array<Failure, kLinkOpCount> failOp_{};

@@ -231,6 +231,14 @@ std::string FormatArgs(std::string_view fmt, const std::vector<FormatArg>& args)
   return out;
 }
 
+std::size_t FormatValueInto(std::span<char> out, double value) {
+  if (out.empty()) return 0;
+  const CLocaleScope cLocale;
+  const int n = std::snprintf(out.data(), out.size(), "%8.4g", value);
+  if (n < 0) return 0;
+  return std::min(static_cast<std::size_t>(n), out.size() - 1);
+}
+
 std::string FormatTime(std::string_view fmt, const std::tm& t) {
   // Fields are widened first: a broken-down time from outside may hold any int.
   const auto twoDigits = [](std::int64_t v) { return Format("%02lld", v); };

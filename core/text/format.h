@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -52,6 +53,10 @@ template <class... Args>
 std::string Format(std::string_view fmt, const Args&... args) {
   return FormatArgs(fmt, std::vector<FormatArg>{FormatArg(args)...});
 }
+
+// "%8.4g" of value written into out without allocating, for displays refreshed every second;
+// the same text as Format("%8.4g", value). Returns the length, cut to fit out.
+std::size_t FormatValueInto(std::span<char> out, double value);
 
 // strftime-style formatting of a broken-down local time ("%d.%m.%Y %H:%M:%S"), locale-proof:
 // supports %d %m %Y %y %H %M %S %%; other characters are copied.
