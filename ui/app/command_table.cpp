@@ -34,6 +34,8 @@ constexpr Command kCommands[] = {
     {kTestRdCurRegimData, "RdCurRegimData", "RdCurRegimData", "", false},
     {kTestRdEepRegNum, "RdEepRegNum", "RdEepRegNum", "", false},
     {kTestRdEepParams, "RdEepRarams", "RdEepRarams", "", false},
+    {kModelStates, "Аварии и сигналы модели...", "Аварии и сигналы, которые сообщает встроенная модель блока", "",
+     false},
     {kRegimeSettings, "Уст.Режимов", "Усановки параметров режимов работы", "", false},
     {kReadAll, "Считать все из блока", "Считать все из блока", "", false},
     {kReadData, "Чтение данных из блока", "Чтение данных из блока", "", false},
@@ -69,7 +71,8 @@ constexpr int kEditMenu[] = {kUndo, kSeparator, kCut, kCopy, kPaste};
 constexpr int kViewMenu[] = {kViewToolbar, kViewStatusBar, kSplit, kSeparator, kKeepEndVisible};
 constexpr int kHelpMenu[] = {kAbout};
 constexpr int kSetComBar[] = {kSetCom};
-constexpr int kTestMenu[] = {kTestRs, kTestReadCurData, kTestRdCurRegimData, kTestRdEepRegNum, kTestRdEepParams};
+constexpr int kTestMenu[] = {kTestRs,          kTestReadCurData, kTestRdCurRegimData, kTestRdEepRegNum,
+                             kTestRdEepParams, kSeparator,       kModelStates};
 constexpr int kSettingsMenu[] = {kRegimeSettings, kAdcSettings, kNamesSettings, kColumnSettings,
                                  kViewParamsSettings, kCommandLog, kExtendedRecording, kSoundOnLinkError};
 constexpr int kResetBar[] = {kResetData};

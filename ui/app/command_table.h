@@ -36,6 +36,7 @@ inline constexpr int kTestReadCurData = 32773;
 inline constexpr int kTestRdCurRegimData = 32774;
 inline constexpr int kTestRdEepRegNum = 32775;
 inline constexpr int kTestRdEepParams = 32776;
+inline constexpr int kModelStates = 32813;  // the built-in controller's alarm and signal states
 inline constexpr int kRegimeSettings = 32777;
 inline constexpr int kReadAll = 32786;
 inline constexpr int kReadData = 32787;

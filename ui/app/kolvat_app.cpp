@@ -50,7 +50,7 @@ CKolvatApp::CKolvatApp(Services services) : services_(std::move(services)) {
   port_ = std::make_unique<CRS>(*services_.settings, *services_.ui);
   link_ = std::make_unique<HRD>(*port_, *model_);
   doc_ = std::make_unique<CKolvatDoc>(*link_, *services_.settings, *services_.ui, *services_.clock);
-  frame_ = std::make_unique<CMainFrame>(*doc_, *link_, *port_, *services_.ui);
+  frame_ = std::make_unique<CMainFrame>(*doc_, *link_, *port_, *model_, *services_.ui);
   // Boxes and the window title belong to the frame once it exists; the document's first boxes
   // (failed reads at its construction) come before it and have no owner window.
   if (auto* qtUi = dynamic_cast<QtUserInterface*>(services_.ui.get())) qtUi->SetParent(frame_.get());

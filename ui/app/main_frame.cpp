@@ -25,7 +25,9 @@
 #include "core/graph/graph_selector.h"
 #include "core/platform/user_interface.h"
 #include "ui/app/command_table.h"
+#include "ui/dialogs/model_states_dialog.h"
 #include "ui/dialogs/port_settings_dialog.h"
+#include "ui/views/dial_form_view.h"
 #include "ui/res/command_icons.h"
 #include "ui/views/placeholder_views.h"
 
@@ -56,8 +58,8 @@ constexpr PaneSpec kPanes[] = {{141, "X=000000"}, {142, "Y=0000.00"}, {140, "00:
 
 }  // namespace
 
-CMainFrame::CMainFrame(CKolvatDoc& doc, HRD& link, CRS& port, UserInterface& ui)
-    : doc_(doc), link_(link), port_(port), ui_(ui) {
+CMainFrame::CMainFrame(CKolvatDoc& doc, HRD& link, CRS& port, ControllerModel& model, UserInterface& ui)
+    : doc_(doc), link_(link), port_(port), model_(model), ui_(ui) {
   setWindowTitle(QStringLiteral("Kolvat1"));
   setWindowIcon(ApplicationIcon());
   BuildClient();
@@ -86,7 +88,8 @@ void CMainFrame::BuildClient() {
   graphSplitter_->setObjectName(QStringLiteral("GraphSplitter"));
   graph_ = new GraphPlaceholder(graphSplitter_);
   table_ = new TablePlaceholder(graphSplitter_);
-  panel_ = new PanelPlaceholder(mainSplitter_);
+  panel_ = new CDialFormView(doc_, mainSplitter_);
+  panel_->OnLeave = [this] { close(); };
   graphSplitter_->setSizes({200, 50});
   mainSplitter_->setSizes({500, kPanelWidth});
   // Maximised, the left column keeps its width and the panel column takes the rest.
@@ -223,6 +226,11 @@ void CMainFrame::HandleFrameCommands() {
   Handle(kTestRdCurRegimData, [this] { TestReadCurRegimData(link_, ui_); });
   Handle(kTestRdEepRegNum, [this] { TestReadEepRegimData(link_, ui_); });
   Handle(kTestRdEepParams, [this] { TestReadEepParams(link_, ui_); });
+
+  Handle(kModelStates, [this] {
+    ModelStatesDialog dialog(model_, this);
+    dialog.exec();
+  });
 
   Handle(kReadAll, [this] { ReadAllFromController(doc_); });
   Handle(kReadData, [this] {

@@ -21,7 +21,8 @@ class CKolvatDoc;
 class CRS;
 class GraphPlaceholder;
 class HRD;
-class PanelPlaceholder;
+class CDialFormView;
+class ControllerModel;
 class TablePlaceholder;
 class UserInterface;
 
@@ -38,7 +39,7 @@ public:
   static constexpr int kLowPanelWidth = 220;
   static constexpr int kLowClient = 515;
 
-  CMainFrame(CKolvatDoc& doc, HRD& link, CRS& port, UserInterface& ui);
+  CMainFrame(CKolvatDoc& doc, HRD& link, CRS& port, ControllerModel& model, UserInterface& ui);
   ~CMainFrame() override;
 
   // Gives a command its handler; a command without one stays disabled.
@@ -53,7 +54,7 @@ public:
   // Status pane by its id (141, 142, 140, 102).
   QLabel* StatusPane(int id) const;
 
-  PanelPlaceholder& Panel() const { return *panel_; }
+  CDialFormView& Panel() const { return *panel_; }
   TablePlaceholder& Table() const { return *table_; }
   GraphPlaceholder& Graph() const { return *graph_; }
   QSplitter& MainSplitter() const { return *mainSplitter_; }
@@ -99,13 +100,14 @@ private:
   CKolvatDoc& doc_;
   HRD& link_;
   CRS& port_;
+  ControllerModel& model_;
   UserInterface& ui_;
 
   std::map<int, QAction*> actions_;
   std::map<int, std::function<void()>> handlers_;
   QSplitter* mainSplitter_ = nullptr;
   QSplitter* graphSplitter_ = nullptr;
-  PanelPlaceholder* panel_ = nullptr;
+  CDialFormView* panel_ = nullptr;
   TablePlaceholder* table_ = nullptr;
   GraphPlaceholder* graph_ = nullptr;
   QToolBar* mainToolBar_ = nullptr;

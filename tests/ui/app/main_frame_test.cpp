@@ -28,6 +28,7 @@
 #include "ui/app/kolvat_app.h"
 #include "ui/app/main_frame.h"
 #include "ui/platform/qt_settings_backend.h"
+#include "ui/views/dial_form_view.h"
 #include "ui/views/placeholder_views.h"
 
 using kolvat::CKolvatApp;
@@ -173,12 +174,12 @@ private slots:
   void aFailedReadBeepsOnlyWithTheOption() {
     TestApp t;
     t.Tick();
-    const int phase = t.Frame().Panel().LinkPhase();
+    const int phase = t.Frame().Panel().LinkPhase;
     QVERIFY(t.Frame().Action(32812)->isChecked());
     t.app->Model().FailOperation(LinkOp::ReadCurData, Failure::Once);
     t.Tick();
-    QVERIFY(t.Frame().Panel().LinkFailed());
-    QCOMPARE(t.Frame().Panel().LinkPhase(), phase);
+    QCOMPARE(t.Frame().Panel().PictureOf(1238), 3);
+    QCOMPARE(t.Frame().Panel().LinkPhase, phase);
     QCOMPARE(t.ui->beeps, 1);
     QVERIFY(t.ui->messages.empty());
 
@@ -188,8 +189,8 @@ private slots:
     t.Tick();
     QCOMPARE(t.ui->beeps, 1);
     t.Tick();
-    QVERIFY(!t.Frame().Panel().LinkFailed());
-    QCOMPARE(t.Frame().Panel().LinkPhase(), (phase + 1) % 4);
+    QCOMPARE(t.Frame().Panel().PictureOf(1238), 4 + phase);
+    QCOMPARE(t.Frame().Panel().LinkPhase, (phase + 1) % 4);
   }
 
   // The whole menu bar, written out apart from the command table: titles, ids, texts with their
@@ -222,7 +223,7 @@ private slots:
         "&Help", "  57664 &About Kolvat1...",
         "32771 SetCom",
         "Test", "  32772 Test RS", "  32773 ReadCurData", "  32774 RdCurRegimData", "  32775 RdEepRegNum",
-        "  32776 RdEepRarams",
+        "  32776 RdEepRarams", "  -", "  32813 Аварии и сигналы модели...",
         "УстПарам.", "  32777 Уст.Режимов", "  32792 Уст.АЦП", "  32793 Уст.Имен", "  32794 Уст.Колонок",
         "  32795 Уст. Вывод.Парам", "  32799 Лог команд", "  32800 Расшир.запись данных",
         "  32812 Разреш звук.сигн. при ошибке связи",
@@ -327,7 +328,7 @@ private slots:
 
     t.Trigger(32787);
     QCOMPARE(t.Doc().CurDataValid, 1);
-    QVERIFY(t.Frame().Panel().InfoText().contains(QStringLiteral("Режим 1")));
+    QCOMPARE(t.Frame().Panel().findChild<QComboBox*>(QStringLiteral("1317"))->currentText(), QStringLiteral("1"));
     t.Trigger(32791);
     QCOMPARE(t.ui->messages.size(), 1u);
     QCOMPARE(t.ui->statusTexts.back(), std::string("Ready"));

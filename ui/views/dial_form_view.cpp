@@ -1,0 +1,423 @@
+#include "ui/views/dial_form_view.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "core/doc/catalogue.h"
+#include "core/doc/kolvat_doc.h"
+#include "core/doc/panel_commands.h"
+#include "core/link/records.h"
+#include "ui/views/panel_pictures.h"
+
+namespace kolvat {
+
+namespace {
+
+// Control ids, in row order.
+constexpr int kPwmNameIds[kPwmChannels] = {1179, 1180, 1181, 1182, 1183, 1184};
+constexpr int kPwmValueIds[kPwmChannels] = {1173, 1202, 1204, 1206, 1208, 1210};
+constexpr int kPwmAutoIds[kPwmChannels] = {1174, 1203, 1205, 1207, 1209, 1211};
+constexpr int kFieldLabelIds[kPanelFields] = {1176, 1228, 1229, 1230, 1231, 1232, 1233, 1236};
+constexpr int kFieldValueIds[kPanelFields] = {1013, 1014, 1016, 1020, 1021, 1022, 1023, 1024};
+constexpr int kRowLabelIds[kMonitoredParams] = {1139, 1143, 1146, 1149, 1152, 1155, 1158, 1161,
+                                                1164, 1167, 1170, 1187, 1190, 1193, 1196, 1199};
+constexpr int kAlarmLampIds[kMonitoredParams] = {1140, 1142, 1145, 1148, 1151, 1154, 1157, 1160,
+                                                 1163, 1166, 1169, 1186, 1189, 1192, 1195, 1198};
+constexpr int kSignalLampIds[kMonitoredParams] = {1141, 1144, 1147, 1150, 1153, 1156, 1159, 1162,
+                                                  1165, 1168, 1171, 1188, 1191, 1194, 1197, 1200};
+constexpr int kLogOutLabelIds[kLogOutputs] = {1221, 1223, 1225, 1227};
+constexpr int kLogOutLampIds[kLogOutputs] = {1220, 1222, 1224, 1226};
+constexpr int kLogInpLabelIds[kLogInputs] = {1213, 1215, 1217, 1219};
+constexpr int kLogInpLampIds[kLogInputs] = {1212, 1214, 1216, 1218};
+constexpr int kResetAlarmsId = 1201;
+constexpr int kResetSignalsId = 1175;
+constexpr int kStartLampId = 1234;
+constexpr int kLinkId = 1238;
+constexpr int kStopLampId = 1235;
+constexpr int kStartId = 1137;
+constexpr int kStopId = 1185;
+constexpr int kRecordingId = 1248;
+constexpr int kRegimeId = 1317;
+constexpr int kTimeId = 1177;
+constexpr int kExitId = 1237;
+
+constexpr const char* kPictureNames[kPanelPictureCount] = {
+    "серая", "жёлтая", "зелёная", "красная", "фаза 1", "фаза 2", "фаза 3", "фаза 4"};
+
+QString Id(int id) { return QString::number(id); }
+
+QString ToQt(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+QLabel* Head(const char* text, QWidget* parent) {
+  auto* label = new QLabel(QString::fromUtf8(text), parent);
+  label->setAlignment(Qt::AlignCenter);
+  return label;
+}
+
+QGridLayout* Grid(QWidget* owner) {
+  auto* grid = new QGridLayout(owner);
+  grid->setContentsMargins(1, 1, 1, 1);
+  grid->setHorizontalSpacing(2);
+  grid->setVerticalSpacing(1);
+  return grid;
+}
+
+QGroupBox* Group(const char* title, QWidget* parent) {
+  auto* box = new QGroupBox(QString::fromUtf8(title), parent);
+  box->setFlat(false);
+  return box;
+}
+
+}  // namespace
+
+CDialFormView::CDialFormView(CKolvatDoc& doc, QWidget* parent) : QScrollArea(parent), doc_(doc) {
+  setObjectName(QStringLiteral("137"));
+  setAccessibleName(QStringLiteral("Панель управления"));
+  setWidgetResizable(true);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setFrameShape(QFrame::NoFrame);
+  const qreal dpr = devicePixelRatioF();
+  for (int i = 0; i < kPanelPictureCount; ++i) pictures_[static_cast<std::size_t>(i)] = PanelPicture(i, dpr);
+  BuildControls();
+  LinkPhase = 0;
+  ShowNicknames(doc_.Params);
+}
+
+QPushButton* CDialFormView::NickLabel(int id, const QString& accessibleName) {
+  // A bordered label that takes clicks: a flat button, so the keyboard reaches it too.
+  auto* label = new QPushButton(QStringLiteral("--"));
+  label->setObjectName(Id(id));
+  label->setAccessibleName(accessibleName);
+  label->setProperty("panelLabel", true);
+  label->setFont(panelFont_);
+  const QFontMetrics metrics(panelFont_);
+  label->setFixedSize(metrics.horizontalAdvance(QStringLiteral("ЖЖ")) + 4, metrics.height() + 2);
+  label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  return label;
+}
+
+QLabel* CDialFormView::LampControl(int id, const QString& accessibleName, Lamp& lamp) {
+  auto* label = new QLabel;
+  label->setObjectName(Id(id));
+  label->setAccessibleName(accessibleName);
+  label->setAlignment(Qt::AlignCenter);
+  label->setFixedSize(14, 14);
+  lamp.label = label;
+  SetPicture(lamp, id == kLinkId ? kLinkPhase0 : kLampGrey);
+  return label;
+}
+
+QLineEdit* CDialFormView::ValueField(int id, int chars, const QString& accessibleName) {
+  auto* field = new QLineEdit;
+  field->setObjectName(Id(id));
+  field->setAccessibleName(accessibleName);
+  field->setReadOnly(true);
+  field->setFocusPolicy(Qt::ClickFocus);
+  // Right-aligned numbers padded with blanks line up only in a fixed-pitch font.
+  QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  mono.setPointSizeF(std::min(font().pointSizeF(), 8.0));
+  field->setFont(mono);
+  field->setFixedWidth(QFontMetrics(mono).horizontalAdvance(QString(chars, QLatin1Char('0'))) + 8);
+  return field;
+}
+
+void CDialFormView::BuildControls() {
+  auto* form = new QWidget;
+  // The panel lives in a 200-pixel column: the small font of a form, as its layout was made for.
+  panelFont_ = font();
+  panelFont_.setPointSizeF(std::min(panelFont_.pointSizeF(), 8.0));
+  form->setFont(panelFont_);
+  form->setStyleSheet(QStringLiteral(
+      "QPushButton[panelLabel=\"true\"] { border: 1px solid palette(mid); background: palette(base);"
+      " padding: 0px 2px; }"
+      "QPushButton[panelLabel=\"true\"]:focus { border: 1px solid palette(highlight); }"
+      "QLineEdit { padding: 0px 1px; }"
+      "QGroupBox { margin-top: 1.1em; padding: 0px; } QGroupBox::title { subcontrol-origin: margin; left: 3px; }"
+      "QToolButton { padding: 0px 1px; }"));
+
+  // ШИМ: name, value, automatic.
+  QGroupBox* pwm = Group("ШИМ", form);
+  QGridLayout* pwmGrid = Grid(pwm);
+  pwmGrid->addWidget(Head("Имя", pwm), 0, 0);
+  pwmGrid->addWidget(Head("Зн", pwm), 0, 1);
+  pwmGrid->addWidget(Head("Авт", pwm), 0, 2);
+  for (int r = 0; r < kPwmChannels; ++r) {
+    const auto i = static_cast<std::size_t>(r);
+    pwmNames_[i] = NickLabel(kPwmNameIds[i], QStringLiteral("ШИМ %1").arg(r));
+    pwmValues_[i] = ValueField(kPwmValueIds[i], 3, QStringLiteral("Значение ШИМ %1").arg(r));
+    pwmAuto_[i] = new QCheckBox(pwm);
+    pwmAuto_[i]->setObjectName(Id(kPwmAutoIds[i]));
+    pwmAuto_[i]->setAccessibleName(QStringLiteral("Автоматический режим ШИМ %1").arg(r));
+    pwmGrid->addWidget(pwmNames_[i], r + 1, 0);
+    pwmGrid->addWidget(pwmValues_[i], r + 1, 1);
+    pwmGrid->addWidget(pwmAuto_[i], r + 1, 2, Qt::AlignCenter);
+    connect(pwmNames_[i], &QPushButton::clicked, this, [this, r] { EditPwm(r); });
+    connect(pwmAuto_[i], &QCheckBox::clicked, this, [this, r](bool checked) { SetPwmMode(doc_, r, checked); });
+  }
+
+  // The eight chosen values.
+  auto* fields = new QWidget(form);
+  QGridLayout* fieldGrid = Grid(fields);
+  for (int k = 0; k < kPanelFields; ++k) {
+    const auto i = static_cast<std::size_t>(k);
+    fieldLabels_[i] = NickLabel(kFieldLabelIds[i], QStringLiteral("Поле %1").arg(k + 1));
+    fieldValues_[i] = ValueField(kFieldValueIds[i], 8, QStringLiteral("Значение поля %1").arg(k + 1));
+    fieldGrid->addWidget(fieldLabels_[i], k, 0);
+    fieldGrid->addWidget(fieldValues_[i], k, 1);
+    connect(fieldLabels_[i], &QPushButton::clicked, this, [this, k] { ChooseFieldParam(k); });
+  }
+
+  // Logic outputs and inputs side by side.
+  auto logGroup = [this](const char* title, const int* labelIds, const int* lampIds, std::array<QPushButton*, 4>& labels,
+                         std::array<Lamp, 4>& lamps, const QString& what, QWidget* parent) {
+    QGroupBox* box = Group(title, parent);
+    QGridLayout* grid = Grid(box);
+    for (int j = 0; j < 4; ++j) {
+      const auto i = static_cast<std::size_t>(j);
+      labels[i] = NickLabel(labelIds[i], QStringLiteral("%1 %2").arg(what).arg(j + 1));
+      grid->addWidget(labels[i], j, 0);
+      grid->addWidget(LampControl(lampIds[i], QStringLiteral("Лампа: %1 %2").arg(what).arg(j + 1), lamps[i]), j, 1);
+    }
+    return box;
+  };
+  QGroupBox* logOut = logGroup("ЛогВых", kLogOutLabelIds, kLogOutLampIds, logOutLabels_, logOutLamps_,
+                               QStringLiteral("Логический выход"), form);
+  QGroupBox* logInp = logGroup("ЛогВход", kLogInpLabelIds, kLogInpLampIds, logInpLabels_, logInpLamps_,
+                               QStringLiteral("Логический вход"), form);
+  for (int j = 0; j < kLogOutputs; ++j)
+    connect(logOutLabels_[static_cast<std::size_t>(j)], &QPushButton::clicked, this, [this, j] { EditLogicOutputs(j); });
+  for (int j = 0; j < kLogInputs; ++j)
+    connect(logInpLabels_[static_cast<std::size_t>(j)], &QPushButton::clicked, this, [this] { ChooseLogInpColours(); });
+
+  // Alarms and signals of the sixteen monitored quantities.
+  QGroupBox* states = Group("Авар. Сигн.", form);
+  QGridLayout* stateGrid = Grid(states);
+  stateGrid->addWidget(Head("Пар", states), 0, 0);
+  stateGrid->addWidget(Head("Ав", states), 0, 1);
+  stateGrid->addWidget(Head("Сиг", states), 0, 2);
+  for (int n = 0; n < kMonitoredParams; ++n) {
+    const auto i = static_cast<std::size_t>(n);
+    rowLabels_[i] = NickLabel(kRowLabelIds[i], QStringLiteral("Параметр %1").arg(n));
+    stateGrid->addWidget(rowLabels_[i], n + 1, 0);
+    stateGrid->addWidget(LampControl(kAlarmLampIds[i], QStringLiteral("Авария параметра %1").arg(n), alarmLamps_[i]),
+                         n + 1, 1);
+    stateGrid->addWidget(LampControl(kSignalLampIds[i], QStringLiteral("Сигнал параметра %1").arg(n), signalLamps_[i]),
+                         n + 1, 2);
+    connect(rowLabels_[i], &QPushButton::clicked, this, [this, n] { EditAlarmSignal(n); });
+  }
+  // Tool buttons: they fit the narrow lamp columns they stand under.
+  const auto resetButton = [this, states](int id, const char* accessibleName) {
+    auto* b = new QToolButton(states);
+    b->setText(QStringLiteral("Сбр"));
+    b->setObjectName(Id(id));
+    b->setAccessibleName(QString::fromUtf8(accessibleName));
+    b->setFocusPolicy(Qt::StrongFocus);
+    b->setFont(panelFont_);
+    b->setFixedWidth(QFontMetrics(panelFont_).horizontalAdvance(b->text()) + 8);
+    return b;
+  };
+  QToolButton* resetAlarms = resetButton(kResetAlarmsId, "Сброс аварий");
+  QToolButton* resetSignals = resetButton(kResetSignalsId, "Сброс сигналов");
+
+  stateGrid->addWidget(resetAlarms, kMonitoredParams + 1, 1);
+  stateGrid->addWidget(resetSignals, kMonitoredParams + 1, 2);
+  connect(resetAlarms, &QToolButton::clicked, this, [this] { ResetAlarmStates(doc_); });
+  connect(resetSignals, &QToolButton::clicked, this, [this] { ResetSignalStates(doc_); });
+
+  // Run controls: a lamp above each button, the link indicator between them.
+  auto* run = new QWidget(form);
+  QGridLayout* runGrid = Grid(run);
+  runGrid->addWidget(LampControl(kStartLampId, QStringLiteral("Лампа пуска"), startLamp_), 0, 0);
+  runGrid->addWidget(LampControl(kLinkId, QStringLiteral("Связь с блоком"), linkLamp_), 0, 1);
+  runGrid->addWidget(LampControl(kStopLampId, QStringLiteral("Лампа останова"), stopLamp_), 0, 2);
+  auto* start = new QPushButton(QStringLiteral("ПУСК"), run);
+  start->setObjectName(Id(kStartId));
+  auto* stop = new QPushButton(QStringLiteral("СТОП"), run);
+  stop->setObjectName(Id(kStopId));
+  runGrid->addWidget(start, 1, 0, 1, 1);
+  runGrid->addWidget(stop, 1, 2, 1, 1);
+  connect(start, &QPushButton::clicked, this, [this] {
+    SendStartStop(doc_, true);
+    ShowCurData(doc_.Current);
+  });
+  connect(stop, &QPushButton::clicked, this, [this] {
+    SendStartStop(doc_, false);
+    ShowCurData(doc_.Current);
+  });
+
+  // Recording, regime, time and exit.
+  recording_ = new QCheckBox(QStringLiteral("Файл"), form);
+  recording_->setObjectName(Id(kRecordingId));
+  connect(recording_, &QCheckBox::clicked, this, &CDialFormView::SwitchRecording);
+  regime_ = new QComboBox(form);
+  regime_->setObjectName(Id(kRegimeId));
+  regime_->setAccessibleName(QStringLiteral("Режим"));
+  for (int n = 0; n < 8; ++n) regime_->addItem(QString::number(n));
+  regime_->setCurrentIndex(-1);
+  connect(regime_, &QComboBox::activated, this, &CDialFormView::RegimeChosen);
+  auto* regimeLabel = new QLabel(QStringLiteral("Реж"), form);
+  regimeLabel->setBuddy(regime_);
+  time_ = ValueField(kTimeId, 5, QStringLiteral("Время режима"));
+  auto* timeLabel = new QLabel(QStringLiteral("Вр"), form);
+  timeLabel->setBuddy(time_);
+  auto* exit = new QPushButton(QStringLiteral("Выход"), form);
+  exit->setObjectName(Id(kExitId));
+  connect(exit, &QPushButton::clicked, this, &CDialFormView::Leave);
+
+  // Two columns (PWM, values and the run controls beside the alarm and signal lamps), then the
+  // logic outputs and inputs beside recording, regime, time and exit.
+  auto* left = new QVBoxLayout;
+  left->setSpacing(2);
+  left->addWidget(pwm);
+  left->addWidget(fields);
+  left->addWidget(run);
+  left->addStretch();
+  auto* right = new QVBoxLayout;
+  right->setSpacing(2);
+  right->addWidget(states);
+  right->addStretch();
+  auto* columns = new QHBoxLayout;
+  columns->setSpacing(2);
+  columns->addLayout(left);
+  columns->addLayout(right);
+
+  auto* controls = new QGridLayout;
+  controls->setContentsMargins(0, 0, 0, 0);
+  controls->setHorizontalSpacing(3);
+  controls->setVerticalSpacing(2);
+  controls->addWidget(recording_, 0, 0, 1, 2);
+  controls->addWidget(regimeLabel, 1, 0);
+  controls->addWidget(regime_, 1, 1);
+  controls->addWidget(timeLabel, 2, 0);
+  controls->addWidget(time_, 2, 1);
+  controls->addWidget(exit, 3, 0, 1, 2);
+  auto* bottom = new QHBoxLayout;
+  bottom->setSpacing(2);
+  bottom->addWidget(logOut);
+  bottom->addWidget(logInp);
+  bottom->addLayout(controls);
+
+  auto* all = new QVBoxLayout(form);
+  all->setContentsMargins(1, 1, 1, 1);
+  all->setSpacing(2);
+  all->addLayout(columns);
+  all->addLayout(bottom);
+  all->addStretch();
+  // The style would make every push button at least 80 pixels wide; the column has 200.
+  for (QPushButton* b : form->findChildren<QPushButton*>())
+    if (!b->property("panelLabel").toBool()) b->setMinimumWidth(QFontMetrics(panelFont_).horizontalAdvance(b->text()) + 8);
+  setWidget(form);
+}
+
+void CDialFormView::SetPicture(Lamp& lamp, int picture) {
+  if (lamp.picture == picture) return;
+  lamp.picture = picture;
+  const int p = ValidPicture(picture);
+  lamp.label->setPixmap(pictures_[static_cast<std::size_t>(p)]);
+  lamp.label->setAccessibleDescription(QString::fromUtf8(kPictureNames[p]));
+}
+
+void CDialFormView::SetText(QLineEdit* field, const PanelText& text, PanelText& shown) {
+  if (text == shown) return;
+  shown = text;
+  field->setText(QString::fromLatin1(text.chars.data(), static_cast<qsizetype>(text.size)));
+}
+
+int CDialFormView::PictureOf(int id) const {
+  const auto find = [id](const auto& lamps, const int* ids) -> const Lamp* {
+    for (std::size_t i = 0; i < lamps.size(); ++i)
+      if (ids[i] == id) return &lamps[i];
+    return nullptr;
+  };
+  const Lamp* lamp = find(alarmLamps_, kAlarmLampIds);
+  if (!lamp) lamp = find(signalLamps_, kSignalLampIds);
+  if (!lamp) lamp = find(logOutLamps_, kLogOutLampIds);
+  if (!lamp) lamp = find(logInpLamps_, kLogInpLampIds);
+  if (!lamp && id == kStartLampId) lamp = &startLamp_;
+  if (!lamp && id == kStopLampId) lamp = &stopLamp_;
+  if (!lamp && id == kLinkId) lamp = &linkLamp_;
+  return lamp ? lamp->picture : -1;
+}
+
+void CDialFormView::ShowNicknames(const EepParams& params) {
+  const auto nick = [&params](int slot) { return ToQt(NickNameText(params, slot)); };
+  for (int n = 0; n < kMonitoredParams; ++n) rowLabels_[static_cast<std::size_t>(n)]->setText(nick(AlarmRowNickSlot(n)));
+  for (int r = 0; r < kPwmChannels; ++r) pwmNames_[static_cast<std::size_t>(r)]->setText(nick(PwmRowNickSlot(r)));
+  for (int j = 0; j < kLogOutputs; ++j) logOutLabels_[static_cast<std::size_t>(j)]->setText(nick(LogOutRowNickSlot(j)));
+  for (int j = 0; j < kLogInputs; ++j) logInpLabels_[static_cast<std::size_t>(j)]->setText(nick(LogInpRowNickSlot(j)));
+  for (std::size_t k = 0; k < fieldLabels_.size(); ++k) {
+    const int a = doc_.Panel.ViewParamsNum[k];
+    if (IsPanelFieldParam(a)) fieldLabels_[k]->setText(nick(NickSlotOfParam(a)));
+  }
+  if (doc_.WorkRegimValid)
+    for (int r = 0; r < kPwmChannels; ++r)
+      pwmAuto_[static_cast<std::size_t>(r)]->setChecked(((doc_.WorkRegim.PwmAuto >> r) & 1u) != 0);
+}
+
+void CDialFormView::ShowCurData(const CurData& record) {
+  if (!doc_.ParamsValid) return;
+  ComputePanelState(record, doc_.Params, doc_.Panel, doc_.LogInpColours, state_);
+  for (std::size_t k = 0; k < fieldValues_.size(); ++k) SetText(fieldValues_[k], state_.values[k], shownValues_[k]);
+  for (std::size_t r = 0; r < pwmValues_.size(); ++r) SetText(pwmValues_[r], state_.pwm[r], shownPwm_[r]);
+  for (std::size_t n = 0; n < alarmLamps_.size(); ++n) {
+    SetPicture(signalLamps_[n], state_.signal[n]);
+    SetPicture(alarmLamps_[n], state_.alarm[n]);
+  }
+  for (std::size_t j = 0; j < logInpLamps_.size(); ++j) SetPicture(logInpLamps_[j], state_.logInp[j]);
+  for (std::size_t j = 0; j < logOutLamps_.size(); ++j) SetPicture(logOutLamps_[j], state_.logOut[j]);
+  for (std::size_t r = 0; r < pwmAuto_.size(); ++r)
+    if (pwmAuto_[r]->isChecked() != state_.pwmAuto[r]) pwmAuto_[r]->setChecked(state_.pwmAuto[r]);
+  SetText(time_, state_.regTime, shownTime_);
+  if (state_.regime != shownRegime_ || regime_->currentIndex() != state_.regime) {
+    shownRegime_ = state_.regime;
+    regime_->setCurrentIndex(state_.regime);
+  }
+  SetPicture(startLamp_, state_.startLamp);
+  SetPicture(stopLamp_, state_.stopLamp);
+}
+
+void CDialFormView::ShowLinkState(bool ok) {
+  if (!ok) {
+    SetPicture(linkLamp_, kLampRed);
+    return;
+  }
+  SetPicture(linkLamp_, kLinkPhase0 + LinkPhase % 4);
+  LinkPhase = (LinkPhase + 1) % 4;  // kept small: the count only selects the phase
+}
+
+void CDialFormView::SwitchRecording(bool checked) {
+  const bool on = doc_.SwitchRecording(checked);
+  recording_->setChecked(on);
+}
+
+void CDialFormView::RegimeChosen(int index) {
+  if (ChangeRegime(doc_, index) == RegimeChange::Changed) {
+    ShowCurData(doc_.Current);
+    ShowNicknames(doc_.Params);
+  }
+}
+
+void CDialFormView::Leave() {
+  LeaveProgram(doc_);
+  if (OnLeave) OnLeave();
+}
+
+// The quick edits and the display dialogs.
+void CDialFormView::ChooseFieldParam(int) {}
+void CDialFormView::EditPwm(int) {}
+void CDialFormView::EditAlarmSignal(int) {}
+void CDialFormView::EditLogicOutputs(int) {}
+void CDialFormView::ChooseLogInpColours() {}
+
+}  // namespace kolvat

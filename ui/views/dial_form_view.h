@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QFont>
+#include <QPixmap>
+#include <QScrollArea>
+
+#include <array>
+#include <functional>
+
+#include "core/doc/panel_state.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace kolvat {
+
+class CKolvatDoc;
+struct CurData;
+struct EepParams;
+
+// The control panel in the window's right column: the PWM outputs, eight chosen values, the
+// alarm and signal lamps, the logic inputs and outputs, the run state, the regime and its time,
+// the link indicator, and the operator's commands to the controller. Every control carries its
+// numeric id as its object name.
+class CDialFormView : public QScrollArea {
+  Q_OBJECT
+public:
+  explicit CDialFormView(CKolvatDoc& doc, QWidget* parent = nullptr);
+
+  void ShowNicknames(const EepParams& params);
+  // Shows the record; only what differs from what is shown is touched.
+  void ShowCurData(const CurData& record);
+  void ShowLinkState(bool ok);
+
+  int LinkPhase = 0;
+  // The picture each lamp and the link indicator show, by control id; -1 for an unknown id.
+  int PictureOf(int id) const;
+  // The program is left ("Выход", after the settings question).
+  std::function<void()> OnLeave;
+
+private:
+  // A lamp or the link indicator: a picture control that tells assistive technology its state.
+  struct Lamp {
+    QLabel* label = nullptr;
+    int picture = -1;
+  };
+
+  void BuildControls();
+  QPushButton* NickLabel(int id, const QString& accessibleName);
+  QLabel* LampControl(int id, const QString& accessibleName, Lamp& lamp);
+  QLineEdit* ValueField(int id, int chars, const QString& accessibleName);
+  void SetPicture(Lamp& lamp, int picture);
+  void SetText(QLineEdit* field, const PanelText& text, PanelText& shown);
+
+  void ChooseFieldParam(int k);
+  void EditPwm(int r);
+  void EditAlarmSignal(int n);
+  void EditLogicOutputs(int j);
+  void ChooseLogInpColours();
+  void SwitchRecording(bool checked);
+  void RegimeChosen(int index);
+  void Leave();
+
+  CKolvatDoc& doc_;
+  QFont panelFont_;
+  std::array<QPixmap, kPanelPictureCount> pictures_;
+
+  std::array<QPushButton*, kPwmChannels> pwmNames_{};
+  std::array<QLineEdit*, kPwmChannels> pwmValues_{};
+  std::array<QCheckBox*, kPwmChannels> pwmAuto_{};
+  std::array<QPushButton*, kPanelFields> fieldLabels_{};
+  std::array<QLineEdit*, kPanelFields> fieldValues_{};
+  std::array<QPushButton*, kMonitoredParams> rowLabels_{};
+  std::array<Lamp, kMonitoredParams> alarmLamps_{};
+  std::array<Lamp, kMonitoredParams> signalLamps_{};
+  std::array<QPushButton*, kLogOutputs> logOutLabels_{};
+  std::array<Lamp, kLogOutputs> logOutLamps_{};
+  std::array<QPushButton*, kLogInputs> logInpLabels_{};
+  std::array<Lamp, kLogInputs> logInpLamps_{};
+  Lamp startLamp_, stopLamp_, linkLamp_;
+  QCheckBox* recording_ = nullptr;
+  QComboBox* regime_ = nullptr;
+  QLineEdit* time_ = nullptr;
+
+  PanelState state_;
+  std::array<PanelText, kPanelFields> shownValues_;
+  std::array<PanelText, kPwmChannels> shownPwm_;
+  PanelText shownTime_;
+  int shownRegime_ = -2;
+};
+
+}  // namespace kolvat
