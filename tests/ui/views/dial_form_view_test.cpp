@@ -1,0 +1,226 @@
+#include <QtTest>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <string>
+#include <vector>
+
+#include "core/doc/kolvat_doc.h"
+#include "core/doc/panel_state.h"
+#include "tests/support/doc_fixture.h"
+#include "ui/views/dial_form_view.h"
+
+using kolvat::CDialFormView;
+using kolvat::LinkOp;
+using Failure = kolvat::ControllerModel::Failure;
+using Answer = kolvat::UserInterface::Answer;
+
+namespace {
+
+// The panel in a window of its own over a document whose command log is on.
+struct PanelRig : kolvat::test::LoggedDocFixture {
+  CDialFormView panel{*doc};
+
+  PanelRig() { panel.resize(200, 480); }
+  template <class W = QWidget>
+  W* Control(int id) const {
+    return panel.findChild<W*>(QString::number(id));
+  }
+  QString Text(int id) const {
+    if (auto* edit = Control<QLineEdit>(id)) return edit->text();
+    if (auto* button = Control<QAbstractButton>(id)) return button->text();
+    return QStringLiteral("<no control %1>").arg(id);
+  }
+  // One acquisition: the document's tick and what the frame shows of it.
+  void Tick() {
+    ++clock.now;
+    const kolvat::TickResult r = doc->Tick();
+    panel.ShowLinkState(r != kolvat::TickResult::ReadFailed);
+    if (r != kolvat::TickResult::ReadFailed) panel.ShowCurData(doc->Current);
+  }
+  QStringList Log() const {
+    QStringList out;
+    for (const std::string& e : Entries()) out << QString::fromStdString(e);
+    return out;
+  }
+};
+
+constexpr int kAlarmLamps[16] = {1140, 1142, 1145, 1148, 1151, 1154, 1157, 1160,
+                                 1163, 1166, 1169, 1186, 1189, 1192, 1195, 1198};
+constexpr int kSignalLamps[16] = {1141, 1144, 1147, 1150, 1153, 1156, 1159, 1162,
+                                  1165, 1168, 1171, 1188, 1191, 1194, 1197, 1200};
+
+}  // namespace
+
+class DialFormViewTest : public QObject {
+  Q_OBJECT
+private slots:
+  void startsWithNicknamesAndGreyLamps() {
+    PanelRig t;
+    QCOMPARE(t.Text(1164), QStringLiteral("Дб"));  // row 8: slot 12
+    QCOMPARE(t.Text(1190), QStringLiteral("И1"));  // row 12: slot 26
+    QCOMPARE(t.Text(1179), QStringLiteral("Мб"));
+    QCOMPARE(t.Text(1221), QStringLiteral("О1"));
+    QCOMPARE(t.Text(1213), QStringLiteral("И1"));
+    QCOMPARE(t.Text(1176), QStringLiteral("Тб"));
+    QCOMPARE(t.Text(1013), QString());
+    QCOMPARE(t.panel.PictureOf(1140), 0);
+    QCOMPARE(t.panel.PictureOf(1238), 4);
+  }
+
+  void lampsFollowTheStates() {
+    PanelRig t;
+    t.model.RaiseStates(1u << 5, 1u << 12);
+    t.Tick();
+    for (int n = 0; n < 16; ++n) {
+      QCOMPARE(t.panel.PictureOf(kAlarmLamps[n]), n == 5 ? 3 : 2);
+      QCOMPARE(t.panel.PictureOf(kSignalLamps[n]), n == 12 ? 3 : 2);
+    }
+    QCOMPARE(t.Control(1154)->accessibleDescription(), QStringLiteral("красная"));
+  }
+
+  void formatsOfTheValues() {
+    PanelRig t;
+    t.doc->Panel.ViewParamsNum[3] = 9;
+    t.panel.ShowNicknames(t.doc->Params);
+    QCOMPARE(t.Text(1230), QStringLiteral("D2"));  // field 3's label: slot 9
+    kolvat::CurData c;
+    c.Term[1] = 418;
+    c.Term[2] = 486;
+    c.PwmData[0] = 7;
+    c.RegTime = 42;
+    c.WorkRegNum = 6;
+    t.panel.ShowCurData(c);
+    QCOMPARE(t.Text(1020), QStringLiteral("    4.25"));
+    QCOMPARE(t.Text(1173), QStringLiteral("007"));
+    QCOMPARE(t.Text(1177), QStringLiteral("   42"));
+    QCOMPARE(t.Control<QComboBox>(1317)->currentIndex(), 6);
+    c.WorkRegNum = 9;  // no such item: none is selected
+    t.panel.ShowCurData(c);
+    QCOMPARE(t.Control<QComboBox>(1317)->currentIndex(), -1);
+  }
+
+  void linkIndicatorTurnsAndShowsFailure() {
+    PanelRig t;
+    QList<int> seen;
+    for (int i = 0; i < 5; ++i) {
+      t.Tick();
+      seen << t.panel.PictureOf(1238);
+    }
+    t.model.FailOperation(LinkOp::ReadCurData, Failure::Once);
+    t.Tick();
+    seen << t.panel.PictureOf(1238);
+    t.Tick();
+    seen << t.panel.PictureOf(1238);
+    QCOMPARE(seen, (QList<int>{4, 5, 6, 7, 4, 3, 5}));
+  }
+
+  void startAndStop() {
+    PanelRig t;
+    t.Tick();
+    t.clock.now += 60;
+    t.Control<QPushButton>(1137)->click();
+    QCOMPARE(t.model.RunFlag(), 1);
+    QCOMPARE(t.panel.PictureOf(1234), 3);
+    QCOMPARE(t.panel.PictureOf(1235), 0);
+    QCOMPARE(t.doc->StartTime, t.clock.now);
+    t.model.FailOperation(LinkOp::WriteWorkParamData, Failure::Once);
+    t.Control<QPushButton>(1185)->click();  // the stop is lost: the lamps say stopped until a read
+    QCOMPARE(t.panel.PictureOf(1234), 0);
+    QCOMPARE(t.panel.PictureOf(1235), 2);
+    QCOMPARE(t.ui.messages, std::vector<std::string>{"Ошибка записи в блок"});
+    t.Tick();
+    QCOMPARE(t.panel.PictureOf(1234), 3);
+    QCOMPARE(t.Log(), (QStringList{"В блок передана команда \"Пуск\"",
+                                   "В блок передана команда \"Стоп\" Ошибка при передаче команды"}));
+  }
+
+  void regimeChangeFromTwoToFive() {
+    PanelRig t;
+    QVERIFY(t.link.WriteWorkParamData(kolvat::kWorkSetRegime, 2));
+    QVERIFY(t.link.ReadCurRegimData(t.doc->WorkRegim));
+    t.Tick();
+    auto* selector = t.Control<QComboBox>(1317);
+    QCOMPARE(selector->currentIndex(), 2);
+    t.ui.answers.push_back(Answer::Cancel);
+    emit selector->activated(4);
+    QCOMPARE(t.model.WorkingRegimNumber(), 2);
+    t.Tick();
+    QCOMPARE(selector->currentIndex(), 2);
+
+    t.ui.answers.push_back(Answer::Yes);
+    selector->setCurrentIndex(5);
+    emit selector->activated(5);
+    QCOMPARE(t.model.WorkingRegimNumber(), 5);
+    QVERIFY(kolvat::SameBytes(t.model.StoredRegim(2), kolvat::FactoryRegim(2)));
+    QCOMPARE(selector->currentIndex(), 5);
+    QCOMPARE(t.Log(), QStringList{"Изменен режим работы блока на 5 Текущие установки записаны в ПЗУ блока"});
+    emit selector->activated(5);  // the working regime's own number: nothing
+    QCOMPARE(t.ui.questions.size(), 2u);
+  }
+
+  void pwmAutomaticBoxFour() {
+    PanelRig t;
+    auto* box = t.Control<QCheckBox>(1209);
+    box->click();
+    QVERIFY(box->isChecked());
+    QCOMPARE(t.doc->WorkRegim.PwmAuto, 0x10);
+    QCOMPARE(t.doc->WorkRegim.Pid[4].InpParNum & 0x80, 0x80);
+    QVERIFY(kolvat::SameBytes(t.model.WorkingRegim(), t.doc->WorkRegim));
+    QCOMPARE(t.Log(), QStringList{"Установлен режим \"Авто\" в ШИМ 4"});
+    t.Tick();
+    QVERIFY(box->isChecked());  // the controller reports it automatic now
+  }
+
+  void recordingSwitch() {
+    PanelRig t;
+    auto* file = t.Control<QCheckBox>(1248);
+    t.ui.fileChoices.push_back(std::nullopt);  // cancelled
+    file->click();
+    QVERIFY(!file->isChecked());
+    t.ui.fileChoices.push_back(t.dir.File("no/such/folder/data.txt"));  // cannot be opened
+    file->click();
+    QVERIFY(!file->isChecked());
+    QCOMPARE(t.doc->RecordingOn, 0);
+    QCOMPARE(t.ui.messages.size(), 1u);
+    QVERIFY(QString::fromStdString(t.ui.messages[0]).startsWith(QStringLiteral("Error open ")));
+    t.ui.fileChoices.push_back(t.dir.File("data.txt"));
+    file->click();
+    QVERIFY(file->isChecked());
+    QCOMPARE(t.doc->RecordingOn, 1);
+    QCOMPARE(t.Log().first(), QStringLiteral("Неудачная попытка открыть файл при включении записи в файл"));
+    QCOMPARE(t.Log().size(), 3);
+  }
+
+  void resetsAndExit() {
+    PanelRig t;
+    t.Control<QToolButton>(1201)->click();
+    t.Control<QToolButton>(1175)->click();
+    bool left = false;
+    t.panel.OnLeave = [&left] { left = true; };
+    t.ui.answers.push_back(Answer::No);
+    t.Control<QPushButton>(1237)->click();
+    QVERIFY(left);
+    QCOMPARE(t.Log(), (QStringList{"Команда сброса состояния аварий", "Команда сброса состояния сигналов",
+                                   "Завершение работы программы"}));
+  }
+
+  // Bad settings: picture numbers and field parameters outside their ranges show safely.
+  void badSettingsShowSafely() {
+    PanelRig t;
+    t.doc->LogInpColours.LogInpStateBmp = {{{-1, 8, 127, -128}, {50, 9, 100, -7}}};
+    t.doc->Panel.ViewParamsNum = {-1, 16, 29, 30, 1000, -1000, 15, 0};
+    t.panel.ShowNicknames(t.doc->Params);
+    t.Tick();
+    for (int id : {1212, 1214, 1216, 1218}) QCOMPARE(t.panel.PictureOf(id), 0);
+    QCOMPARE(t.Text(1013), QString());
+    QCOMPARE(t.Text(1176), QStringLiteral("Тб"));  // a label of such a field keeps its old text
+  }
+};
+
+QTEST_MAIN(DialFormViewTest)
+#include "dial_form_view_test.moc"
