@@ -3,7 +3,6 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "core/link/records.h"
 
 namespace kolvat {
 
@@ -29,29 +28,6 @@ QString PlaceholderView::InfoText() const { return info_->text(); }
 void PlaceholderView::SetInfo(const QString& text) {
   info_->setText(text);
   setAccessibleDescription(text);
-}
-
-PanelPlaceholder::PanelPlaceholder(QWidget* parent) : PlaceholderView(QStringLiteral("Панель управления"), parent) {}
-
-void PanelPlaceholder::ShowLinkState(bool ok) {
-  linkFailed_ = !ok;
-  if (ok) linkPhase_ = (linkPhase_ + 1) % 4;
-  Refresh();
-}
-
-void PanelPlaceholder::ShowCurData(const CurData& record) {
-  regime_ = record.WorkRegNum;
-  Refresh();
-}
-
-void PanelPlaceholder::ShowNicknames(const EepParams&) { Refresh(); }
-
-void PanelPlaceholder::Refresh() {
-  static const QString kPhases[] = {QStringLiteral("◐"), QStringLiteral("◓"), QStringLiteral("◑"),
-                                    QStringLiteral("◒")};
-  QString text = linkFailed_ ? QStringLiteral("Связь: ошибка") : QStringLiteral("Связь: ") + kPhases[linkPhase_];
-  if (regime_ >= 0) text += QStringLiteral("\nРежим %1").arg(regime_);
-  SetInfo(text);
 }
 
 TablePlaceholder::TablePlaceholder(QWidget* parent) : PlaceholderView(QStringLiteral("Таблица данных"), parent) {

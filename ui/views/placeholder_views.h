@@ -6,11 +6,8 @@ class QLabel;
 
 namespace kolvat {
 
-struct CurData;
-struct EepParams;
-
-// Stand-ins for the three views while they are being built: each takes the frame's calls the
-// real view will take and shows a line of what it was told, so the running program shows life.
+// Stand-ins for the table and the graph views while they are being built: each takes the frame's
+// calls the real view will take and shows a line of what it was told, so the program shows life.
 class PlaceholderView : public QFrame {
   Q_OBJECT
 public:
@@ -22,23 +19,6 @@ protected:
 
 private:
   QLabel* info_;
-};
-
-class PanelPlaceholder : public PlaceholderView {
-  Q_OBJECT
-public:
-  explicit PanelPlaceholder(QWidget* parent = nullptr);
-  void ShowLinkState(bool ok);
-  void ShowCurData(const CurData& record);
-  void ShowNicknames(const EepParams& params);
-  int LinkPhase() const { return linkPhase_; }
-  bool LinkFailed() const { return linkFailed_; }
-
-private:
-  void Refresh();
-  int linkPhase_ = 0;
-  bool linkFailed_ = false;
-  int regime_ = -1;
 };
 
 class TablePlaceholder : public PlaceholderView {
