@@ -12,7 +12,6 @@
 namespace kolvat {
 
 inline constexpr int kPanelFields = 8;
-inline constexpr int kLogInputs = 4;
 
 // Long names of the catalogue parameters (mask 0x0001).
 struct ParamNameSettings {

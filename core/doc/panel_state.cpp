@@ -28,7 +28,7 @@ void ComputePanelState(const CurData& c, const EepParams& params, const PanelFie
     t.size = IsPanelFieldParam(a) ? FormatValueInto(t.chars, ParamValueFrom(a, c, params)) : 0;
   }
   for (std::size_t r = 0; r < out.pwm.size(); ++r) Print(out.pwm[r], "%03d", static_cast<int>(c.PwmData[r]));
-  for (int n = 0; n < kMonitoredParams; ++n) {
+  for (int n = 0; n < kAlarmInputs; ++n) {
     out.signal[static_cast<std::size_t>(n)] = Bit(c.SignalState, n) ? kLampRed : kLampGreen;
     out.alarm[static_cast<std::size_t>(n)] = Bit(c.AvarState, n) ? kLampRed : kLampGreen;
   }

@@ -21,9 +21,6 @@ enum PanelPictureIndex : int {
   kLinkPhase0 = 4,  // phases 4..7: the black quarter turns clockwise
 };
 inline constexpr int kPanelPictureCount = 8;
-inline constexpr int kPwmChannels = 6;
-inline constexpr int kMonitoredParams = 16;  // rows of the alarm and signal lamps
-inline constexpr int kLogOutputs = 4;
 
 // A short text held in place.
 struct PanelText {
@@ -36,8 +33,8 @@ struct PanelText {
 struct PanelState {
   std::array<PanelText, kPanelFields> values;  // "%8.4g"; empty for a parameter outside 0..15
   std::array<PanelText, kPwmChannels> pwm;     // "%03d"
-  std::array<int, kMonitoredParams> alarm{};
-  std::array<int, kMonitoredParams> signal{};
+  std::array<int, kAlarmInputs> alarm{};
+  std::array<int, kAlarmInputs> signal{};
   std::array<int, kLogInputs> logInp{};
   std::array<int, kLogOutputs> logOut{};
   std::array<bool, kPwmChannels> pwmAuto{};

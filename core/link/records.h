@@ -10,6 +10,13 @@ namespace kolvat {
 
 using Byte = std::uint8_t;
 
+// What the controller has: six PWM outputs, four logic inputs and outputs, and sixteen
+// monitored quantities (controller parameters 0..15) with alarm and signal states.
+inline constexpr int kPwmChannels = 6;
+inline constexpr int kLogInputs = 4;
+inline constexpr int kLogOutputs = 4;
+inline constexpr int kAlarmInputs = 16;
+
 // Current data, 44 bytes.
 struct CurData {
   static constexpr std::size_t kSize = 44;

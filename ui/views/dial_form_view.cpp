@@ -30,11 +30,11 @@ constexpr int kPwmValueIds[kPwmChannels] = {1173, 1202, 1204, 1206, 1208, 1210};
 constexpr int kPwmAutoIds[kPwmChannels] = {1174, 1203, 1205, 1207, 1209, 1211};
 constexpr int kFieldLabelIds[kPanelFields] = {1176, 1228, 1229, 1230, 1231, 1232, 1233, 1236};
 constexpr int kFieldValueIds[kPanelFields] = {1013, 1014, 1016, 1020, 1021, 1022, 1023, 1024};
-constexpr int kRowLabelIds[kMonitoredParams] = {1139, 1143, 1146, 1149, 1152, 1155, 1158, 1161,
+constexpr int kRowLabelIds[kAlarmInputs] = {1139, 1143, 1146, 1149, 1152, 1155, 1158, 1161,
                                                 1164, 1167, 1170, 1187, 1190, 1193, 1196, 1199};
-constexpr int kAlarmLampIds[kMonitoredParams] = {1140, 1142, 1145, 1148, 1151, 1154, 1157, 1160,
+constexpr int kAlarmLampIds[kAlarmInputs] = {1140, 1142, 1145, 1148, 1151, 1154, 1157, 1160,
                                                  1163, 1166, 1169, 1186, 1189, 1192, 1195, 1198};
-constexpr int kSignalLampIds[kMonitoredParams] = {1141, 1144, 1147, 1150, 1153, 1156, 1159, 1162,
+constexpr int kSignalLampIds[kAlarmInputs] = {1141, 1144, 1147, 1150, 1153, 1156, 1159, 1162,
                                                   1165, 1168, 1171, 1188, 1191, 1194, 1197, 1200};
 constexpr int kLogOutLabelIds[kLogOutputs] = {1221, 1223, 1225, 1227};
 constexpr int kLogOutLampIds[kLogOutputs] = {1220, 1222, 1224, 1226};
@@ -206,7 +206,7 @@ void CDialFormView::BuildControls() {
   stateGrid->addWidget(Head("Пар", states), 0, 0);
   stateGrid->addWidget(Head("Ав", states), 0, 1);
   stateGrid->addWidget(Head("Сиг", states), 0, 2);
-  for (int n = 0; n < kMonitoredParams; ++n) {
+  for (int n = 0; n < kAlarmInputs; ++n) {
     const auto i = static_cast<std::size_t>(n);
     rowLabels_[i] = NickLabel(kRowLabelIds[i], QStringLiteral("Параметр %1").arg(n));
     stateGrid->addWidget(rowLabels_[i], n + 1, 0);
@@ -230,8 +230,8 @@ void CDialFormView::BuildControls() {
   QToolButton* resetAlarms = resetButton(kResetAlarmsId, "Сброс аварий");
   QToolButton* resetSignals = resetButton(kResetSignalsId, "Сброс сигналов");
 
-  stateGrid->addWidget(resetAlarms, kMonitoredParams + 1, 1);
-  stateGrid->addWidget(resetSignals, kMonitoredParams + 1, 2);
+  stateGrid->addWidget(resetAlarms, kAlarmInputs + 1, 1);
+  stateGrid->addWidget(resetSignals, kAlarmInputs + 1, 2);
   connect(resetAlarms, &QToolButton::clicked, this, [this] { ResetAlarmStates(doc_); });
   connect(resetSignals, &QToolButton::clicked, this, [this] { ResetSignalStates(doc_); });
 
@@ -352,7 +352,7 @@ int CDialFormView::PictureOf(int id) const {
 
 void CDialFormView::ShowNicknames(const EepParams& params) {
   const auto nick = [&params](int slot) { return ToQt(NickNameText(params, slot)); };
-  for (int n = 0; n < kMonitoredParams; ++n) rowLabels_[static_cast<std::size_t>(n)]->setText(nick(AlarmRowNickSlot(n)));
+  for (int n = 0; n < kAlarmInputs; ++n) rowLabels_[static_cast<std::size_t>(n)]->setText(nick(AlarmRowNickSlot(n)));
   for (int r = 0; r < kPwmChannels; ++r) pwmNames_[static_cast<std::size_t>(r)]->setText(nick(PwmRowNickSlot(r)));
   for (int j = 0; j < kLogOutputs; ++j) logOutLabels_[static_cast<std::size_t>(j)]->setText(nick(LogOutRowNickSlot(j)));
   for (int j = 0; j < kLogInputs; ++j) logInpLabels_[static_cast<std::size_t>(j)]->setText(nick(LogInpRowNickSlot(j)));

@@ -73,9 +73,9 @@ private:
   std::array<QCheckBox*, kPwmChannels> pwmAuto_{};
   std::array<QPushButton*, kPanelFields> fieldLabels_{};
   std::array<QLineEdit*, kPanelFields> fieldValues_{};
-  std::array<QPushButton*, kMonitoredParams> rowLabels_{};
-  std::array<Lamp, kMonitoredParams> alarmLamps_{};
-  std::array<Lamp, kMonitoredParams> signalLamps_{};
+  std::array<QPushButton*, kAlarmInputs> rowLabels_{};
+  std::array<Lamp, kAlarmInputs> alarmLamps_{};
+  std::array<Lamp, kAlarmInputs> signalLamps_{};
   std::array<QPushButton*, kLogOutputs> logOutLabels_{};
   std::array<Lamp, kLogOutputs> logOutLamps_{};
   std::array<QPushButton*, kLogInputs> logInpLabels_{};

@@ -63,8 +63,16 @@ QPixmap PanelPicture(int index, qreal devicePixelRatio) {
     p.setBrush(LampFill(index));
     p.drawEllipse(disc);
     if (index < 0 || index >= kPanelPictureCount) {
-      p.drawLine(QPointF(2.5, 2.5), QPointF(size - 2.5, size - 2.5));
-      p.drawLine(QPointF(2.5, size - 2.5), QPointF(size - 2.5, 2.5));
+      if (device == size) {
+        // One black pixel per step: smoothed 1-pixel diagonals would come out grey.
+        for (int k = 2; k <= size - 3; ++k) {
+          p.fillRect(k, k, 1, 1, Qt::black);
+          p.fillRect(k, size - 1 - k, 1, 1, Qt::black);
+        }
+      } else {
+        p.drawLine(QPointF(2.5, 2.5), QPointF(size - 2.5, size - 2.5));
+        p.drawLine(QPointF(2.5, size - 2.5), QPointF(size - 2.5, 2.5));
+      }
     }
   }
   p.end();

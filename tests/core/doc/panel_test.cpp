@@ -65,7 +65,7 @@ TEST(PanelState, FormatsLampsAndSelector) {
   EXPECT_EQ(Text(s.pwm[1]), "100");
   EXPECT_EQ(Text(s.pwm[4]), "255");
   EXPECT_EQ(Text(s.regTime), "   42");
-  for (int n = 0; n < kMonitoredParams; ++n) {
+  for (int n = 0; n < kAlarmInputs; ++n) {
     EXPECT_EQ(s.alarm[n], n == 5 ? kLampRed : kLampGreen) << n;
     EXPECT_EQ(s.signal[n], n == 12 ? kLampRed : kLampGreen) << n;
   }

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <string>
+
+class QDialog;
+class QHBoxLayout;
+class QPushButton;
+
+namespace kolvat {
+
+// Gives a control its numeric control id as object name, the name tests find it by.
+template <class W>
+W* WithId(W* control, int id) {
+  control->setObjectName(QString::number(id));
+  return control;
+}
+
+inline QString Qs(const std::string& utf8) { return QString::fromStdString(utf8); }
+
+// The "OK" (id 1, the default button) and "Cancel" (id 2) buttons, right-aligned in one row.
+// Cancel rejects; what OK does is the dialog's.
+struct OkCancelButtons {
+  QHBoxLayout* row = nullptr;
+  QPushButton* ok = nullptr;
+  QPushButton* cancel = nullptr;
+};
+OkCancelButtons MakeOkCancel(QDialog* dialog);
+
+}  // namespace kolvat

@@ -1,0 +1,126 @@
+#include "ui/regimes/pwm_pid_dialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <cstdint>
+
+#include "core/doc/kolvat_doc.h"
+#include "core/regimes/quick_edit_texts.h"
+#include "ui/dialogs/dialog_parts.h"
+
+namespace kolvat {
+
+namespace {
+
+QLineEdit* Edit(int id, QWidget* parent) {
+  auto* e = WithId(new QLineEdit(parent), id);
+  e->setMaxLength(static_cast<int>(kEditTextLimit));
+  return e;
+}
+
+void SetBit(std::uint8_t& bits, int bit, bool on) {
+  const auto mask = static_cast<std::uint8_t>(1u << bit);
+  bits = static_cast<std::uint8_t>(on ? bits | mask : bits & ~mask);
+}
+
+}  // namespace
+
+PwmPidDialog::PwmPidDialog(int r, CKolvatDoc& doc, QWidget* parent)
+    : QDialog(parent), doc_(doc), r_(r), channel_(r >= 0 && r < kPwmChannels) {
+  setObjectName(QStringLiteral("139"));
+  setModal(true);
+  const EepParams& params = doc_.Params;
+  const RegimData& regim = doc_.WorkRegim;
+  if (channel_) shownPid_ = regim.Pid[static_cast<std::size_t>(r)];
+  // The dialog offers sixteen inputs; a stored number beyond them selects nothing.
+  const int input = shownPid_.InpParNum & 0x7F;
+  setValue_ = ShowLevel(shownPid_.SetValue, ScaleOfQuickPidInput(input, params));
+  coefficientTexts_ = {ShownCoefficient(shownPid_.Kp), ShownCoefficient(shownPid_.Ki), ShownCoefficient(shownPid_.Kd)};
+
+  setWindowTitle(Qs(PwmPidCaption(r, params)));
+
+  auto* pidGroup = WithId(new QGroupBox(Qs(PidGroupCaption(r)), this), 1315);
+  input_ = WithId(new QComboBox(pidGroup), 1188);
+  input_->setEditable(true);
+  input_->setInsertPolicy(QComboBox::NoInsert);
+  for (int p = 0; p < kQuickPidInputs; ++p) input_->addItem(Qs(NickNameText(params, QuickPidInputNickSlot(p))));
+  input_->setCurrentIndex(input < kQuickPidInputs ? input : -1);
+  setValueEdit_ = Edit(1189, pidGroup);
+  setValueEdit_->setText(Qs(setValue_.text));
+  auto* pidForm = new QFormLayout(pidGroup);
+  pidForm->addRow(QStringLiteral("Входн.Парам."), input_);
+  pidForm->addRow(QStringLiteral("Уставка"), setValueEdit_);
+  const char* const coefficientLabels[] = {"Кпроп", "Кинт", "Кдиф"};
+  for (std::size_t k = 0; k < coefficientEdits_.size(); ++k) {
+    coefficientEdits_[k] = Edit(1190 + static_cast<int>(k), pidGroup);
+    coefficientEdits_[k]->setText(Qs(coefficientTexts_[k]));
+    pidForm->addRow(QString::fromUtf8(coefficientLabels[k]), coefficientEdits_[k]);
+  }
+
+  auto* pwmGroup = WithId(new QGroupBox(QString::fromUtf8(PwmChannelName(r)), this), 1316);
+  auto_ = WithId(new QCheckBox(QStringLiteral("Авто/Ручн"), pwmGroup), 1193);
+  inverse_ = WithId(new QCheckBox(QStringLiteral("Инверсия"), pwmGroup), 1194);
+  manual_ = Edit(1195, pwmGroup);
+  set0_ = Edit(1196, pwmGroup);
+  set100_ = Edit(1197, pwmGroup);
+  if (channel_) {
+    const auto k = static_cast<std::size_t>(r);
+    auto_->setChecked(((regim.PwmAuto >> r) & 1) != 0);
+    inverse_->setChecked(((regim.PwmInverse >> r) & 1) != 0);
+    manual_->setText(Qs(ShownPwmManual(regim.PwmManual[k])));
+    set0_->setText(Qs(ShownPwmSetting(regim.PwmSet0[k])));
+    set100_->setText(Qs(ShownPwmSetting(regim.PwmSet100[k])));
+  }
+  auto* pwmForm = new QFormLayout(pwmGroup);
+  pwmForm->addRow(auto_);
+  pwmForm->addRow(inverse_);
+  pwmForm->addRow(QStringLiteral("Ручн.Уст"), manual_);
+  pwmForm->addRow(QStringLiteral("Уст.0"), set0_);
+  pwmForm->addRow(QStringLiteral("Уст.100"), set100_);
+
+  pidGroup->setEnabled(channel_);
+  pwmGroup->setEnabled(channel_);
+
+  const OkCancelButtons buttons = MakeOkCancel(this);
+  connect(buttons.ok, &QPushButton::clicked, this, &PwmPidDialog::Accept);
+  auto* groups = new QHBoxLayout;
+  groups->addWidget(pidGroup, 3);
+  groups->addWidget(pwmGroup, 2);
+  auto* all = new QVBoxLayout(this);
+  all->addLayout(groups);
+  all->addLayout(buttons.row);
+}
+
+void PwmPidDialog::Accept() {
+  if (channel_) {
+    RegimData regim = doc_.WorkRegim;
+    const auto k = static_cast<std::size_t>(r_);
+    PidReg& pid = regim.Pid[k];
+    // With nothing selected the stored number stays: setting it to 0xFF would also set bit 7,
+    // the regulator's copy of the automatic flag.
+    if (input_->currentIndex() >= 0) pid.InpParNum = static_cast<std::uint8_t>(input_->currentIndex());
+    const int input = pid.InpParNum & 0x7F;
+    SetBit(regim.PwmInverse, r_, inverse_->isChecked());
+    SetBit(regim.PwmAuto, r_, auto_->isChecked());
+    pid.SetValue = ReadLevelEdit(setValueEdit_->text().toStdString(), ScaleOfQuickPidInput(input, doc_.Params), setValue_);
+    const std::array<float*, 3> coefficients = {&pid.Kp, &pid.Ki, &pid.Kd};
+    const std::array<float, 3> shown = {shownPid_.Kp, shownPid_.Ki, shownPid_.Kd};
+    for (std::size_t c = 0; c < coefficients.size(); ++c) {
+      *coefficients[c] = ReadCoefficientEdit(coefficientEdits_[c]->text().toStdString(), coefficientTexts_[c], shown[c]);
+    }
+    regim.PwmManual[k] = Low8FromText(manual_->text().toStdString());
+    regim.PwmSet0[k] = Low16FromText(set0_->text().toStdString());
+    regim.PwmSet100[k] = Low16FromText(set100_->text().toStdString());
+    doc_.WorkRegim = regim;
+  }
+  accept();
+}
+
+}  // namespace kolvat

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QDialog>
+
+#include <array>
+#include <string>
+
+#include "core/link/records.h"
+#include "core/regimes/level_conversions.h"
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+
+namespace kolvat {
+
+class CKolvatDoc;
+
+// Dialog 139, from the panel's PWM name label: PWM channel r of the working regime (mode,
+// inversion, manual setting, scaling) and its PID regulator r (input, set point, coefficients).
+// OK stores into the document's WorkRegim only; writing it to the controller is the caller's.
+class PwmPidDialog : public QDialog {
+  Q_OBJECT
+public:
+  PwmPidDialog(int r, CKolvatDoc& doc, QWidget* parent = nullptr);
+
+private:
+  void Accept();
+
+  CKolvatDoc& doc_;
+  int r_;
+  bool channel_;    // r is one of the six channels; otherwise the dialog edits nothing
+  PidReg shownPid_;  // the regulator as shown
+  ShownLevel setValue_;
+  std::array<std::string, 3> coefficientTexts_;
+
+  QComboBox* input_ = nullptr;
+  QLineEdit* setValueEdit_ = nullptr;
+  std::array<QLineEdit*, 3> coefficientEdits_{};
+  QCheckBox* auto_ = nullptr;
+  QCheckBox* inverse_ = nullptr;
+  QLineEdit* manual_ = nullptr;
+  QLineEdit* set0_ = nullptr;
+  QLineEdit* set100_ = nullptr;
+};
+
+}  // namespace kolvat
