@@ -18,6 +18,11 @@
 #include "core/doc/kolvat_doc.h"
 #include "core/doc/panel_commands.h"
 #include "core/link/records.h"
+#include "ui/dialogs/field_param_dialog.h"
+#include "ui/dialogs/log_inp_colours_dialog.h"
+#include "ui/regimes/alarm_signal_dialog.h"
+#include "ui/regimes/log_out_dialog.h"
+#include "ui/regimes/pwm_pid_dialog.h"
 #include "ui/views/panel_pictures.h"
 
 namespace kolvat {
@@ -413,11 +418,44 @@ void CDialFormView::Leave() {
   if (OnLeave) OnLeave();
 }
 
-// The quick edits and the display dialogs.
-void CDialFormView::ChooseFieldParam(int) {}
-void CDialFormView::EditPwm(int) {}
-void CDialFormView::EditAlarmSignal(int) {}
-void CDialFormView::EditLogicOutputs(int) {}
-void CDialFormView::ChooseLogInpColours() {}
+void CDialFormView::ChooseFieldParam(int k) {
+  const auto i = static_cast<std::size_t>(k);
+  FieldParamDialog dialog(k, doc_.Panel.ViewParamsNum[i], doc_.Params, this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  doc_.Panel.ViewParamsNum[i] = dialog.ChosenParam();
+  ShowNicknames(doc_.Params);
+  ShowCurData(doc_.Current);
+}
+
+// A quick edit changes WorkRegim on OK; the panel then shows it and writes it to the controller.
+void CDialFormView::EditPwm(int r) {
+  PwmPidDialog dialog(r, doc_, this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  ShowNicknames(doc_.Params);
+  ShowCurData(doc_.Current);
+  WriteQuickEdit(doc_, QuickEdit::PwmPid, r);
+}
+
+void CDialFormView::EditAlarmSignal(int n) {
+  AlarmSignalDialog dialog(n, doc_, this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  ShowNicknames(doc_.Params);
+  ShowCurData(doc_.Current);
+  WriteQuickEdit(doc_, QuickEdit::AlarmSignal, n);
+}
+
+void CDialFormView::EditLogicOutputs(int j) {
+  LogOutDialog dialog(doc_, this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  ShowCurData(doc_.Current);
+  WriteQuickEdit(doc_, QuickEdit::LogicOutputs, j);
+}
+
+// The lamps take the new pictures at the next acquisition.
+void CDialFormView::ChooseLogInpColours() {
+  LogInpColoursDialog dialog(doc_, this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  ApplyLogInpColours(doc_, LogInpColourSettings{dialog.Pictures()});
+}
 
 }  // namespace kolvat

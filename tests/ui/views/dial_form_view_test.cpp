@@ -1,16 +1,21 @@
 #include <QtTest>
 
 #include <QCheckBox>
+#include <QDialog>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
 
+#include <functional>
+
 #include <string>
 #include <vector>
 
 #include "core/doc/kolvat_doc.h"
+#include "core/doc/catalogue.h"
 #include "core/doc/panel_state.h"
+#include "core/text/format.h"
 #include "tests/support/doc_fixture.h"
 #include "ui/views/dial_form_view.h"
 
@@ -53,6 +58,13 @@ constexpr int kAlarmLamps[16] = {1140, 1142, 1145, 1148, 1151, 1154, 1157, 1160,
                                  1163, 1166, 1169, 1186, 1189, 1192, 1195, 1198};
 constexpr int kSignalLamps[16] = {1141, 1144, 1147, 1150, 1153, 1156, 1159, 1162,
                                   1165, 1168, 1171, 1188, 1191, 1194, 1197, 1200};
+
+// Runs act on the dialog the next click opens, once it is shown.
+void OnNextDialog(std::function<void(QDialog*)> act) {
+  QTimer::singleShot(0, [act] {
+    if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) act(dialog);
+  });
+}
 
 }  // namespace
 
@@ -207,6 +219,45 @@ private slots:
     QVERIFY(left);
     QCOMPARE(t.Log(), (QStringList{"Команда сброса состояния аварий", "Команда сброса состояния сигналов",
                                    "Завершение работы программы"}));
+  }
+
+  // Each label opens its dialog; OK applies and, for the quick edits, writes the working regime and
+  // logs; Cancel changes nothing.
+  void dialogsFromTheLabels() {
+    PanelRig t;
+    t.Tick();
+    QString caption;
+    OnNextDialog([&caption](QDialog* d) {
+      caption = d->objectName();
+      d->findChild<QComboBox*>(QStringLiteral("1185"))->setCurrentIndex(9);
+      d->accept();
+    });
+    t.Control<QPushButton>(1230)->click();  // value field 3
+    QCOMPARE(caption, QStringLiteral("138"));
+    QCOMPARE(t.doc->Panel.ViewParamsNum[3], 9);
+    QCOMPARE(t.Text(1230), QStringLiteral("D2"));
+    QCOMPARE(t.Text(1020), QString::fromStdString(kolvat::Format("%8.4g", kolvat::ParamValueFrom(9, t.doc->Current, t.doc->Params))));
+
+    const kolvat::RegimData before = t.doc->WorkRegim;
+    OnNextDialog([](QDialog* d) { d->reject(); });
+    t.Control<QPushButton>(1181)->click();  // PWM 2, cancelled
+    QVERIFY(kolvat::SameBytes(t.doc->WorkRegim, before));
+    QVERIFY(t.Log().isEmpty());
+
+    for (int id : {1181, 1167, 1223}) {  // PWM 2, alarm row 9, logic output 1: OK as they stand
+      OnNextDialog([](QDialog* d) { d->accept(); });
+      t.Control<QPushButton>(id)->click();
+    }
+    QCOMPARE(t.Log(), (QStringList{"Изменены параметры ШИМ и ПИД 2",
+                                   "Изменены параметры аварий и сигналов параметра 9",
+                                   "Изменены параметры ЛогВыхода 1"}));
+    QVERIFY(kolvat::SameBytes(t.model.WorkingRegim(), t.doc->WorkRegim));
+
+    OnNextDialog([](QDialog* d) { d->accept(); });
+    t.ui.answers.push_back(Answer::Yes);
+    t.Control<QPushButton>(1217)->click();  // a logic-input label: the lamp pictures
+    QCOMPARE(t.ui.questions.back(), std::string("Записать в реестр?"));
+    QCOMPARE(t.settings.values.count("Settings/LogInpStateBmp[0][0]"), 1u);
   }
 
   // Bad settings: picture numbers and field parameters outside their ranges show safely.
