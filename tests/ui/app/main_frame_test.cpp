@@ -3,6 +3,9 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QSettings>
@@ -346,6 +349,25 @@ private slots:
     });
     t.Trigger(32771);
     QCOMPARE(title, QStringLiteral("130 Установка параметров"));
+  }
+
+  // The Test menu's last item makes the built-in controller report chosen alarm and signal bits.
+  void modelStatesFromTheTestMenu() {
+    TestApp t;
+    QTimer::singleShot(0, [] {
+      if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+        dialog->findChild<QLineEdit*>(QStringLiteral("AvarState"))->setText(QStringLiteral("8021"));
+        dialog->findChild<QLineEdit*>(QStringLiteral("SignalState"))->setText(QStringLiteral("1000"));
+        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+      }
+    });
+    t.Trigger(32813);
+    QCOMPARE(t.app->Model().RaisedAlarms(), 0x8021);
+    QCOMPARE(t.app->Model().RaisedSignals(), 0x1000);
+    t.Tick();
+    QCOMPARE(int(t.Doc().Current.AvarState), 0x8021);
+    QCOMPARE(t.Frame().Panel().PictureOf(1140), 3);
+    QCOMPARE(t.Frame().Panel().PictureOf(1142), 2);
   }
 
   void testMenuDumpsStoredRegimeFive() {
