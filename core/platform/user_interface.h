@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,6 +40,9 @@ public:
   virtual std::optional<std::string> ChooseSaveFile(const SaveFileRequest& request) = 0;
   // An existing file to open, or nothing when the user cancels.
   virtual std::optional<std::string> ChooseOpenFile(std::string_view title, std::string_view filter) = 0;
+  // The colour chooser (any solid colour), opened with initial; colours are 0x00BBGGRR. Nothing
+  // when the user cancels.
+  virtual std::optional<std::uint32_t> ChooseColour(std::uint32_t initial) = 0;
   virtual void SetMainTitle(std::string_view title) = 0;
   // The main window's message line: an operation's text while it runs ...
   virtual void SetStatusText(std::string_view text) = 0;

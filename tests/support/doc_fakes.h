@@ -51,6 +51,13 @@ public:
     openChoices.pop_front();
     return c;
   }
+  std::optional<std::uint32_t> ChooseColour(std::uint32_t initial) override {
+    colourRequests.push_back(initial);
+    if (colourChoices.empty()) return std::nullopt;
+    std::optional<std::uint32_t> c = colourChoices.front();
+    colourChoices.pop_front();
+    return c;
+  }
   void SetMainTitle(std::string_view title) override { titles.emplace_back(title); }
   void SetStatusText(std::string_view text) override { statusTexts.emplace_back(text); }
   void SetIdleStatus() override { statusTexts.emplace_back(kIdleStatusText); }
@@ -68,6 +75,8 @@ public:
   std::deque<Answer> answers;
   std::deque<std::optional<std::string>> fileChoices;  // nullopt = the user cancels
   std::vector<std::string> openTitles;
+  std::vector<std::uint32_t> colourRequests;
+  std::deque<std::optional<std::uint32_t>> colourChoices;  // nullopt = the user cancels
   std::deque<std::optional<std::string>> openChoices;  // nullopt = the user cancels
   // Runs while a message box is open, as the timer does inside a real one.
   std::function<void()> whileMessageShown;

@@ -23,11 +23,13 @@
 #include "core/doc/kolvat_doc.h"
 #include "core/doc/transfer_commands.h"
 #include "core/graph/graph_selector.h"
+#include "core/graph/graph_settings_edit.h"
 #include "core/platform/user_interface.h"
 #include "ui/app/command_table.h"
 #include "ui/dialogs/model_states_dialog.h"
 #include "ui/dialogs/port_settings_dialog.h"
 #include "ui/views/dial_form_view.h"
+#include "ui/views/graph_settings_dialog.h"
 #include "ui/res/command_icons.h"
 #include "ui/views/placeholder_views.h"
 
@@ -245,6 +247,7 @@ void CMainFrame::HandleFrameCommands() {
   Handle(kWriteParams, [this] { WriteParamsToController(doc_); });
   Handle(kWriteRegim, [this] { WriteWorkRegimToController(doc_); });
 
+  Handle(kGraphSettings, [this] { EditGraphSettings(); });
   Handle(kResetData, [this] { ResetHistory(); });
   Handle(kKeepEndVisible, [this] { doc_.KeepEndVisible = doc_.KeepEndVisible ? 0 : 1; });
   Handle(kMonitoring, [this] { ToggleMonitoring(); });
@@ -275,6 +278,16 @@ void CMainFrame::UpdateCommandStates() {
 void CMainFrame::ToggleMonitoring() {
   Action(cmd::kMonitoring)->setText(QString::fromUtf8(doc_.MonitoringOn ? kMonitoringStartText : kMonitoringStopText));
   doc_.ToggleMonitoring();
+}
+
+// Dialog 147, then the apply step: the copy goes into the document (asking to save when anything
+// changed), the pens are made again, the selector is rebuilt and the graphs are drawn anew.
+void CMainFrame::EditGraphSettings() {
+  GraphSettingsDialog dialog(doc_, ui_, this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  ApplyGraphSettings(doc_, dialog.Copy(), nullptr);
+  RebuildGraphSelector();
+  graph_->Redraw();
 }
 
 void CMainFrame::ResetHistory() {

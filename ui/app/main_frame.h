@@ -94,6 +94,7 @@ private:
   void OnGraphSelected(int index);
   void ToggleMonitoring();
   void ResetHistory();
+  void EditGraphSettings();
   void FocusPane(int step);
   void ShowDocumentStatus();
 

@@ -1,6 +1,7 @@
 #include "ui/platform/qt_user_interface.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMainWindow>
@@ -116,6 +117,17 @@ std::optional<std::string> QtUserInterface::ChooseOpenFile(std::string_view titl
   const QStringList files = dialog.selectedFiles();
   if (files.isEmpty()) return std::nullopt;
   return files.first().toStdString();
+}
+
+std::optional<std::uint32_t> QtUserInterface::ChooseColour(std::uint32_t initial) {
+  const QColor start(static_cast<int>(initial & 0xFF), static_cast<int>((initial >> 8) & 0xFF),
+                     static_cast<int>((initial >> 16) & 0xFF));
+  QColorDialog dialog(start, parent_);
+  dialog.setOption(QColorDialog::DontUseNativeDialog);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  const QColor c = dialog.selectedColor();
+  return static_cast<std::uint32_t>(c.red()) | static_cast<std::uint32_t>(c.green()) << 8 |
+         static_cast<std::uint32_t>(c.blue()) << 16;
 }
 
 void QtUserInterface::SetMainTitle(std::string_view title) {

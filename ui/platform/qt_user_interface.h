@@ -34,6 +34,7 @@ public:
   Answer Question(std::string_view text, Buttons buttons) override;
   std::optional<std::string> ChooseSaveFile(const SaveFileRequest& request) override;
   std::optional<std::string> ChooseOpenFile(std::string_view title, std::string_view filter) override;
+  std::optional<std::uint32_t> ChooseColour(std::uint32_t initial) override;
   void SetMainTitle(std::string_view title) override;
   // The message line is the main window's status bar message.
   void SetStatusText(std::string_view text) override;

@@ -260,7 +260,7 @@ private slots:
   void disabledUntilTheirViewsExist() {
     TestApp t;
     const int disabled[] = {57607, 57609, 57643, 57635, 57634, 57637, 32777, 32792, 32793, 32794,
-                            32795, 32801, 32802, 32803, 32804, 32805, 32806, 32807, 32808, 32811, 57616};
+                            32795, 32802, 32803, 32804, 32805, 32806, 32807, 32808, 32811, 57616};
     for (int id : disabled) QVERIFY2(!t.Frame().Action(id)->isEnabled(), qPrintable(QString::number(id)));
     for (const kolvat::Command& c : kolvat::Commands()) {
       if (std::find(std::begin(disabled), std::end(disabled), c.id) != std::end(disabled)) continue;

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <array>
+#include <functional>
+
+#include "core/doc/graph_settings.h"
+
+// The graph settings dialog's working copy and the step that applies it after OK.
+namespace kolvat {
+
+class CKolvatDoc;
+
+struct GraphSettingsCopy {
+  std::array<double, kGraphCount> YMin{};
+  std::array<double, kGraphCount> YMax{};
+  std::array<GraphShow, kGraphCount> GraphShowStr{};
+  std::array<Colour, kGraphCount> GraphColors{};
+  Colour GridColor = 0;
+  Colour TextColor = 0;
+  std::array<int, kGraphCount> PenWidth{};
+  int MaxNumPnt = 0;
+  int SelGraph = 0;
+};
+
+GraphSettingsCopy CopyGraphSettings(const CKolvatDoc& doc);
+
+// The items that differ from the document, each counted once however many of its elements
+// changed: lower limits, upper limits, graph choices, colours, grid colour, text colour, pen
+// widths, points of the X range. The selected graph is not an item.
+int CountChangedGraphItems(const GraphSettingsCopy& copy, const CKolvatDoc& doc);
+
+// After OK: a new selected graph first lets the view keep the old one's vertical scroll state
+// (selectionChanging(old, new)); then the copy goes into the document, and when anything changed
+// the user is asked whether to save the graph settings. Returns the number of changed items.
+int ApplyGraphSettings(CKolvatDoc& doc, const GraphSettingsCopy& copy,
+                       const std::function<void(int oldGraph, int newGraph)>& selectionChanging);
+
+}  // namespace kolvat

@@ -1,0 +1,108 @@
+#include <QtTest>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "core/doc/kolvat_doc.h"
+#include "tests/support/doc_fixture.h"
+#include "ui/views/graph_settings_dialog.h"
+
+using kolvat::GraphSettingsDialog;
+
+namespace {
+
+struct DialogRig : kolvat::test::DocFixture {
+  DialogRig() { MakeDoc(); }
+  template <class W>
+  static W* Control(const GraphSettingsDialog& d, int id) {
+    return d.findChild<W*>(QString::number(id));
+  }
+};
+
+}  // namespace
+
+class GraphSettingsDialogTest : public QObject {
+  Q_OBJECT
+private slots:
+  void showsTheDocumentsSettings() {
+    DialogRig t;
+    t.doc->Graphs.YMax[2] = 123.456;
+    t.doc->Graphs.GraphShowStr[4] = {17, 0};
+    t.doc->Graphs.PenWidth[5] = 3;
+    t.doc->Graphs.PenWidth[6] = 0;  // from a hand-edited file: no width selected
+    t.doc->Graphs.GraphShowStr[7].Param = 40;
+    t.doc->SelGraph = 2;
+    GraphSettingsDialog d(*t.doc, t.ui);
+    QCOMPARE(d.windowTitle(), QStringLiteral("Управление графиками"));
+    QCOMPARE(DialogRig::Control<QLineEdit>(d, 1289)->text(), QStringLiteral("   123.5"));
+    QCOMPARE(DialogRig::Control<QLineEdit>(d, 1275)->text(), QStringLiteral("       0"));
+    QVERIFY(DialogRig::Control<QRadioButton>(d, 1253)->isChecked());
+    QVERIFY(!DialogRig::Control<QRadioButton>(d, 1255)->isEnabled());
+    QVERIFY(!DialogRig::Control<QCheckBox>(d, 1318)->isChecked());
+    auto* param4 = DialogRig::Control<QComboBox>(d, 1267);
+    QCOMPARE(param4->count(), 30);
+    QCOMPARE(param4->currentIndex(), 17);
+    QCOMPARE(param4->currentText(), QStringLiteral("Перегрев"));
+    QCOMPARE(DialogRig::Control<QComboBox>(d, 1270)->currentIndex(), -1);
+    QCOMPARE(DialogRig::Control<QComboBox>(d, 1331)->currentText(), QStringLiteral("3"));
+    QCOMPARE(DialogRig::Control<QComboBox>(d, 1332)->currentIndex(), -1);
+    QCOMPARE(DialogRig::Control<QLineEdit>(d, 1313)->text(), QStringLiteral("10000"));
+  }
+
+  // Switching off the active graph greys its radio; OK then makes graph 0 the active one.
+  void switchingOffTheActiveGraph() {
+    DialogRig t;
+    t.doc->SelGraph = 5;
+    GraphSettingsDialog d(*t.doc, t.ui);
+    auto* shown = DialogRig::Control<QCheckBox>(d, 1319);
+    shown->click();
+    QVERIFY(!DialogRig::Control<QRadioButton>(d, 1256)->isEnabled());
+    DialogRig::Control<QLineEdit>(d, 1313)->setText(QStringLiteral("5000"));
+    DialogRig::Control<QPushButton>(d, 1)->click();
+    QCOMPARE(d.result(), int(QDialog::Accepted));
+    QCOMPARE(d.Copy().SelGraph, 0);
+    QCOMPARE(d.Copy().GraphShowStr[5].Shown, 0);
+    QCOMPARE(d.Copy().MaxNumPnt, 5000);
+    QCOMPARE(t.doc->Graphs.MaxNumPnt, 10000);  // the frame applies the copy, not the dialog
+  }
+
+  // Typed limits come back when the row's parameter changes, unless "Применить" took them.
+  void limitsAndApply() {
+    DialogRig t;
+    GraphSettingsDialog d(*t.doc, t.ui);
+    auto* lower = DialogRig::Control<QLineEdit>(d, 1276);
+    auto* param = DialogRig::Control<QComboBox>(d, 1264);
+    lower->setText(QStringLiteral("12.5"));
+    emit param->activated(3);
+    QCOMPARE(lower->text(), QStringLiteral("       0"));
+    lower->setText(QStringLiteral("12.5"));
+    DialogRig::Control<QPushButton>(d, 3)->click();
+    emit param->activated(4);
+    QCOMPARE(lower->text(), QStringLiteral("    12.5"));
+    QCOMPARE(d.Copy().YMin[1], 12.5);
+    QCOMPARE(t.doc->Graphs.YMin[1], 0.0);
+  }
+
+  // The colour chooser answers through the prompts; Cancel of the dialog keeps nothing.
+  void colourChoice() {
+    DialogRig t;
+    t.ui.colourChoices = {0x0000FF, std::nullopt};
+    GraphSettingsDialog d(*t.doc, t.ui);
+    DialogRig::Control<QPushButton>(d, 1300)->click();
+    DialogRig::Control<QPushButton>(d, 1311)->click();
+    QCOMPARE(t.ui.colourRequests, (std::vector<std::uint32_t>{0x808080, 0x808080}));
+    DialogRig::Control<QPushButton>(d, 3)->click();
+    QCOMPARE(d.Copy().GraphColors[1], 0x0000FFu);
+    QCOMPARE(d.Copy().GridColor, 0x808080u);
+    QCOMPARE(DialogRig::Control<QPushButton>(d, 1300)->accessibleDescription(), QStringLiteral("#ff0000"));
+    DialogRig::Control<QPushButton>(d, 2)->click();
+    QCOMPARE(d.result(), int(QDialog::Rejected));
+    QCOMPARE(t.doc->Graphs.GraphColors[1], 0x808080u);
+  }
+};
+
+QTEST_MAIN(GraphSettingsDialogTest)
+#include "graph_settings_dialog_test.moc"

@@ -1,0 +1,225 @@
+#include "ui/views/graph_settings_dialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include <limits>
+
+#include "core/doc/catalogue.h"
+#include "core/doc/kolvat_doc.h"
+#include "core/platform/user_interface.h"
+#include "core/text/format.h"
+#include "core/text/parse.h"
+
+namespace kolvat {
+
+namespace {
+
+constexpr int kRadioIds = 1251;
+constexpr int kShownIds = 1314;
+constexpr int kParamIds = 1263;
+constexpr int kLowerIds = 1275;
+constexpr int kUpperIds = 1287;
+constexpr int kColourIds = 1299;
+constexpr int kWidthIds = 1326;
+constexpr int kGridColourId = 1311;
+constexpr int kTextColourId = 1312;
+constexpr int kMaxXId = 1313;
+constexpr int kPenWidths = 5;
+
+template <class W>
+W* WithId(W* w, int id) {
+  w->setObjectName(QString::number(id));
+  return w;
+}
+
+QString ToQt(const std::string& s) { return QString::fromStdString(s); }
+
+QColor ToQColor(Colour c) {
+  return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>((c >> 16) & 0xFF));
+}
+
+int IntFromText(const QString& text) {
+  const std::int64_t v = ParseDecimalInt(text.toStdString());
+  if (v < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+  if (v > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+  return static_cast<int>(v);
+}
+
+}  // namespace
+
+GraphSettingsDialog::GraphSettingsDialog(const CKolvatDoc& doc, UserInterface& ui, QWidget* parent)
+    : QDialog(parent), doc_(doc), ui_(ui), copy_(CopyGraphSettings(doc)) {
+  setObjectName(QStringLiteral("147"));
+  setWindowTitle(QStringLiteral("Управление графиками"));
+
+  // The active-graph radios stand in the table's first column, so each lines up with its row.
+  auto* table = new QGridLayout;
+  table->setHorizontalSpacing(6);
+  table->setVerticalSpacing(2);
+  const char* heads[] = {"Активн.граф.", "Вкл", "Параметр", "Нижн.предел", "Верхн.предел", "Цвет", "Шир"};
+  for (int c = 0; c < 7; ++c) table->addWidget(new QLabel(QString::fromUtf8(heads[c]), this), 0, c, Qt::AlignCenter);
+  QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  fixed.setPointSizeF(font().pointSizeF());
+  for (int i = 0; i < kGraphCount; ++i) {
+    const auto k = static_cast<std::size_t>(i);
+    // Each radio is a group of its own: the dialog decides which one is checked.
+    radios_[k] = WithId(new QRadioButton(QStringLiteral("Граф%1").arg(i + 1), this), kRadioIds + i);
+    radios_[k]->setAutoExclusive(false);
+    shown_[k] = WithId(new QCheckBox(this), kShownIds + i);
+    shown_[k]->setAccessibleName(QStringLiteral("График %1 включён").arg(i + 1));
+    params_[k] = WithId(new QComboBox(this), kParamIds + i);
+    params_[k]->setEditable(true);
+    params_[k]->setInsertPolicy(QComboBox::NoInsert);
+    params_[k]->setMinimumContentsLength(12);
+    params_[k]->setAccessibleName(QStringLiteral("Параметр графика %1").arg(i + 1));
+    lower_[k] = WithId(new QLineEdit(this), kLowerIds + i);
+    lower_[k]->setAccessibleName(QStringLiteral("Нижний предел графика %1").arg(i + 1));
+    upper_[k] = WithId(new QLineEdit(this), kUpperIds + i);
+    upper_[k]->setAccessibleName(QStringLiteral("Верхний предел графика %1").arg(i + 1));
+    // "%8.4g" pads with blanks: in a fixed-pitch font the numbers line up on the right.
+    for (QLineEdit* e : {lower_[k], upper_[k]}) {
+      e->setFont(fixed);
+      e->setMaximumWidth(QFontMetrics(fixed).horizontalAdvance(QStringLiteral("-0.000e+00")) + 12);
+    }
+    colours_[k] = WithId(new QPushButton(this), kColourIds + i);
+    colours_[k]->setAccessibleName(QStringLiteral("Цвет графика %1").arg(i + 1));
+    widths_[k] = WithId(new QComboBox(this), kWidthIds + i);
+    for (int w = 1; w <= kPenWidths; ++w) widths_[k]->addItem(QString::number(w));
+    widths_[k]->setAccessibleName(QStringLiteral("Ширина линии графика %1").arg(i + 1));
+    table->addWidget(radios_[k], i + 1, 0);
+    table->addWidget(shown_[k], i + 1, 1, Qt::AlignCenter);
+    table->addWidget(params_[k], i + 1, 2);
+    table->addWidget(lower_[k], i + 1, 3);
+    table->addWidget(upper_[k], i + 1, 4);
+    table->addWidget(colours_[k], i + 1, 5);
+    table->addWidget(widths_[k], i + 1, 6);
+
+    connect(shown_[k], &QCheckBox::clicked, this, [this, k](bool on) {
+      copy_.GraphShowStr[k].Shown = on ? 1 : 0;
+      radios_[k]->setEnabled(on);
+    });
+    connect(radios_[k], &QRadioButton::clicked, this, [this, i] {
+      copy_.SelGraph = i;
+      ShowRadios();
+    });
+    connect(params_[k], &QComboBox::activated, this, [this, i, k](int index) {
+      copy_.GraphShowStr[k].Param = index;
+      ShowLimits(i);  // typing not yet applied is undone
+    });
+    connect(colours_[k], &QPushButton::clicked, this, [this, k] { ChooseColour(copy_.GraphColors[k], colours_[k]); });
+  }
+
+  gridColour_ = WithId(new QPushButton(this), kGridColourId);
+  gridColour_->setAccessibleName(QStringLiteral("Цвет сетки"));
+  textColour_ = WithId(new QPushButton(this), kTextColourId);
+  textColour_->setAccessibleName(QStringLiteral("Цвет текста"));
+  maxX_ = WithId(new QLineEdit(this), kMaxXId);
+  connect(gridColour_, &QPushButton::clicked, this, [this] { ChooseColour(copy_.GridColor, gridColour_); });
+  connect(textColour_, &QPushButton::clicked, this, [this] { ChooseColour(copy_.TextColor, textColour_); });
+
+  auto* apply = WithId(new QPushButton(QStringLiteral("Применить"), this), 3);
+  auto* cancel = WithId(new QPushButton(QStringLiteral("Cancel"), this), 2);
+  auto* ok = WithId(new QPushButton(QStringLiteral("OK"), this), 1);
+  ok->setDefault(true);
+  connect(apply, &QPushButton::clicked, this, &GraphSettingsDialog::FromControls);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(ok, &QPushButton::clicked, this, [this] {
+    FromControls();
+    accept();
+  });
+
+  auto* grid = new QLabel(QStringLiteral("Сетка"), this);
+  grid->setBuddy(gridColour_);
+  auto* text = new QLabel(QStringLiteral("Текст"), this);
+  text->setBuddy(textColour_);
+  auto* maxX = new QLabel(QStringLiteral("Макс X"), this);
+  maxX->setBuddy(maxX_);
+  auto* bottom = new QHBoxLayout;
+  for (QWidget* w : std::initializer_list<QWidget*>{grid, gridColour_, text, textColour_, maxX, maxX_}) bottom->addWidget(w);
+  bottom->addStretch();
+  bottom->addWidget(apply);
+  bottom->addWidget(cancel);
+  bottom->addWidget(ok);
+
+  auto* all = new QVBoxLayout(this);
+  all->addLayout(table);
+  all->addLayout(bottom);
+  ToControls();
+}
+
+void GraphSettingsDialog::ToControls() {
+  for (int i = 0; i < kGraphCount; ++i) {
+    const auto k = static_cast<std::size_t>(i);
+    params_[k]->clear();
+    for (int p = 0; p < kParamCount; ++p) {
+      std::string name;
+      doc_.GetParamInfo(p, &name, nullptr, nullptr);  // empty while the parameter block is unread
+      params_[k]->addItem(ToQt(name));
+    }
+    const int param = copy_.GraphShowStr[k].Param;
+    params_[k]->setCurrentIndex(IsParamIndex(param) ? param : -1);
+    shown_[k]->setChecked(copy_.GraphShowStr[k].Shown != 0);
+    ShowLimits(i);
+    const int width = copy_.PenWidth[k];
+    widths_[k]->setCurrentIndex(width >= 1 && width <= kPenWidths ? width - 1 : -1);
+    Paint(colours_[k], copy_.GraphColors[k]);
+  }
+  ShowRadios();
+  Paint(gridColour_, copy_.GridColor);
+  Paint(textColour_, copy_.TextColor);
+  maxX_->setText(QString::number(copy_.MaxNumPnt));
+}
+
+void GraphSettingsDialog::ShowRadios() {
+  for (std::size_t j = 0; j < radios_.size(); ++j) {
+    radios_[j]->setChecked(static_cast<int>(j) == copy_.SelGraph);
+    radios_[j]->setEnabled(copy_.GraphShowStr[j].Shown != 0);
+  }
+}
+
+void GraphSettingsDialog::ShowLimits(int row) {
+  const auto k = static_cast<std::size_t>(row);
+  lower_[k]->setText(ToQt(Format(kValueFormat, copy_.YMin[k])));
+  upper_[k]->setText(ToQt(Format(kValueFormat, copy_.YMax[k])));
+}
+
+void GraphSettingsDialog::FromControls() {
+  int selected = -1;
+  for (int i = 0; i < kGraphCount; ++i) {
+    const auto k = static_cast<std::size_t>(i);
+    copy_.GraphShowStr[k].Shown = shown_[k]->isChecked() ? 1 : 0;
+    if (radios_[k]->isChecked() && copy_.GraphShowStr[k].Shown) selected = i;
+    copy_.GraphShowStr[k].Param = params_[k]->currentIndex();
+    copy_.YMin[k] = ParseDecimal(lower_[k]->text().toStdString());
+    copy_.YMax[k] = ParseDecimal(upper_[k]->text().toStdString());
+    copy_.PenWidth[k] = widths_[k]->currentIndex() + 1;
+  }
+  copy_.SelGraph = selected == -1 ? 0 : selected;
+  copy_.MaxNumPnt = IntFromText(maxX_->text());
+}
+
+void GraphSettingsDialog::ChooseColour(Colour& colour, QPushButton* swatch) {
+  if (const std::optional<std::uint32_t> chosen = ui_.ChooseColour(colour)) {
+    colour = *chosen;
+    Paint(swatch, colour);
+  }
+}
+
+// A swatch is its colour, edge to edge.
+void GraphSettingsDialog::Paint(QPushButton* swatch, Colour colour) {
+  const QColor c = ToQColor(colour);
+  swatch->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: 1px solid palette(dark); min-width: 2.5em; }")
+                            .arg(c.name()));
+  swatch->setAccessibleDescription(c.name());
+}
+
+}  // namespace kolvat
