@@ -3,7 +3,10 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QHeaderView>
-#include <QPalette>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -75,56 +78,173 @@ void HistoryTableModel::ClearRows() {
   endResetModel();
 }
 
-CMListView::CMListView(CKolvatDoc& doc, QWidget* parent) : QTableView(parent), doc_(doc) {
+CMListView::CMListView(CKolvatDoc& doc, QWidget* parent)
+    : QAbstractScrollArea(parent), doc_(doc), cellFont_(QFontDatabase::systemFont(QFontDatabase::FixedFont)) {
   setAccessibleName(QStringLiteral("Таблица данных"));
+  setFocusPolicy(Qt::StrongFocus);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  viewport()->setBackgroundRole(QPalette::Base);
+  viewport()->setAutoFillBackground(true);
   model_ = new HistoryTableModel(doc_, this);
-  setModel(model_);
-  setSelectionBehavior(QAbstractItemView::SelectRows);
-  setSelectionMode(QAbstractItemView::ExtendedSelection);
-  setEditTriggers(QAbstractItemView::NoEditTriggers);
-  setShowGrid(true);
-  setWordWrap(false);
-  setCornerButtonEnabled(false);
-  // The selection stays visible when the focus is elsewhere.
-  QPalette pal = palette();
-  pal.setColor(QPalette::Inactive, QPalette::Highlight, pal.color(QPalette::Active, QPalette::Highlight));
-  pal.setColor(QPalette::Inactive, QPalette::HighlightedText, pal.color(QPalette::Active, QPalette::HighlightedText));
-  setPalette(pal);
 
-  // Every row is one line of the cell font: no row is ever measured.
-  const QFontMetrics cells(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-  QHeaderView* rows = verticalHeader();
-  rows->hide();
-  rows->setSectionResizeMode(QHeaderView::Fixed);
-  rows->setMinimumSectionSize(1);
-  rows->setDefaultSectionSize(cells.height() + 4);
+  header_ = new QHeaderView(Qt::Horizontal, this);
+  header_->setModel(model_);
+  header_->setSectionsMovable(true);  // the columns' headings can be dragged to another place
+  header_->setDefaultAlignment(Qt::AlignCenter);
+  header_->setHighlightSections(false);
+  header_->setSectionResizeMode(QHeaderView::Interactive);
+  header_->setStretchLastSection(false);
+  connect(header_, &QHeaderView::sectionResized, this, [this] { UpdateGeometry(); });
+  connect(header_, &QHeaderView::sectionMoved, this, [this] { viewport()->update(); });
+  connect(header_, &QHeaderView::geometriesChanged, this, [this] { UpdateGeometry(); });
 
-  QHeaderView* heads = horizontalHeader();
-  heads->setSectionsMovable(true);  // the columns' headings can be dragged to another place
-  heads->setDefaultAlignment(Qt::AlignCenter);
-  heads->setHighlightSections(false);
-  heads->setSectionResizeMode(QHeaderView::Interactive);
-  heads->setStretchLastSection(false);
-  // A value column holds "%8.4g" (nine characters at most) with room to spare; "Time" keeps
-  // the proportion 50 : 60.
+  // Every row is one line of the cell font: no row is ever measured. A value column holds
+  // "%8.4g" (ten characters at most) with room to spare; "Time" keeps the proportion 50 : 60.
+  const QFontMetrics cells(cellFont_);
+  rowHeight_ = cells.height() + 4;
   valueWidth_ = cells.horizontalAdvance(QString(11, QLatin1Char('0'))) + 8;
   BuildColumns();
 }
 
+// The header outlives this part of the table as a child widget; its last signals must not
+// reach a table that is half gone.
+CMListView::~CMListView() { header_->disconnect(this); }
+
 int CMListView::BuildColumns() {
   model_->BuildColumns();
   ColumnCount = model_->columnCount();
-  QHeaderView* heads = horizontalHeader();
-  heads->resizeSection(0, valueWidth_ * kTimeColumnWidth / kValueColumnWidth);
-  for (int c = 1; c < ColumnCount; ++c) heads->resizeSection(c, valueWidth_);
+  header_->resizeSection(0, valueWidth_ * kTimeColumnWidth / kValueColumnWidth);
+  for (int c = 1; c < ColumnCount; ++c) header_->resizeSection(c, valueWidth_);
+  UpdateGeometry();
   return ColumnCount;
 }
 
 void CMListView::AddRow() {
+  const int before = model_->rowCount();
   model_->AddRows();
-  if (doc_.KeepEndVisible == 1) scrollToBottom();
+  if (model_->rowCount() == before) return;
+  UpdateScrollBars();
+  if (doc_.KeepEndVisible == 1) ScrollToRow(model_->rowCount() - 1);
+  // Only rows in view need painting; a row below them costs nothing until it is scrolled to.
+  const int first = FirstVisibleRow();
+  if (before <= first + VisibleRows()) viewport()->update();
 }
 
-void CMListView::ClearRows() { model_->ClearRows(); }
+void CMListView::ClearRows() {
+  model_->ClearRows();
+  selected_ = -1;
+  UpdateScrollBars();
+  viewport()->update();
+}
+
+int CMListView::FirstVisibleRow() const { return verticalScrollBar()->value(); }
+
+int CMListView::VisibleRows() const { return std::max(1, viewport()->height() / rowHeight_); }
+
+void CMListView::SelectRow(int row) {
+  selected_ = row >= 0 && row < model_->rowCount() ? row : -1;
+  if (selected_ >= 0) ScrollToRow(selected_);
+  viewport()->update();
+}
+
+void CMListView::ScrollToRow(int row) {
+  QScrollBar* bar = verticalScrollBar();
+  if (row < bar->value())
+    bar->setValue(row);
+  else if (row >= bar->value() + VisibleRows())
+    bar->setValue(row - VisibleRows() + 1);
+}
+
+void CMListView::UpdateGeometry() {
+  const int h = header_->sizeHint().height();
+  setViewportMargins(0, h, 0, 0);
+  const QRect vg = viewport()->geometry();
+  header_->setGeometry(vg.left(), vg.top() - h, vg.width(), h);
+  UpdateScrollBars();
+  viewport()->update();
+}
+
+void CMListView::UpdateScrollBars() {
+  QScrollBar* v = verticalScrollBar();
+  const int page = VisibleRows();
+  v->setPageStep(page);
+  v->setSingleStep(1);
+  v->setRange(0, std::max(0, model_->rowCount() - page));
+  QScrollBar* h = horizontalScrollBar();
+  const int width = viewport()->width();
+  h->setPageStep(width);
+  h->setSingleStep(std::max(1, valueWidth_ / 4));
+  h->setRange(0, std::max(0, header_->length() - width));
+  header_->setOffset(h->value());
+}
+
+void CMListView::resizeEvent(QResizeEvent* event) {
+  QAbstractScrollArea::resizeEvent(event);
+  UpdateGeometry();
+}
+
+void CMListView::scrollContentsBy(int, int) {
+  header_->setOffset(horizontalScrollBar()->value());
+  viewport()->update();
+}
+
+void CMListView::paintEvent(QPaintEvent* event) {
+  QPainter painter(viewport());
+  const QRect area = event->rect();
+  painter.setFont(cellFont_);
+  const QPalette& pal = palette();
+  const QColor grid = pal.color(QPalette::Mid);
+  const int rows = model_->rowCount();
+  const int first = FirstVisibleRow() + area.top() / rowHeight_;
+  const int last = std::min(rows - 1, FirstVisibleRow() + area.bottom() / rowHeight_);
+  const int columns = header_->count();
+  for (int r = first; r <= last; ++r) {
+    const int y = (r - FirstVisibleRow()) * rowHeight_;
+    const bool selected = r == selected_;
+    if (selected) painter.fillRect(QRect(0, y, viewport()->width(), rowHeight_), pal.color(QPalette::Active, QPalette::Highlight));
+    // The selection shows whether or not the table has the focus.
+    painter.setPen(pal.color(QPalette::Active, selected ? QPalette::HighlightedText : QPalette::Text));
+    for (int v = 0; v < columns; ++v) {
+      const int c = header_->logicalIndex(v);
+      const int x = header_->sectionViewportPosition(c);
+      const int w = header_->sectionSize(c);
+      if (x + w < area.left() || x > area.right()) continue;
+      const QString text = model_->index(r, c).data().toString();
+      painter.drawText(QRect(x + 2, y, w - 4, rowHeight_), Qt::AlignCenter, text);
+    }
+  }
+  // Grid lines: under every row in view and at the right of every column.
+  painter.setPen(grid);
+  const int bottom = std::min(area.bottom(), (last - FirstVisibleRow() + 1) * rowHeight_);
+  for (int v = 0; v < columns; ++v) {
+    const int c = header_->logicalIndex(v);
+    const int x = header_->sectionViewportPosition(c) + header_->sectionSize(c) - 1;
+    painter.drawLine(x, area.top(), x, area.bottom());
+  }
+  const int right = header_->length() - header_->offset() - 1;
+  for (int y = rowHeight_ - 1; y <= bottom; y += rowHeight_) painter.drawLine(0, y, right, y);
+}
+
+void CMListView::mousePressEvent(QMouseEvent* event) {
+  setFocus(Qt::MouseFocusReason);
+  const int row = FirstVisibleRow() + event->position().toPoint().y() / rowHeight_;
+  if (row < model_->rowCount()) SelectRow(row);
+}
+
+void CMListView::keyPressEvent(QKeyEvent* event) {
+  const int rows = model_->rowCount();
+  int to = selected_;
+  switch (event->key()) {
+    case Qt::Key_Up: to = std::max(0, selected_ - 1); break;
+    case Qt::Key_Down: to = std::min(rows - 1, selected_ + 1); break;
+    case Qt::Key_PageUp: to = std::max(0, selected_ - VisibleRows()); break;
+    case Qt::Key_PageDown: to = std::min(rows - 1, selected_ + VisibleRows()); break;
+    case Qt::Key_Home: to = 0; break;
+    case Qt::Key_End: to = rows - 1; break;
+    default: QAbstractScrollArea::keyPressEvent(event); return;
+  }
+  if (rows > 0) SelectRow(to);
+}
 
 }  // namespace kolvat

@@ -557,7 +557,7 @@ private slots:
     t.Trigger(32794);
     QCOMPARE(t.ui->questions, std::vector<std::string>{"Запомнить в реестре?"});
     QCOMPARE(t.Frame().Table().ColumnCount, 1);
-    QCOMPARE(t.Frame().Table().model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Time"));
+    QCOMPARE(t.Frame().Table().Model().headerData(0, Qt::Horizontal).toString(), QStringLiteral("Time"));
     QCOMPARE(t.Frame().Table().RowCount(), 0);
     QCOMPARE(t.Doc().HistorySize(), 0u);
     QCOMPARE(t.Frame().Graph().Redraws(), redraws + 1);
@@ -567,7 +567,7 @@ private slots:
     QCOMPARE(stored.value(QStringLiteral("Settings/ColumnParamNum05")).toInt(), 5);
     QVERIFY(!stored.contains(QStringLiteral("Settings/ParamName01")));
     t.Tick();
-    QCOMPARE(t.Frame().Table().model()->index(0, 0).data().toString(), QStringLiteral("     0"));
+    QCOMPARE(t.Frame().Table().Model().index(0, 0).data().toString(), QStringLiteral("     0"));
   }
 
   // "Уст.Имен": the table's headings are built again after OK and after Cancel alike.
@@ -575,7 +575,7 @@ private slots:
     TestApp t;
     t.Trigger(32798);
     t.Tick();
-    const auto heading = [&t](int c) { return t.Frame().Table().model()->headerData(c, Qt::Horizontal).toString(); };
+    const auto heading = [&t](int c) { return t.Frame().Table().Model().headerData(c, Qt::Horizontal).toString(); };
     t.Doc().Names.ParamName[3] = "Верх колонны";
     OnNextDialog([](QDialog& d) {
       kolvat::test::Control<QComboBox>(d, 1238)->setCurrentIndex(1);

@@ -47,14 +47,14 @@ struct TableRig : kolvat::test::DocFixture {
   }
   QStringList Headings() const {
     QStringList out;
-    for (int c = 0; c < table->model()->columnCount(); ++c)
-      out << table->model()->headerData(c, Qt::Horizontal).toString();
+    for (int c = 0; c < table->Model().columnCount(); ++c)
+      out << table->Model().headerData(c, Qt::Horizontal).toString();
     return out;
   }
   QStringList Row(int r) const {
     QStringList out;
-    for (int c = 0; c < table->model()->columnCount(); ++c)
-      out << table->model()->index(r, c).data().toString();
+    for (int c = 0; c < table->Model().columnCount(); ++c)
+      out << table->Model().index(r, c).data().toString();
     return out;
   }
   static QString Q(const std::string& s) { return QString::fromStdString(s); }
@@ -121,7 +121,7 @@ private slots:
     const kolvat::HistoryPoint& p = t.doc->PointAt(0);
     QCOMPARE(t.Row(0), (QStringList{"     0", TableRig::Q(kolvat::Format("%8.4g", p.Analogue[0])),
                                     TableRig::Q(kolvat::Format("%8.4g", p.Temperature[0]))}));
-    QVERIFY(!t.table->model()->index(0, 3).isValid());
+    QVERIFY(!t.table->Model().index(0, 3).isValid());
   }
 
   void renamingRebuildsTheHeadingsAndKeepsTheRows() {
@@ -142,7 +142,7 @@ private slots:
     t.Tick();
     t.Tick();
     t.doc->ResetHistory();
-    QCOMPARE(t.table->model()->index(1, 1).data(), QVariant());
+    QCOMPARE(t.table->Model().index(1, 1).data(), QVariant());
     t.table->ClearRows();
     QCOMPARE(t.table->RowCount(), 0);
     t.Tick();
@@ -160,34 +160,57 @@ private slots:
     QScrollBar* bar = t.table->verticalScrollBar();
     QVERIFY(bar->maximum() > 0);
     QCOMPARE(bar->value(), 0);
-    QCOMPARE(t.table->rowAt(0), 0);
+    QCOMPARE(t.table->FirstVisibleRow(), 0);
     t.doc->KeepEndVisible = 1;
     t.Tick();
     QApplication::processEvents();
     QCOMPARE(bar->value(), bar->maximum());
     const int last = t.table->RowCount() - 1;
-    QVERIFY(t.table->viewport()->rect().contains(t.table->visualRect(t.table->model()->index(last, 0))));
+    QCOMPARE(t.table->FirstVisibleRow() + t.table->VisibleRows() - 1, last);
+    // Scrolled back by the user while the option is 0, the view stays where it was put.
+    t.doc->KeepEndVisible = 0;
+    bar->setValue(10);
+    t.Tick();
+    QCOMPARE(t.table->FirstVisibleRow(), 10);
   }
 
   // Centred headings that can be dragged, grid, whole rows selected, one fixed row height, and
   // the widths "Time" : value = 50 : 60.
   void looksLikeTheListOfTheOriginal() {
     TableRig t;
-    QHeaderView* heads = t.table->horizontalHeader();
+    QHeaderView* heads = &t.table->Header();
     QVERIFY(heads->sectionsMovable());
     QCOMPARE(heads->defaultAlignment() & Qt::AlignHCenter, Qt::AlignHCenter);
-    QCOMPARE(t.table->model()->headerData(3, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>(),
+    QCOMPARE(t.table->Model().headerData(3, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>(),
              Qt::Alignment(Qt::AlignCenter));
-    QVERIFY(t.table->showGrid());
-    QCOMPARE(t.table->selectionBehavior(), QAbstractItemView::SelectRows);
-    QCOMPARE(t.table->verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
     const int value = heads->sectionSize(1);
     QCOMPARE(heads->sectionSize(15), value);
     QCOMPARE(heads->sectionSize(0), value * 50 / 60);
     // A value column holds the widest "%8.4g" text in the cell font.
     t.Tick();
-    QVERIFY(QFontMetrics(t.table->model()->index(0, 1).data(Qt::FontRole).value<QFont>())
+    QVERIFY(QFontMetrics(t.table->Model().index(0, 1).data(Qt::FontRole).value<QFont>())
                 .horizontalAdvance(QStringLiteral("-1.234e+04")) < value);
+  }
+
+  // A click selects the whole row under it; the keys move the selection and keep it in view.
+  void clickAndKeysSelectRows() {
+    TableRig t;
+    t.table->show();
+    QVERIFY(QTest::qWaitForWindowExposed(t.table.get()));
+    for (int i = 0; i < 40; ++i) t.Tick();
+    t.table->verticalScrollBar()->setValue(5);
+    const int h = t.table->RowHeight();
+    QTest::mouseClick(t.table->viewport(), Qt::LeftButton, {}, QPoint(20, 2 * h + h / 2));
+    QCOMPARE(t.table->SelectedRow(), 7);
+    QTest::keyClick(t.table.get(), Qt::Key_Up);
+    QCOMPARE(t.table->SelectedRow(), 6);
+    QTest::keyClick(t.table.get(), Qt::Key_End);
+    QCOMPARE(t.table->SelectedRow(), 39);
+    QCOMPARE(t.table->FirstVisibleRow() + t.table->VisibleRows() - 1, 39);
+    QTest::mouseClick(t.table->viewport(), Qt::LeftButton, {}, QPoint(20, t.table->viewport()->height() - 1));
+    QCOMPARE(t.table->SelectedRow(), 39);  // below the last row: the selection stays
+    t.table->ClearRows();
+    QCOMPARE(t.table->SelectedRow(), -1);
   }
 
   // Dialog 144: the rows, and the buttons that must change nothing at the ends or without a
