@@ -560,6 +560,7 @@ private slots:
     QCOMPARE(t.Frame().Table().Model().headerData(0, Qt::Horizontal).toString(), QStringLiteral("Time"));
     QCOMPARE(t.Frame().Table().RowCount(), 0);
     QCOMPARE(t.Doc().HistorySize(), 0u);
+    QCOMPARE(t.Doc().DataHeaderLine(), std::string("Time\t"));  // the data file records no values either
     QCOMPARE(t.Frame().Graph().Redraws(), redraws + 1);
     QCOMPARE(LogEntries(log).last(), QStringLiteral("Очищены накопленные данные"));
     const QSettings stored(t.dir.filePath(QStringLiteral("Kolvat1.ini")), QSettings::IniFormat);
