@@ -21,17 +21,24 @@
 #include <algorithm>
 
 #include "core/doc/kolvat_doc.h"
+#include "core/doc/param_dialogs.h"
+#include "core/doc/settings_store.h"
+#include "core/doc/table_settings.h"
 #include "core/doc/transfer_commands.h"
 #include "core/graph/graph_selector.h"
 #include "core/graph/graph_settings_edit.h"
 #include "core/platform/user_interface.h"
 #include "ui/app/command_table.h"
 #include "ui/dialogs/model_states_dialog.h"
+#include "ui/dialogs/param_names_dialog.h"
 #include "ui/dialogs/port_settings_dialog.h"
+#include "ui/dialogs/view_params_dialog.h"
+#include "ui/views/column_settings_dialog.h"
 #include "ui/views/dial_form_view.h"
 #include "ui/views/graph_settings_dialog.h"
 #include "ui/res/command_icons.h"
 #include "ui/views/placeholder_views.h"
+#include "ui/views/table_view.h"
 
 namespace kolvat {
 
@@ -89,7 +96,7 @@ void CMainFrame::BuildClient() {
   graphSplitter_ = new QSplitter(Qt::Vertical, mainSplitter_);
   graphSplitter_->setObjectName(QStringLiteral("GraphSplitter"));
   graph_ = new GraphPlaceholder(graphSplitter_);
-  table_ = new TablePlaceholder(graphSplitter_);
+  table_ = new CMListView(doc_, graphSplitter_);
   panel_ = new CDialFormView(doc_, mainSplitter_);
   panel_->OnLeave = [this] { close(); };
   graphSplitter_->setSizes({200, 50});
@@ -248,6 +255,9 @@ void CMainFrame::HandleFrameCommands() {
   Handle(kWriteRegim, [this] { WriteWorkRegimToController(doc_); });
 
   Handle(kGraphSettings, [this] { EditGraphSettings(); });
+  Handle(kNamesSettings, [this] { EditParamNames(); });
+  Handle(kColumnSettings, [this] { EditTableColumns(); });
+  Handle(kViewParamsSettings, [this] { EditViewParams(); });
   Handle(kResetData, [this] { ResetHistory(); });
   Handle(kKeepEndVisible, [this] { doc_.KeepEndVisible = doc_.KeepEndVisible ? 0 : 1; });
   Handle(kMonitoring, [this] { ToggleMonitoring(); });
@@ -295,6 +305,30 @@ void CMainFrame::ResetHistory() {
   table_->ClearRows();
   graph_->Redraw();
   ShowDocumentStatus();
+}
+
+// The headings are rebuilt even after Cancel: the table always shows the document's names.
+void CMainFrame::EditParamNames() {
+  ParamNamesDialog dialog(doc_.Names, doc_.Params, this);
+  if (dialog.exec() == QDialog::Accepted) ApplyParamNames(doc_, dialog.Names());
+  table_->BuildColumns();
+}
+
+// New columns would not match the rows already held, so the history starts again.
+void CMainFrame::EditTableColumns() {
+  ColumnSettingsDialog dialog(doc_, this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  ApplyTableColumns(doc_, dialog.Result());
+  table_->BuildColumns();
+  ResetHistory();
+}
+
+void CMainFrame::EditViewParams() {
+  ViewParamsDialog dialog(doc_.Panel, doc_.Names, doc_.Params, this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  doc_.Panel = dialog.Result();
+  panel_->ShowNicknames(doc_.Params);
+  RememberSettings(doc_, kSaveViewParams);
 }
 
 void CMainFrame::OnTimer() {

@@ -22,8 +22,8 @@ class CRS;
 class GraphPlaceholder;
 class HRD;
 class CDialFormView;
+class CMListView;
 class ControllerModel;
-class TablePlaceholder;
 class UserInterface;
 
 // The program's one top-level window: the menus and tool bars from the command table, the graph
@@ -55,7 +55,7 @@ public:
   QLabel* StatusPane(int id) const;
 
   CDialFormView& Panel() const { return *panel_; }
-  TablePlaceholder& Table() const { return *table_; }
+  CMListView& Table() const { return *table_; }
   GraphPlaceholder& Graph() const { return *graph_; }
   QSplitter& MainSplitter() const { return *mainSplitter_; }
   QComboBox& GraphSelector() const { return *graphSelector_; }
@@ -95,6 +95,9 @@ private:
   void ToggleMonitoring();
   void ResetHistory();
   void EditGraphSettings();
+  void EditParamNames();
+  void EditTableColumns();
+  void EditViewParams();
   void FocusPane(int step);
   void ShowDocumentStatus();
 
@@ -109,7 +112,7 @@ private:
   QSplitter* mainSplitter_ = nullptr;
   QSplitter* graphSplitter_ = nullptr;
   CDialFormView* panel_ = nullptr;
-  TablePlaceholder* table_ = nullptr;
+  CMListView* table_ = nullptr;
   GraphPlaceholder* graph_ = nullptr;
   QToolBar* mainToolBar_ = nullptr;
   QToolBar* graphSelectorBar_ = nullptr;

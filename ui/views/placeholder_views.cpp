@@ -30,20 +30,6 @@ void PlaceholderView::SetInfo(const QString& text) {
   setAccessibleDescription(text);
 }
 
-TablePlaceholder::TablePlaceholder(QWidget* parent) : PlaceholderView(QStringLiteral("Таблица данных"), parent) {
-  ClearRows();
-}
-
-void TablePlaceholder::AddRow() {
-  ++rows_;
-  SetInfo(QStringLiteral("Строк: %1").arg(rows_));
-}
-
-void TablePlaceholder::ClearRows() {
-  rows_ = 0;
-  SetInfo(QStringLiteral("Строк: 0"));
-}
-
 GraphPlaceholder::GraphPlaceholder(QWidget* parent) : PlaceholderView(QStringLiteral("Графики"), parent) { Refresh(); }
 
 void GraphPlaceholder::NewPoint() {

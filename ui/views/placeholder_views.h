@@ -6,7 +6,7 @@ class QLabel;
 
 namespace kolvat {
 
-// Stand-ins for the table and the graph views while they are being built: each takes the frame's
+// Stand-in for the graph view while it is being built: it takes the frame's
 // calls the real view will take and shows a line of what it was told, so the program shows life.
 class PlaceholderView : public QFrame {
   Q_OBJECT
@@ -19,18 +19,6 @@ protected:
 
 private:
   QLabel* info_;
-};
-
-class TablePlaceholder : public PlaceholderView {
-  Q_OBJECT
-public:
-  explicit TablePlaceholder(QWidget* parent = nullptr);
-  void AddRow();
-  void ClearRows();
-  int RowCount() const { return rows_; }
-
-private:
-  int rows_ = 0;
 };
 
 class GraphPlaceholder : public PlaceholderView {

@@ -10,6 +10,8 @@
 #include <QMimeData>
 #include <QSettings>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSplitter>
@@ -18,6 +20,8 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,7 +29,9 @@
 #include "core/doc/kolvat_doc.h"
 #include "core/link/controller_model.h"
 #include "core/link/hrd.h"
+#include "core/text/cp1251.h"
 #include "tests/support/doc_fakes.h"
+#include "tests/support/ui_controls.h"
 #include "ui/app/command_line.h"
 #include "ui/app/command_table.h"
 #include "ui/app/kolvat_app.h"
@@ -33,6 +39,7 @@
 #include "ui/platform/qt_settings_backend.h"
 #include "ui/views/dial_form_view.h"
 #include "ui/views/placeholder_views.h"
+#include "ui/views/table_view.h"
 
 using kolvat::CKolvatApp;
 using kolvat::CMainFrame;
@@ -77,6 +84,26 @@ struct TestApp {
 };
 
 QString PaneText(const CMainFrame& f, int id) { return f.StatusPane(id)->text(); }
+
+// Runs act on the modal dialog the next command opens, once it is shown.
+void OnNextDialog(std::function<void(QDialog&)> act) {
+  QTimer::singleShot(0, [act] {
+    if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) act(*dialog);
+  });
+}
+
+// The command log's entries after their time stamps.
+QStringList LogEntries(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  QStringList out;
+  const QString text = QString::fromStdString(kolvat::Cp1251ToUtf8(f.readAll().toStdString()));
+  for (const QString& line : text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+    const qsizetype stamp = line.indexOf(QStringLiteral("; "));
+    if (stamp >= 0) out << line.mid(stamp + 2);
+  }
+  return out;
+}
 
 }  // namespace
 
@@ -259,8 +286,8 @@ private slots:
   // Commands of later views and dialogs, printing and editing wait disabled; the rest work.
   void disabledUntilTheirViewsExist() {
     TestApp t;
-    const int disabled[] = {57607, 57609, 57643, 57635, 57634, 57637, 32777, 32792, 32793, 32794,
-                            32795, 32802, 32803, 32804, 32805, 32806, 32807, 32808, 32811, 57616};
+    const int disabled[] = {57607, 57609, 57643, 57635, 57634, 57637, 32777, 32792,
+                            32802, 32803, 32804, 32805, 32806, 32807, 32808, 32811, 57616};
     for (int id : disabled) QVERIFY2(!t.Frame().Action(id)->isEnabled(), qPrintable(QString::number(id)));
     for (const kolvat::Command& c : kolvat::Commands()) {
       if (std::find(std::begin(disabled), std::end(disabled), c.id) != std::end(disabled)) continue;
@@ -521,6 +548,108 @@ private slots:
     QCOMPARE(kolvat::ReadArguments({"--", "-a.txt"}).file, std::string("-a.txt"));
     QCOMPARE(kolvat::ReadArguments({"-x"}).action, StartAction::Refuse);
     QCOMPARE(kolvat::ReadArguments({"a.txt", "b.txt"}).action, StartAction::Refuse);
+  }
+
+  // "Уст.Колонок": after OK the question, the columns, and the history and table cleared with
+  // their log entry; after Cancel nothing at all.
+  void columnsCommandRebuildsAndResetsTheHistory() {
+    TestApp t;
+    const QString log = t.dir.filePath(QStringLiteral("log.txt"));
+    t.ui->fileChoices.push_back(log.toStdString());
+    t.Trigger(32799);
+    t.Trigger(32798);
+    for (int i = 0; i < 3; ++i) t.Tick();
+    const int redraws = t.Frame().Graph().Redraws();
+
+    OnNextDialog([](QDialog& d) {
+      kolvat::test::Control<QPushButton>(d, 1247)->click();
+      d.reject();
+    });
+    t.Trigger(32794);
+    QCOMPARE(t.Doc().HistorySize(), 3u);
+    QCOMPARE(t.Frame().Table().ColumnCount, 16);
+    QVERIFY(t.ui->questions.empty());
+
+    OnNextDialog([](QDialog& d) {
+      QCOMPARE(d.objectName(), QStringLiteral("144"));
+      kolvat::test::Control<QPushButton>(d, 1247)->click();
+      kolvat::test::Control<QPushButton>(d, 1)->click();
+    });
+    t.ui->answers = {kolvat::UserInterface::Answer::Yes};
+    t.Trigger(32794);
+    QCOMPARE(t.ui->questions, std::vector<std::string>{"Запомнить в реестре?"});
+    QCOMPARE(t.Frame().Table().ColumnCount, 1);
+    QCOMPARE(t.Frame().Table().Model().headerData(0, Qt::Horizontal).toString(), QStringLiteral("Time"));
+    QCOMPARE(t.Frame().Table().RowCount(), 0);
+    QCOMPARE(t.Doc().HistorySize(), 0u);
+    QCOMPARE(t.Doc().DataHeaderLine(), std::string("Time\t"));  // the data file records no values either
+    QCOMPARE(t.Frame().Graph().Redraws(), redraws + 1);
+    QCOMPARE(LogEntries(log).last(), QStringLiteral("Очищены накопленные данные"));
+    const QSettings stored(t.dir.filePath(QStringLiteral("Kolvat1.ini")), QSettings::IniFormat);
+    QCOMPARE(stored.value(QStringLiteral("Settings/ParamUse01")).toInt(), 0);
+    QCOMPARE(stored.value(QStringLiteral("Settings/ColumnParamNum05")).toInt(), 5);
+    QVERIFY(!stored.contains(QStringLiteral("Settings/ParamName01")));
+    t.Tick();
+    QCOMPARE(t.Frame().Table().Model().index(0, 0).data().toString(), QStringLiteral("     0"));
+  }
+
+  // "Уст.Имен": the table's headings are built again after OK and after Cancel alike.
+  void namesCommandRebuildsTheHeadingsEitherWay() {
+    TestApp t;
+    t.Trigger(32798);
+    t.Tick();
+    const auto heading = [&t](int c) { return t.Frame().Table().Model().headerData(c, Qt::Horizontal).toString(); };
+    t.Doc().Names.ParamName[3] = "Верх колонны";
+    OnNextDialog([](QDialog& d) {
+      kolvat::test::Control<QComboBox>(d, 1238)->setCurrentIndex(1);
+      kolvat::test::Control<QLineEdit>(d, 1239)->setText(QStringLiteral("Дефлегматор"));
+      kolvat::test::Control<QPushButton>(d, 1240)->click();
+      d.reject();
+    });
+    t.Trigger(32793);
+    QCOMPARE(heading(1), QStringLiteral("Тдефл"));
+    QCOMPARE(heading(2), QStringLiteral("Верх колонны"));
+    QVERIFY(t.ui->questions.empty());
+
+    OnNextDialog([](QDialog& d) {
+      QCOMPARE(d.objectName(), QStringLiteral("143"));
+      kolvat::test::Control<QComboBox>(d, 1238)->setCurrentIndex(1);
+      kolvat::test::Control<QLineEdit>(d, 1239)->setText(QStringLiteral("Дефлегматор"));
+      kolvat::test::Control<QPushButton>(d, 1240)->click();
+      kolvat::test::Control<QPushButton>(d, 1)->click();
+    });
+    t.ui->answers = {kolvat::UserInterface::Answer::Yes};
+    t.Trigger(32793);
+    QCOMPARE(heading(1), QStringLiteral("Дефлегматор"));
+    QCOMPARE(t.Frame().Table().RowCount(), 1);
+    QCOMPARE(t.ui->questions, std::vector<std::string>{"Запомнить в реестре?"});
+    const QSettings stored(t.dir.filePath(QStringLiteral("Kolvat1.ini")), QSettings::IniFormat);
+    QCOMPARE(stored.value(QStringLiteral("Settings/ParamName01")).toString(), QStringLiteral("Дефлегматор"));
+  }
+
+  // "Уст. Вывод.Парам": after OK the panel's labels follow, then the question; a field whose
+  // parameter was 20 keeps no entry and stores -1.
+  void viewParamsCommandRenewsThePanel() {
+    TestApp t;
+    t.Doc().Panel.ViewParamsNum[1] = 20;
+    OnNextDialog([](QDialog& d) {
+      QCOMPARE(d.objectName(), QStringLiteral("145"));
+      kolvat::test::Control<QComboBox>(d, 1249)->setCurrentIndex(12);
+      kolvat::test::Control<QPushButton>(d, 1)->click();
+    });
+    t.ui->answers = {kolvat::UserInterface::Answer::No};
+    t.Trigger(32795);
+    QCOMPARE(t.Doc().Panel.ViewParamsNum, (std::array<int, 8>{12, -1, 2, 3, 4, 5, 6, 7}));
+    QCOMPARE(kolvat::test::Control<QPushButton>(t.Frame().Panel(), 1176)->text(), QStringLiteral("Дб"));
+    QCOMPARE(t.ui->questions, std::vector<std::string>{"Запомнить в реестре?"});
+
+    OnNextDialog([](QDialog& d) {
+      kolvat::test::Control<QComboBox>(d, 1249)->setCurrentIndex(3);
+      d.reject();
+    });
+    t.Trigger(32795);
+    QCOMPARE(t.Doc().Panel.ViewParamsNum[0], 12);
+    QCOMPARE(t.ui->questions.size(), 1u);
   }
 };
 

@@ -1,0 +1,40 @@
+#include "core/doc/param_dialogs.h"
+
+#include "core/doc/kolvat_doc.h"
+#include "core/doc/settings_store.h"
+#include "core/doc/table_settings.h"
+#include "core/link/records.h"
+#include "core/text/format.h"
+
+namespace kolvat {
+
+void NamesDialogModel::Select(int index) {
+  if (IsParamIndex(index)) Sel = index;
+}
+
+void NamesDialogModel::Rename(const std::string& text) { Names.ParamName[static_cast<std::size_t>(Sel)] = text; }
+
+std::string NamesDialogModel::NickText(const EepParams& params) const {
+  return NickNameText(params, NickSlotOfParam(Sel));
+}
+
+std::string NamesDialogModel::IndexText() const { return Format(kNamesIndexFormat, Sel); }
+
+std::string NamesDialogModel::KindText() const { return KindCodeForNamesDialog(Sel); }
+
+void ApplyParamNames(CKolvatDoc& doc, const ParamNameSettings& names) {
+  doc.Names = names;
+  RememberSettings(doc, kSaveParamNames);
+}
+
+std::vector<std::string> ViewParamEntries(const ParamNameSettings& names, const EepParams& params) {
+  std::vector<std::string> entries;
+  for (int i = 0; i < kViewParamChoices; ++i)
+    entries.push_back(Format(kShownParamFormat, names.ParamName[static_cast<std::size_t>(i)],
+                             NickNameText(params, NickSlotOfParam(i))));
+  return entries;
+}
+
+int ViewParamEntryOf(int viewParam) { return viewParam >= 0 && viewParam < kViewParamChoices ? viewParam : -1; }
+
+}  // namespace kolvat

@@ -1,0 +1,250 @@
+#include "ui/views/table_view.h"
+
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <climits>
+#include <span>
+
+#include "core/doc/kolvat_doc.h"
+#include "core/doc/table_settings.h"
+
+namespace kolvat {
+
+HistoryTableModel::HistoryTableModel(const CKolvatDoc& doc, QObject* parent)
+    : QAbstractTableModel(parent), doc_(doc), cellFont_(QFontDatabase::systemFont(QFontDatabase::FixedFont)) {}
+
+int HistoryTableModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
+
+int HistoryTableModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : 1 + static_cast<int>(params_.size());
+}
+
+QVariant HistoryTableModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid()) return {};
+  switch (role) {
+    case Qt::DisplayRole: break;
+    // Fixed-pitch digits keep the padded numbers of a column under one another.
+    case Qt::FontRole: return cellFont_;
+    case Qt::TextAlignmentRole: return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
+    default: return {};
+  }
+  const auto row = static_cast<std::size_t>(index.row());
+  const int column = index.column();
+  // The history is cleared a moment before the rows are: a row without its point shows nothing.
+  if (row >= doc_.HistorySize() || column < 0 || column > static_cast<int>(params_.size())) return {};
+  const HistoryPoint& point = doc_.PointAt(row);
+  char text[32];
+  const std::size_t n = column == 0
+                            ? TableTimeTextInto(text, point.Time)
+                            : TableValueTextInto(text, params_[static_cast<std::size_t>(column - 1)], point);
+  return QString::fromLatin1(text, static_cast<qsizetype>(n));
+}
+
+QVariant HistoryTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || section < 0 || section > static_cast<int>(headings_.size())) return {};
+  if (role == Qt::TextAlignmentRole) return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
+  if (role != Qt::DisplayRole) return {};
+  return section == 0 ? QString::fromLatin1(kTimeHeading) : headings_[static_cast<std::size_t>(section - 1)];
+}
+
+void HistoryTableModel::BuildColumns() {
+  beginResetModel();
+  params_ = TableColumnParams(doc_.Columns);
+  headings_.clear();
+  for (int p : params_) headings_.push_back(QString::fromStdString(doc_.Names.ParamName[static_cast<std::size_t>(p)]));
+  endResetModel();
+}
+
+void HistoryTableModel::AddRows() {
+  const int points = static_cast<int>(std::min<std::size_t>(doc_.HistorySize(), INT_MAX));
+  if (points <= rows_) return;
+  beginInsertRows(QModelIndex(), rows_, points - 1);
+  rows_ = points;
+  endInsertRows();
+}
+
+void HistoryTableModel::ClearRows() {
+  if (rows_ == 0) return;
+  beginResetModel();
+  rows_ = 0;
+  endResetModel();
+}
+
+CMListView::CMListView(CKolvatDoc& doc, QWidget* parent)
+    : QAbstractScrollArea(parent), doc_(doc), cellFont_(QFontDatabase::systemFont(QFontDatabase::FixedFont)) {
+  setAccessibleName(QStringLiteral("Таблица данных"));
+  setFocusPolicy(Qt::StrongFocus);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  viewport()->setBackgroundRole(QPalette::Base);
+  viewport()->setAutoFillBackground(true);
+  model_ = new HistoryTableModel(doc_, this);
+
+  header_ = new QHeaderView(Qt::Horizontal, this);
+  header_->setModel(model_);
+  header_->setSectionsMovable(true);  // the columns' headings can be dragged to another place
+  header_->setDefaultAlignment(Qt::AlignCenter);
+  header_->setHighlightSections(false);
+  header_->setSectionResizeMode(QHeaderView::Interactive);
+  header_->setStretchLastSection(false);
+  connect(header_, &QHeaderView::sectionResized, this, [this] { UpdateGeometry(); });
+  connect(header_, &QHeaderView::sectionMoved, this, [this] { viewport()->update(); });
+  connect(header_, &QHeaderView::geometriesChanged, this, [this] { UpdateGeometry(); });
+
+  // Every row is one line of the cell font: no row is ever measured. A value column holds
+  // "%8.4g" (ten characters at most) with room to spare; "Time" keeps the proportion 50 : 60.
+  const QFontMetrics cells(cellFont_);
+  rowHeight_ = cells.height() + 4;
+  valueWidth_ = cells.horizontalAdvance(QString(11, QLatin1Char('0'))) + 8;
+  BuildColumns();
+}
+
+// The header outlives this part of the table as a child widget; its last signals must not
+// reach a table that is half gone.
+CMListView::~CMListView() { header_->disconnect(this); }
+
+int CMListView::BuildColumns() {
+  model_->BuildColumns();
+  ColumnCount = model_->columnCount();
+  header_->resizeSection(0, valueWidth_ * kTimeColumnWidth / kValueColumnWidth);
+  for (int c = 1; c < ColumnCount; ++c) header_->resizeSection(c, valueWidth_);
+  UpdateGeometry();
+  return ColumnCount;
+}
+
+void CMListView::AddRow() {
+  const int before = model_->rowCount();
+  model_->AddRows();
+  if (model_->rowCount() == before) return;
+  UpdateScrollBars();
+  if (doc_.KeepEndVisible == 1) ScrollToRow(model_->rowCount() - 1);
+  // Only rows in view need painting; a row below them costs nothing until it is scrolled to.
+  const int first = FirstVisibleRow();
+  if (before <= first + VisibleRows()) viewport()->update();
+}
+
+void CMListView::ClearRows() {
+  model_->ClearRows();
+  selected_ = -1;
+  UpdateScrollBars();
+  viewport()->update();
+}
+
+int CMListView::FirstVisibleRow() const { return verticalScrollBar()->value(); }
+
+int CMListView::VisibleRows() const { return std::max(1, viewport()->height() / rowHeight_); }
+
+void CMListView::SelectRow(int row) {
+  selected_ = row >= 0 && row < model_->rowCount() ? row : -1;
+  if (selected_ >= 0) ScrollToRow(selected_);
+  viewport()->update();
+}
+
+void CMListView::ScrollToRow(int row) {
+  QScrollBar* bar = verticalScrollBar();
+  if (row < bar->value())
+    bar->setValue(row);
+  else if (row >= bar->value() + VisibleRows())
+    bar->setValue(row - VisibleRows() + 1);
+}
+
+void CMListView::UpdateGeometry() {
+  const int h = header_->sizeHint().height();
+  setViewportMargins(0, h, 0, 0);
+  const QRect vg = viewport()->geometry();
+  header_->setGeometry(vg.left(), vg.top() - h, vg.width(), h);
+  UpdateScrollBars();
+  viewport()->update();
+}
+
+void CMListView::UpdateScrollBars() {
+  QScrollBar* v = verticalScrollBar();
+  const int page = VisibleRows();
+  v->setPageStep(page);
+  v->setSingleStep(1);
+  v->setRange(0, std::max(0, model_->rowCount() - page));
+  QScrollBar* h = horizontalScrollBar();
+  const int width = viewport()->width();
+  h->setPageStep(width);
+  h->setSingleStep(std::max(1, valueWidth_ / 4));
+  h->setRange(0, std::max(0, header_->length() - width));
+  header_->setOffset(h->value());
+}
+
+void CMListView::resizeEvent(QResizeEvent* event) {
+  QAbstractScrollArea::resizeEvent(event);
+  UpdateGeometry();
+}
+
+void CMListView::scrollContentsBy(int, int) {
+  header_->setOffset(horizontalScrollBar()->value());
+  viewport()->update();
+}
+
+void CMListView::paintEvent(QPaintEvent* event) {
+  QPainter painter(viewport());
+  const QRect area = event->rect();
+  painter.setFont(cellFont_);
+  const QPalette& pal = palette();
+  const QColor grid = pal.color(QPalette::Mid);
+  const int rows = model_->rowCount();
+  const int first = FirstVisibleRow() + area.top() / rowHeight_;
+  const int last = std::min(rows - 1, FirstVisibleRow() + area.bottom() / rowHeight_);
+  const int columns = header_->count();
+  for (int r = first; r <= last; ++r) {
+    const int y = (r - FirstVisibleRow()) * rowHeight_;
+    const bool selected = r == selected_;
+    if (selected) painter.fillRect(QRect(0, y, viewport()->width(), rowHeight_), pal.color(QPalette::Active, QPalette::Highlight));
+    // The selection shows whether or not the table has the focus.
+    painter.setPen(pal.color(QPalette::Active, selected ? QPalette::HighlightedText : QPalette::Text));
+    for (int v = 0; v < columns; ++v) {
+      const int c = header_->logicalIndex(v);
+      const int x = header_->sectionViewportPosition(c);
+      const int w = header_->sectionSize(c);
+      if (x + w < area.left() || x > area.right()) continue;
+      const QString text = model_->index(r, c).data().toString();
+      painter.drawText(QRect(x + 2, y, w - 4, rowHeight_), Qt::AlignCenter, text);
+    }
+  }
+  // Grid lines: under every row in view and at the right of every column.
+  painter.setPen(grid);
+  const int bottom = std::min(area.bottom(), (last - FirstVisibleRow() + 1) * rowHeight_);
+  for (int v = 0; v < columns; ++v) {
+    const int c = header_->logicalIndex(v);
+    const int x = header_->sectionViewportPosition(c) + header_->sectionSize(c) - 1;
+    painter.drawLine(x, area.top(), x, area.bottom());
+  }
+  const int right = header_->length() - header_->offset() - 1;
+  for (int y = rowHeight_ - 1; y <= bottom; y += rowHeight_) painter.drawLine(0, y, right, y);
+}
+
+void CMListView::mousePressEvent(QMouseEvent* event) {
+  setFocus(Qt::MouseFocusReason);
+  const int row = FirstVisibleRow() + event->position().toPoint().y() / rowHeight_;
+  if (row < model_->rowCount()) SelectRow(row);
+}
+
+void CMListView::keyPressEvent(QKeyEvent* event) {
+  const int rows = model_->rowCount();
+  int to = selected_;
+  switch (event->key()) {
+    case Qt::Key_Up: to = std::max(0, selected_ - 1); break;
+    case Qt::Key_Down: to = std::min(rows - 1, selected_ + 1); break;
+    case Qt::Key_PageUp: to = std::max(0, selected_ - VisibleRows()); break;
+    case Qt::Key_PageDown: to = std::min(rows - 1, selected_ + VisibleRows()); break;
+    case Qt::Key_Home: to = 0; break;
+    case Qt::Key_End: to = rows - 1; break;
+    default: QAbstractScrollArea::keyPressEvent(event); return;
+  }
+  if (rows > 0) SelectRow(to);
+}
+
+}  // namespace kolvat
