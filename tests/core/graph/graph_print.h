@@ -2,12 +2,14 @@
 
 #include <ostream>
 
+#include "core/graph/graph_axes.h"
 #include "core/graph/graph_pixels.h"
 #include "core/graph/graph_scroll.h"
 
 // Readable failures: GoogleTest prints these as values instead of their bytes.
 namespace kolvat {
 
+inline void PrintTo(const GridLine& l, std::ostream* os) { *os << "{" << l.pos << ", \"" << l.text << "\"}"; }
 inline void PrintTo(const GraphPixel& p, std::ostream* os) { *os << "(" << p.x << ", " << p.y << ")"; }
 inline void PrintTo(const PointWindow& w, std::ostream* os) { *os << "[" << w.first << ", " << w.end << ")"; }
 inline void PrintTo(const ScrollInfo& s, std::ostream* os) {
