@@ -80,7 +80,9 @@ ScrollInfo Scrolled(ScrollInfo s, ScrollRequest request, int thumbPosition, int 
   return s;
 }
 
-ScrollInfo ZoomIn(ScrollInfo s) {
+namespace {
+
+ScrollInfo ZoomedIn(ScrollInfo s) {
   if (s.nPage < 10) return s;
   const std::int64_t c = std::int64_t{s.nPos} + s.nPage / 2;
   s.nPage /= 2;
@@ -88,7 +90,7 @@ ScrollInfo ZoomIn(ScrollInfo s) {
   return s;
 }
 
-ScrollInfo ZoomOut(ScrollInfo s) {
+ScrollInfo ZoomedOut(ScrollInfo s) {
   const std::int64_t r = ScrollRange(s);
   const std::int64_t oldPage = std::max<std::int32_t>(s.nPage, 1);
   const std::int64_t c = std::int64_t{s.nPos} + oldPage / 2;
@@ -104,6 +106,19 @@ ScrollInfo ZoomOut(ScrollInfo s) {
   s.nPage = Saturate32(page);
   s.nPos = Saturate32(std::max<std::int64_t>(pos, 0));
   return s;
+}
+
+}  // namespace
+
+ScrollInfo ZoomX(const ScrollInfo& h, Zoom zoom) { return zoom == Zoom::In ? ZoomedIn(h) : ZoomedOut(h); }
+ScrollInfo ZoomY(const ScrollInfo& v, Zoom zoom) { return zoom == Zoom::In ? ZoomedIn(v) : ZoomedOut(v); }
+
+PassGeometry PassGeometryFor(const ScrollInfo& h, int maxNumPnt, std::int64_t n, int cx, int labelMargin) {
+  PassGeometry g;
+  g.window = ClampWindow(HorizontalWindow(h, maxNumPnt), n);
+  g.plotWidth = PlotWidthFor(cx, labelMargin);
+  g.xscale = XScale(g.plotWidth, h, maxNumPnt);
+  return g;
 }
 
 std::int32_t DragPosition(const ScrollInfo& s, std::int32_t startPos, int delta, int extent) {

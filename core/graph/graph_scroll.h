@@ -58,11 +58,13 @@ enum class ScrollRequest { LineUp, LineDown, PageUp, PageDown, ThumbPosition, Th
 // default 10. The result is limited to 0 .. maximum - page.
 ScrollInfo Scrolled(ScrollInfo s, ScrollRequest request, int thumbPosition, int lineDiv);
 
-// Zoom in halves the page around its centre (nothing below a page of 10); zoom out doubles it,
-// at most the whole range, kept inside the range. A page below 1 zooms out as a page of 1, so a
-// state stored with page 0 can still be zoomed back into view.
-ScrollInfo ZoomIn(ScrollInfo s);
-ScrollInfo ZoomOut(ScrollInfo s);
+// ZoomX works on the horizontal state, ZoomY on the selected graph's vertical state, alike. In
+// halves the page around its centre (nothing below a page of 10); out doubles it, at most the
+// whole range, kept inside the range. A page below 1 zooms out as a page of 1, so a state stored
+// with page 0 can still be zoomed back into view.
+enum class Zoom { In, Out };
+ScrollInfo ZoomX(const ScrollInfo& h, Zoom zoom);
+ScrollInfo ZoomY(const ScrollInfo& v, Zoom zoom);
 
 // Position after a drag of delta pixels over a client extent of `extent` pixels from the
 // position startPos: startPos - delta * page div extent, limited to 0 .. maximum - page. An
@@ -75,6 +77,15 @@ std::int32_t DragPosition(const ScrollInfo& s, std::int32_t startPos, int delta,
 // data, or when the new state is the current one: with more points than M the range cannot hold
 // them, and asking for a new pass again would repeat it for ever.
 std::optional<ScrollInfo> AutoScrollX(const ScrollInfo& h, int maxNumPnt, std::int64_t n, bool shift);
+
+// What a drawing pass over n points spreads where: the window limited to the history, the plot
+// width for a client width cx beside labels labelMargin wide, and the pixels per point.
+struct PassGeometry {
+  PointWindow window;
+  int plotWidth = 0;
+  double xscale = 0.0;
+};
+PassGeometry PassGeometryFor(const ScrollInfo& h, int maxNumPnt, std::int64_t n, int cx, int labelMargin);
 
 // Pen width for drawing: the dialog offers 1 .. 5; anything else (0 for an empty choice, or a
 // hand-edited value) draws with 1.

@@ -65,6 +65,17 @@ TEST(GraphWindow, PlotWidthAndScales) {
   EXPECT_DOUBLE_EQ(YScale(0, {0.0, 10.0}), 1.0);
 }
 
+TEST(GraphWindow, PassGeometrySpreadsTheWindowOverThePlot) {
+  const PassGeometry g = PassGeometryFor(H(), 10000, 500, 400, 30);
+  EXPECT_EQ(g.window, (PointWindow{0, 500}));
+  EXPECT_EQ(g.plotWidth, 370);
+  EXPECT_DOUBLE_EQ(g.xscale, 0.37);
+  const PassGeometry shifted = PassGeometryFor(H(1000, 2500), 10000, 3000, 40, 30);
+  EXPECT_EQ(shifted.window, (PointWindow{2500, 3000}));
+  EXPECT_EQ(shifted.plotWidth, 40);
+  EXPECT_DOUBLE_EQ(shifted.xscale, 0.04);
+}
+
 TEST(GraphScroll, RequestsMoveByLinesAndPagesWithinTheRange) {
   using R = ScrollRequest;
   struct Case {
@@ -118,11 +129,14 @@ TEST(GraphZoom, InHalvesAroundTheCentreOutDoublesWithinTheRange) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << (c.in ? "in" : "out") << " page " << c.page << " pos " << c.pos);
-    const ScrollInfo s = c.in ? ZoomIn(H(c.page, c.pos)) : ZoomOut(H(c.page, c.pos));
+    const ScrollInfo s = ZoomX(H(c.page, c.pos), c.in ? Zoom::In : Zoom::Out);
     ScrollInfo expect = H(c.expectPage, c.expectPos);
     EXPECT_EQ(s, expect);
   }
-  EXPECT_EQ(ZoomOut(H(1000, 0, 0)), H(0, 0, 0));  // empty range: nothing to show
+  EXPECT_EQ(ZoomX(H(1000, 0, 0), Zoom::Out), H(0, 0, 0));  // empty range: nothing to show
+  // The vertical default zooms around the middle of its page.
+  EXPECT_EQ(ZoomY(V(), Zoom::In), V(500, 9250));
+  EXPECT_EQ(ZoomY(V(), Zoom::Out), V(2000, 8000));
 }
 
 TEST(GraphDrag, MovesAgainstTheMouseWithinTheRange) {
