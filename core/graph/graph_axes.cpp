@@ -50,7 +50,7 @@ std::vector<GridLine> XGrid(std::int64_t first, const ScrollInfo& h, int maxNumP
   std::int64_t i = rem == 0 ? first : first - rem + (first > 0 ? step : 0);
   for (; i < e2; i += step) {
     const int px = PixelOf(static_cast<double>(i - first) * xscale);
-    lines.push_back({px, Format("%d", i * std::int64_t{sampleDivisor})});
+    lines.push_back({px, Format("%d", SaturatingProduct(i, sampleDivisor))});
   }
   return lines;
 }

@@ -22,6 +22,20 @@ std::int32_t LimitPosition(std::int64_t pos, const ScrollInfo& s) {
 
 }  // namespace
 
+std::int64_t SaturatingProduct(std::int64_t a, std::int64_t b) {
+  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+  constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+  if (a == 0 || b == 0) return 0;
+  const bool negative = (a < 0) != (b < 0);
+  // Magnitudes as unsigned, so that the lowest value has one too.
+  const auto mag = [](std::int64_t v) { return v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v); };
+  const std::uint64_t ua = mag(a), ub = mag(b);
+  const std::uint64_t limit = negative ? static_cast<std::uint64_t>(kMax) + 1 : static_cast<std::uint64_t>(kMax);
+  if (ua > limit / ub) return negative ? kMin : kMax;
+  const std::uint64_t p = ua * ub;
+  return negative ? (p == limit ? kMin : -static_cast<std::int64_t>(p)) : static_cast<std::int64_t>(p);
+}
+
 PointWindow HorizontalWindow(const ScrollInfo& h, int maxNumPnt) {
   const std::int64_t r = ScrollRange(h);
   if (r <= 0) return {};

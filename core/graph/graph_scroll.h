@@ -13,6 +13,9 @@
 // divides by zero, overflows or converts a value that is not finite.
 namespace kolvat {
 
+// a * b, held at the 64-bit limits instead of overflowing (label numbers from hand-edited states).
+std::int64_t SaturatingProduct(std::int64_t a, std::int64_t b);
+
 // The horizontal range stands for this many points; a stored count below 1 counts as 1.
 inline std::int64_t PointsOfRange(int maxNumPnt) { return maxNumPnt < 1 ? 1 : maxNumPnt; }
 

@@ -23,11 +23,16 @@ std::int64_t ReadoutIndex(const ScrollInfo& h, int maxNumPnt, int x, int plotWid
   const std::int64_t page = std::max(h.nPage, 0);
   const std::int64_t pos = std::max(h.nPos, 0);
   const std::int64_t offset = page * std::max(x, 0) / std::max(plotWidth, 1);
-  return (offset + pos) * PointsOfRange(maxNumPnt) / r;
+  // (offset + pos) * M div R in two parts, so that a hand-edited page far beyond the range
+  // cannot overflow; the index is a 32-bit point number, held at its limit.
+  constexpr std::int64_t kLimit = std::numeric_limits<std::int32_t>::max();
+  const std::int64_t q = offset + pos, m = PointsOfRange(maxNumPnt);
+  if (q / r > kLimit) return kLimit;
+  return std::min(q / r * m + q % r * m / r, kLimit);
 }
 
 std::string ReadoutXText(std::int64_t index, int sampleDivisor) {
-  return Format("X=%d", (index + 1) * std::int64_t{sampleDivisor});
+  return Format("X=%d", SaturatingProduct(index + 1, sampleDivisor));
 }
 
 double ReadoutValue(const ScrollInfo& v, double yMin, double yMax, int y, int cy) {

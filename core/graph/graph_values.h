@@ -22,7 +22,7 @@ ValueAt HistoryValues(const PointHistory& history, int param);
 // --- Mouse readout, for a mouse at (x, y) in a client area of cx x cy.
 // The point under the mouse: ((page * x) div plotWidth + position) * M div R; a negative
 // coordinate, page or position counts as 0 (the mouse may leave the view during a drag), a plot
-// width below 1 as 1, an empty range gives 0.
+// width below 1 as 1, an empty range gives 0; held at 2^31 - 1.
 std::int64_t ReadoutIndex(const ScrollInfo& h, int maxNumPnt, int x, int plotWidth);
 // "X=%d" of (index + 1) * sampleDivisor.
 std::string ReadoutXText(std::int64_t index, int sampleDivisor);

@@ -195,6 +195,17 @@ TEST(GraphAutoX, RepeatedPassesSettleWhateverTheHistoryAndSettings) {
   }
 }
 
+TEST(GraphNumbers, SaturatingProductHoldsAtTheLimits) {
+  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+  constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+  const std::int64_t cases[][3] = {
+      {6, 7, 42},           {-6, 7, -42},    {-6, -7, 42},   {0, kMin, 0},    {kMax, 1, kMax},
+      {kMin, 1, kMin},      {kMin, -1, kMax}, {kMax, 2, kMax}, {kMax, -2, kMin}, {-(kMax / 2) - 1, 2, kMin},
+      {3037000499, 3037000499, 9223372030926249001}, {3037000500, 3037000500, kMax},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SaturatingProduct(c[0], c[1]), c[2]) << c[0] << " * " << c[1];
+}
+
 TEST(GraphPens, WidthOutsideTheDialogsChoicesDrawsWithOne) {
   const int cases[][2] = {{1, 1}, {5, 5}, {3, 3}, {0, 1}, {-2, 1}, {6, 1}, {1000000, 1}};
   for (const auto& c : cases) EXPECT_EQ(PenWidthFor(c[0]), c[1]) << c[0];

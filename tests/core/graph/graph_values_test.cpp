@@ -58,6 +58,9 @@ TEST(GraphReadout, PointAndValueUnderTheMouse) {
       {H(), 10000, -40, 370, 1, "X=1"},     // left of the view during a drag
       {H(1000, 0, 0), 10000, 100, 370, 1, "X=1"},
       {H(1000, 5000), 2000000000, 0, 370, 1, "X=1000000001"},
+      // A hand-edited page far beyond a range of 1 unit with a large M: held, not overflowed.
+      {{28, 0x17, 0, 1, 2147483647, 0, 0}, 2147483647, 1920, 1, 1, "X=2147483648"},
+      {{28, 0x17, 0, 3, 2, 1, 0}, 2147483647, 1, 1, 2147483647, "X=4611686016279904256"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(ReadoutXText(ReadoutIndex(c.h, c.maxNumPnt, c.x, c.plotWidth), c.sampleDivisor), c.text)
