@@ -1,6 +1,6 @@
 // The graph view's full pass and automatic Y scaling over long histories: the vertex list of one
 // graph through every point against the decimated one (at most four vertices a pixel column),
-// and AutoScaleY over a million points.
+// read point by point and through block extremes, and AutoScaleY over a million points.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/doc/point_history.h"
+#include "core/graph/graph_extremes.h"
 #include "core/graph/graph_polyline.h"
 #include "core/graph/graph_scroll.h"
 #include "core/graph/graph_values.h"
@@ -63,16 +64,22 @@ void BM_VerticesEveryPointVsDecimated(benchmark::State& state) {
   const auto n = static_cast<std::int64_t>(state.range(0));
   const ValueAt value = HistoryValues(History(static_cast<std::size_t>(n)), 1);
   const PlotMapping map = Mapping(n);
+  BlockExtremes blocks;
+  const double indexUs = MedianUs([&] { blocks.Clear(); blocks.Update(value, n, 1); }, 3);
   std::size_t everyCount = 0, drawnCount = 0;
-  double everyUs = 0, drawnUs = 0;
+  double everyUs = 0, drawnUs = 0, blocksUs = 0;
   const int runs = n > 100000 ? 5 : 50;
   for (auto _ : state) {
     everyUs = MedianUs([&] { everyCount = EveryPointVertices(value, 0, n, map).size(); }, runs);
     drawnUs = MedianUs([&] { drawnCount = GraphVertices(value, 0, n, map, 600).size(); }, runs);
+    blocksUs = MedianUs([&] { benchmark::DoNotOptimize(GraphVertices(value, 0, n, map, 600, &blocks)); }, runs);
   }
   state.counters["every_point_us"] = everyUs;
   state.counters["decimated_us"] = drawnUs;
+  state.counters["decimated_blocks_us"] = blocksUs;
+  state.counters["blocks_built_once_us"] = indexUs;
   state.counters["time_ratio"] = everyUs / drawnUs;
+  state.counters["time_ratio_blocks"] = everyUs / blocksUs;
   state.counters["every_point_vertices"] = static_cast<double>(everyCount);
   state.counters["decimated_vertices"] = static_cast<double>(drawnCount);
   state.counters["vertex_ratio"] = static_cast<double>(everyCount) / static_cast<double>(drawnCount);
@@ -104,6 +111,19 @@ void BM_AutoScaleYMillionPoints(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(AutoScaleY(value, n, h, n, v, -1e6, 1e6, ui));
 }
 BENCHMARK(BM_AutoScaleYMillionPoints)->Unit(benchmark::kMillisecond);
+
+// The same through the graph's block extremes, built once beforehand.
+void BM_AutoScaleYMillionPointsBlocks(benchmark::State& state) {
+  const std::int64_t n = 1000000;
+  const ValueAt value = HistoryValues(History(static_cast<std::size_t>(n)), 1);
+  BlockExtremes blocks;
+  blocks.Update(value, n, 1);
+  const ScrollInfo h{28, 0x17, 0, 10000, 10000, 0, 0};
+  const ScrollInfo v{28, 0x17, 0, 10000, 1000, 9000, 0};
+  SilentUi ui;
+  for (auto _ : state) benchmark::DoNotOptimize(AutoScaleY(value, n, h, n, v, -1e6, 1e6, ui, &blocks));
+}
+BENCHMARK(BM_AutoScaleYMillionPointsBlocks)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,7 +1,6 @@
 #include "core/graph/graph_polyline.h"
 
 #include <algorithm>
-#include <cmath>
 #include <utility>
 
 #include "core/text/numeric.h"
@@ -33,7 +32,7 @@ std::int64_t NextColumnStart(const PlotMapping& map, std::int64_t i, std::int64_
 }  // namespace
 
 std::vector<GraphPixel> GraphVertices(const ValueAt& value, std::int64_t from, std::int64_t end,
-                                      const PlotMapping& map, int plotWidth) {
+                                      const PlotMapping& map, int plotWidth, const BlockExtremes* blocks) {
   if (end - from <= std::max(plotWidth, 0)) return EveryPointVertices(value, from, end, map);
 
   std::vector<GraphPixel> out;
@@ -48,25 +47,23 @@ std::vector<GraphPixel> GraphVertices(const ValueAt& value, std::int64_t from, s
   while (i < end) {
     const int x = map.X(i);
     const std::int64_t next = NextColumnStart(map, i, end, x);
-    const double firstV = value(i);
-    double lastV = firstV, lowV = firstV, highV = firstV;
-    std::int64_t lowAt = i, highAt = i, nanAt = std::isnan(firstV) ? i : -1;
-    for (std::int64_t k = i + 1; k < next; ++k) {
-      lastV = value(k);
-      if (lastV < lowV || std::isnan(lowV)) lowV = lastV, lowAt = k;
-      if (lastV > highV || std::isnan(highV)) highV = lastV, highAt = k;
-      if (nanAt < 0 && std::isnan(lastV)) nanAt = k;
+    ValueExtremes e;
+    if (blocks != nullptr) {
+      e = blocks->Of(value, i, next);
+    } else {
+      for (std::int64_t k = i; k < next; ++k) e.Add(value(k), k);
     }
     // The column's vertices between its first and last, as (pixel, where it occurred).
-    std::pair<int, std::int64_t> inner[3] = {{map.Y(lowV), lowAt}, {map.Y(highV), highAt}, {map.cy, nanAt}};
-    int top = inner[0].first, bottom = top;
-    std::int64_t topAt = lowAt, bottomAt = lowAt;
+    const std::pair<int, std::int64_t> inner[3] = {
+        {map.Y(e.low), e.lowAt}, {map.Y(e.high), e.highAt}, {map.cy, e.nanAt}};
+    int top = 0, bottom = 0;
+    std::int64_t topAt = -1, bottomAt = -1;
     for (const auto& [py, at] : inner) {
       if (at < 0) continue;
-      if (py < top) top = py, topAt = at;
-      if (py > bottom) bottom = py, bottomAt = at;
+      if (topAt < 0 || py < top) top = py, topAt = at;
+      if (bottomAt < 0 || py > bottom) bottom = py, bottomAt = at;
     }
-    add({x, map.Y(firstV)});
+    add({x, map.Y(value(i))});
     if (topAt <= bottomAt) {
       add({x, top});
       add({x, bottom});
@@ -74,7 +71,7 @@ std::vector<GraphPixel> GraphVertices(const ValueAt& value, std::int64_t from, s
       add({x, bottom});
       add({x, top});
     }
-    add({x, map.Y(lastV)});
+    add({x, map.Y(value(next - 1))});
     i = next;
   }
   return out;

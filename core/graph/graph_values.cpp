@@ -75,7 +75,7 @@ std::optional<int> PickGraph(const std::array<PickGraphInfo, kGraphCount>& graph
 
 std::optional<AutoScaleYResult> AutoScaleY(const ValueAt& value, std::int64_t n, const ScrollInfo& h,
                                            int maxNumPnt, const ScrollInfo& v, double yMin, double yMax,
-                                           UserInterface& ui) {
+                                           UserInterface& ui, const BlockExtremes* blocks) {
   if (n < 2) return std::nullopt;
   const std::int64_t r = ScrollRange(h);
   if (r <= 0) return std::nullopt;
@@ -87,7 +87,11 @@ std::optional<AutoScaleYResult> AutoScaleY(const ValueAt& value, std::int64_t n,
 
   double lo = std::numeric_limits<double>::infinity();
   double hi = -lo;
-  for (std::int64_t i = a; i < b; ++i) {
+  const ValueExtremes e = blocks != nullptr ? blocks->Of(value, a, b) : ValueExtremes{};
+  // The blocks count infinite values; only then are the points read one by one.
+  const bool fromBlocks = blocks != nullptr && std::isfinite(e.low) && std::isfinite(e.high);
+  if (fromBlocks) lo = e.low, hi = e.high;
+  for (std::int64_t i = fromBlocks ? b : a; i < b; ++i) {
     const double x = value(i);
     if (!std::isfinite(x)) continue;
     lo = std::min(lo, x);

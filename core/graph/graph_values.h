@@ -7,6 +7,7 @@
 
 #include "core/doc/graph_settings.h"
 #include "core/doc/point_history.h"
+#include "core/graph/graph_extremes.h"
 #include "core/graph/graph_pixels.h"
 #include "core/graph/graph_scroll.h"
 #include "core/platform/user_interface.h"
@@ -63,9 +64,10 @@ struct AutoScaleYResult {
 // yMin .. yMax ask kOutOfRangeQuestion (Yes/No) through ui: Yes widens the limits, No clips the
 // fit to them. Nothing (no change, no question) with fewer than two points, an empty window or
 // no finite value in it. Limits that leave no interval (yMax <= yMin even after the answer)
-// keep v as it was. Values that are not finite are skipped.
+// keep v as it was. Values that are not finite are skipped. With the graph's block extremes
+// (updated to the history) the window costs its blocks rather than its points.
 std::optional<AutoScaleYResult> AutoScaleY(const ValueAt& value, std::int64_t n, const ScrollInfo& h,
                                            int maxNumPnt, const ScrollInfo& v, double yMin, double yMax,
-                                           UserInterface& ui);
+                                           UserInterface& ui, const BlockExtremes* blocks = nullptr);
 
 }  // namespace kolvat

@@ -84,6 +84,10 @@ TEST(GraphPolyline, LongHistoryPaintsTheSameColumnsWithFourVerticesAColumnAtMost
     // It starts and ends where every point's line does: the newest point carries the marker.
     EXPECT_EQ(drawn.front(), every.front());
     EXPECT_EQ(drawn.back(), every.back());
+    // Through the block extremes the same list, reading a few points a column.
+    BlockExtremes blocks;
+    blocks.Update(value, static_cast<std::int64_t>(v.size()), 1);
+    EXPECT_EQ(GraphVertices(value, c.from, c.end, map, c.plotWidth, &blocks), drawn);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "core/graph/graph_axes.h"
+#include "core/graph/graph_extremes.h"
 #include "core/graph/graph_pixels.h"
 #include "core/graph/graph_scroll.h"
 
@@ -15,6 +16,10 @@ inline void PrintTo(const PointWindow& w, std::ostream* os) { *os << "[" << w.fi
 inline void PrintTo(const ScrollInfo& s, std::ostream* os) {
   *os << "{min " << s.nMin << " max " << s.nMax << " page " << s.nPage << " pos " << s.nPos << " track "
       << s.nTrackPos << "}";
+}
+
+inline void PrintTo(const ValueExtremes& e, std::ostream* os) {
+  *os << "{low " << e.low << " @" << e.lowAt << ", high " << e.high << " @" << e.highAt << ", nan @" << e.nanAt << "}";
 }
 
 }  // namespace kolvat

@@ -142,6 +142,13 @@ TEST(GraphAutoScaleY, FitsTheWindowsValuesWithATenthAboveAndBelow) {
   const auto w = f.Run(longer, 0.0, 100.0, H(1000, 2500));
   ASSERT_TRUE(w);
   EXPECT_EQ(w->v, V(1200, 7900));
+  // The same through block extremes, whose whole blocks lie inside and around the window.
+  const ValueAt value = Values(longer);
+  BlockExtremes blocks;
+  blocks.Update(value, 5000, 0);
+  const auto b = AutoScaleY(value, 5000, H(1000, 2500), 10000, V(), 0.0, 100.0, f.ui, &blocks);
+  ASSERT_TRUE(b);
+  EXPECT_EQ(b->v, V(1200, 7900));
 }
 
 TEST(GraphAutoScaleY, ConstantValuesGetTheSmallestPageCentred) {
@@ -193,6 +200,13 @@ TEST(GraphAutoScaleY, BrokenLimitsAndValuesAreSafe) {
   const auto r = f.Run(values);
   ASSERT_TRUE(r);
   EXPECT_EQ(r->v, V(1200, 7900));
+  // Blocks that hold an infinite value send the scan back to the points.
+  const ValueAt value = Values(values);
+  BlockExtremes blocks;
+  blocks.Update(value, 102, 0);
+  const auto b = AutoScaleY(value, 102, H(), 10000, V(), 0.0, 100.0, f.ui, &blocks);
+  ASSERT_TRUE(b);
+  EXPECT_EQ(b->v, V(1200, 7900));
 
   // YMax equal to YMin: No keeps the limits, which leave nothing to scale against.
   AutoScaleFixture no;
