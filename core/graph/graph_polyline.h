@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "core/graph/graph_extremes.h"
+#include "core/graph/graph_pixels.h"
+
+// The polyline of one graph over points from .. end - 1.
+namespace kolvat {
+
+// Every point's vertex while the points are no more than the plot's pixel columns
+// (plotWidth); beyond that, for each pixel column the vertices of its first value, its lowest
+// and highest (in the order they occur) and its last value, with repeats left out. A one-pixel
+// line through the short list paints the same pixels of every column as one through every
+// point: within a column all vertices share x, and the segments between columns join the same
+// last and first points. So a full pass costs at most four vertices a column however long the
+// history. With the graph's block extremes (updated to the history) a column reads its first and
+// last point and the blocks between, so the pass costs the width rather than the points. The
+// caller keeps from .. end - 1 inside the history.
+std::vector<GraphPixel> GraphVertices(const ValueAt& value, std::int64_t from, std::int64_t end,
+                                      const PlotMapping& map, int plotWidth,
+                                      const BlockExtremes* blocks = nullptr);
+
+// The same polyline through every point, for comparison.
+std::vector<GraphPixel> EveryPointVertices(const ValueAt& value, std::int64_t from, std::int64_t end,
+                                           const PlotMapping& map);
+
+}  // namespace kolvat

@@ -1,0 +1,121 @@
+#include "core/graph/graph_polyline.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/core/graph/graph_print.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <random>
+#include <utility>
+#include <vector>
+
+namespace kolvat {
+namespace {
+
+// What a one-pixel line painter covers: for every pixel column, the lowest and highest y any
+// segment of the polyline reaches inside that column (x - 0.5 .. x + 0.5), rounded to pixels.
+std::map<int, std::pair<int, int>> ColumnExtents(const std::vector<GraphPixel>& line) {
+  std::map<int, std::pair<int, int>> cover;
+  const auto paint = [&cover](int x, double y) {
+    const int py = static_cast<int>(std::floor(y + 0.5));
+    auto [it, fresh] = cover.try_emplace(x, py, py);
+    if (!fresh) it->second = {std::min(it->second.first, py), std::max(it->second.second, py)};
+  };
+  if (line.size() == 1) paint(line[0].x, line[0].y);
+  for (std::size_t k = 1; k < line.size(); ++k) {
+    const GraphPixel a = line[k - 1], b = line[k];
+    if (a.x == b.x) {
+      paint(a.x, a.y);
+      paint(a.x, b.y);
+      continue;
+    }
+    const GraphPixel l = a.x < b.x ? a : b, r = a.x < b.x ? b : a;
+    const auto yAt = [&](double x) { return l.y + (r.y - l.y) * (x - l.x) / (r.x - l.x); };
+    for (int x = l.x; x <= r.x; ++x) {
+      paint(x, yAt(std::max<double>(x - 0.5, l.x)));
+      paint(x, yAt(std::min<double>(x + 0.5, r.x)));
+    }
+  }
+  return cover;
+}
+
+// A random walk with spikes far above and below the plot, and a few values that are not numbers.
+std::vector<double> SpikyWalk(std::size_t n, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::normal_distribution<double> step(0.0, 0.4);
+  std::uniform_int_distribution<int> spike(0, 999);
+  std::vector<double> v(n);
+  double x = 50.0;
+  for (double& value : v) {
+    x += step(rng);
+    const int s = spike(rng);
+    value = s == 0 ? x + 400.0 : s == 1 ? x - 400.0 : s == 2 ? 1e30 : x;
+  }
+  v[n / 3] = std::nan("");
+  return v;
+}
+
+ValueAt Values(const std::vector<double>& v) {
+  return [&v](std::int64_t i) { return v[static_cast<std::size_t>(i)]; };
+}
+
+TEST(GraphPolyline, LongHistoryPaintsTheSameColumnsWithFourVerticesAColumnAtMost) {
+  const std::vector<double> v = SpikyWalk(200000, 7);
+  const ValueAt value = Values(v);
+  struct Case {
+    std::int64_t from, end, first;
+    int plotWidth;
+  } cases[] = {
+      {0, 200000, 0, 600},          // the whole history in 600 columns
+      {12345, 150000, 12000, 600},  // a window's pass starting inside it
+      {0, 200000, 0, 37},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.from << " .. " << c.end << " in " << c.plotWidth);
+    const PlotMapping map{c.first, static_cast<double>(c.plotWidth) / static_cast<double>(c.end - c.first), 0.0,
+                          4.0, 400};
+    const std::vector<GraphPixel> every = EveryPointVertices(value, c.from, c.end, map);
+    const std::vector<GraphPixel> drawn = GraphVertices(value, c.from, c.end, map, c.plotWidth);
+    ASSERT_EQ(every.size(), static_cast<std::size_t>(c.end - c.from));
+    EXPECT_LE(drawn.size(), 4u * static_cast<std::size_t>(c.plotWidth + 1));
+    EXPECT_EQ(ColumnExtents(drawn), ColumnExtents(every));
+    // It starts and ends where every point's line does: the newest point carries the marker.
+    EXPECT_EQ(drawn.front(), every.front());
+    EXPECT_EQ(drawn.back(), every.back());
+    // Through the block extremes the same list, reading a few points a column.
+    BlockExtremes blocks;
+    blocks.Update(value, static_cast<std::int64_t>(v.size()), 1);
+    EXPECT_EQ(GraphVertices(value, c.from, c.end, map, c.plotWidth, &blocks), drawn);
+  }
+}
+
+TEST(GraphPolyline, FewerPointsThanColumnsGiveEveryPoint) {
+  const std::vector<double> v = SpikyWalk(2000, 3);
+  const PlotMapping map{100, 1.5, 40.0, 10.0, 300};
+  for (const auto& [from, end] : {std::pair{100, 500}, std::pair{100, 700}, std::pair{650, 652}, std::pair{5, 5}}) {
+    const std::vector<GraphPixel> every = EveryPointVertices(Values(v), from, end, map);
+    EXPECT_EQ(GraphVertices(Values(v), from, end, map, 600), every) << from << " .. " << end;
+  }
+  const std::vector<GraphPixel> two = {{0, 300 - 10}, {1, 300 - 20}};
+  EXPECT_EQ(EveryPointVertices(Values({41.0, 42.0}), 0, 2, {0, 1.0, 40.0, 10.0, 300}), two);
+}
+
+TEST(GraphPolyline, ColumnKeepsFirstExtremesInOrderAndLast) {
+  // Six points in one column and four in the next: x 0 for points 0..5, x 1 for 6..9.
+  const std::vector<double> v = {5, 9, 1, 7, 3, 4, 2, 8, 8, 6};
+  const PlotMapping map{0, 1.0 / 6.0, 0.0, 10.0, 100};
+  const std::vector<GraphPixel> expect = {{0, 50}, {0, 10}, {0, 90}, {0, 60},
+                                          {1, 80}, {1, 20}, {1, 40}};
+  EXPECT_EQ(GraphVertices(Values(v), 0, 10, map, 1), expect);
+}
+
+TEST(GraphPolyline, ValuesBeyondThePlotStayOnTheirSide) {
+  const std::vector<double> v = {1e300, -1e300, std::nan(""), std::numeric_limits<double>::infinity()};
+  const std::vector<GraphPixel> expect = {{0, -kFarPixel}, {1, kFarPixel}, {2, 100}, {3, -kFarPixel}};
+  EXPECT_EQ(GraphVertices(Values(v), 0, 4, {0, 1.0, 0.0, 1.0, 100}, 600), expect);
+}
+
+}  // namespace
+}  // namespace kolvat
