@@ -19,6 +19,7 @@
 #include "core/graph/graph_scroll.h"
 #include "core/graph/graph_values.h"
 #include "core/platform/user_interface.h"
+#include "tests/support/doc_fakes.h"
 
 namespace {
 
@@ -86,28 +87,13 @@ void BM_VerticesEveryPointVsDecimated(benchmark::State& state) {
 }
 BENCHMARK(BM_VerticesEveryPointVsDecimated)->Arg(10000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// The prompt is never reached: the values lie inside the limits.
-class SilentUi : public UserInterface {
-public:
-  void MessageBox(std::string_view) override {}
-  Answer Question(std::string_view, Buttons) override { return Answer::No; }
-  std::optional<std::string> ChooseSaveFile(const SaveFileRequest&) override { return std::nullopt; }
-  std::optional<std::string> ChooseOpenFile(std::string_view, std::string_view) override { return std::nullopt; }
-  void SetMainTitle(std::string_view) override {}
-  void SetStatusText(std::string_view) override {}
-  void SetIdleStatus() override {}
-  void BeginBusy() override {}
-  void EndBusy() override {}
-  void Beep() override {}
-};
-
 // AutoScaleY with the window over the whole history of a million points.
 void BM_AutoScaleYMillionPoints(benchmark::State& state) {
   const std::int64_t n = 1000000;
   const ValueAt value = HistoryValues(History(static_cast<std::size_t>(n)), 1);
   const ScrollInfo h{28, 0x17, 0, 10000, 10000, 0, 0};
   const ScrollInfo v{28, 0x17, 0, 10000, 1000, 9000, 0};
-  SilentUi ui;
+  test::FakeUi ui;  // never asked: the values lie inside the limits
   for (auto _ : state) benchmark::DoNotOptimize(AutoScaleY(value, n, h, n, v, -1e6, 1e6, ui));
 }
 BENCHMARK(BM_AutoScaleYMillionPoints)->Unit(benchmark::kMillisecond);
@@ -120,7 +106,7 @@ void BM_AutoScaleYMillionPointsBlocks(benchmark::State& state) {
   blocks.Update(value, n, 1);
   const ScrollInfo h{28, 0x17, 0, 10000, 10000, 0, 0};
   const ScrollInfo v{28, 0x17, 0, 10000, 1000, 9000, 0};
-  SilentUi ui;
+  test::FakeUi ui;  // never asked: the values lie inside the limits
   for (auto _ : state) benchmark::DoNotOptimize(AutoScaleY(value, n, h, n, v, -1e6, 1e6, ui, &blocks));
 }
 BENCHMARK(BM_AutoScaleYMillionPointsBlocks)->Unit(benchmark::kMicrosecond);
