@@ -36,8 +36,8 @@
 #include "ui/views/column_settings_dialog.h"
 #include "ui/views/dial_form_view.h"
 #include "ui/views/graph_settings_dialog.h"
+#include "ui/views/graph_view.h"
 #include "ui/res/command_icons.h"
-#include "ui/views/placeholder_views.h"
 #include "ui/views/table_view.h"
 
 namespace kolvat {
@@ -95,7 +95,9 @@ void CMainFrame::BuildClient() {
   mainSplitter_->setObjectName(QStringLiteral("MainSplitter"));
   graphSplitter_ = new QSplitter(Qt::Vertical, mainSplitter_);
   graphSplitter_->setObjectName(QStringLiteral("GraphSplitter"));
-  graph_ = new GraphPlaceholder(graphSplitter_);
+  graph_ = new CGView(doc_, *this, graphSplitter_);
+  graph_->OnSelectionRebuild = [this] { RebuildGraphSelector(); };
+  graph_->OnAutoShiftCleared = [this] { UpdateCommandStates(); };
   table_ = new CMListView(doc_, graphSplitter_);
   panel_ = new CDialFormView(doc_, mainSplitter_);
   panel_->OnLeave = [this] { close(); };
@@ -264,6 +266,15 @@ void CMainFrame::HandleFrameCommands() {
   Handle(kCommandLog, [this] { doc_.ToggleCommandLog(); });
   Handle(kExtendedRecording, [this] { doc_.ExtendedRecording = doc_.ExtendedRecording ? 0 : 1; });
   Handle(kSoundOnLinkError, [this] { SoundOnLinkError = SoundOnLinkError ? 0 : 1; });
+
+  Handle(kGrid, [this] { graph_->ToggleGrid(); });
+  Handle(kZoomInX, [this] { graph_->ZoomXBy(Zoom::In); });
+  Handle(kZoomOutX, [this] { graph_->ZoomXBy(Zoom::Out); });
+  Handle(kZoomInY, [this] { graph_->ZoomYBy(Zoom::In); });
+  Handle(kZoomOutY, [this] { graph_->ZoomYBy(Zoom::Out); });
+  Handle(kAutoScaleX, [this] { graph_->ToggleAutoScaleX(); });
+  Handle(kAutoShiftX, [this] { graph_->ToggleAutoShiftX(); });
+  Handle(kAutoScaleY, [this] { graph_->AutoScaleSelectedY(); });
 }
 
 void CMainFrame::UpdateCommandStates() {
@@ -295,7 +306,11 @@ void CMainFrame::ToggleMonitoring() {
 void CMainFrame::EditGraphSettings() {
   GraphSettingsDialog dialog(doc_, ui_, this);
   if (dialog.exec() != QDialog::Accepted) return;
-  ApplyGraphSettings(doc_, dialog.Copy(), nullptr);
+  const int selected = doc_.SelGraph;
+  ApplyGraphSettings(doc_, dialog.Copy(), [this](int oldGraph, int) { graph_->KeepVerticalState(oldGraph); });
+  if (doc_.SelGraph != selected) graph_->TakeVerticalState();
+  graph_->RecreatePens();
+  graph_->MarkMarkerStale();
   RebuildGraphSelector();
   graph_->Redraw();
 }
@@ -303,7 +318,7 @@ void CMainFrame::EditGraphSettings() {
 void CMainFrame::ResetHistory() {
   doc_.ResetHistory();
   table_->ClearRows();
-  graph_->Redraw();
+  graph_->HistoryReset();
   ShowDocumentStatus();
 }
 
@@ -367,9 +382,7 @@ void CMainFrame::RebuildGraphSelector() {
 
 void CMainFrame::OnGraphSelected(int index) {
   const int g = ValidGraph(graphSelector_->itemData(index).toInt());
-  if (g == doc_.SelGraph) return;
-  doc_.SelGraph = g;
-  graph_->Redraw();
+  graph_->SelectGraph(g, false);
 }
 
 void CMainFrame::ShowReadout(std::string_view x, std::string_view y) {

@@ -19,7 +19,7 @@ namespace kolvat {
 
 class CKolvatDoc;
 class CRS;
-class GraphPlaceholder;
+class CGView;
 class HRD;
 class CDialFormView;
 class CMListView;
@@ -56,7 +56,7 @@ public:
 
   CDialFormView& Panel() const { return *panel_; }
   CMListView& Table() const { return *table_; }
-  GraphPlaceholder& Graph() const { return *graph_; }
+  CGView& Graph() const { return *graph_; }
   QSplitter& MainSplitter() const { return *mainSplitter_; }
   QComboBox& GraphSelector() const { return *graphSelector_; }
   QTimer& Timer() const { return *timer_; }
@@ -113,7 +113,7 @@ private:
   QSplitter* graphSplitter_ = nullptr;
   CDialFormView* panel_ = nullptr;
   CMListView* table_ = nullptr;
-  GraphPlaceholder* graph_ = nullptr;
+  CGView* graph_ = nullptr;
   QToolBar* mainToolBar_ = nullptr;
   QToolBar* graphSelectorBar_ = nullptr;
   QComboBox* graphSelector_ = nullptr;

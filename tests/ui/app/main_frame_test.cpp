@@ -38,7 +38,7 @@
 #include "ui/app/main_frame.h"
 #include "ui/platform/qt_settings_backend.h"
 #include "ui/views/dial_form_view.h"
-#include "ui/views/placeholder_views.h"
+#include "ui/views/graph_view.h"
 #include "ui/views/table_view.h"
 
 using kolvat::CKolvatApp;
@@ -172,7 +172,8 @@ private slots:
     t.Tick();
     QCOMPARE(t.Doc().HistorySize(), 2u);
     QCOMPARE(t.Frame().Table().RowCount(), 2);
-    QCOMPARE(t.Frame().Graph().Segments(), 2);
+    QVERIFY(t.Frame().Graph().PassPending());  // each accumulated point asks for a pass
+    QCOMPARE(t.Doc().GraphRedraw, 1);  // the first pass is a full one
     t.Trigger(32798);
     QCOMPARE(t.Doc().MonitoringOn, 0);
     QCOMPARE(monitoring->text(), QStringLiteral("СтартМон."));
@@ -286,8 +287,7 @@ private slots:
   // Commands of later views and dialogs, printing and editing wait disabled; the rest work.
   void disabledUntilTheirViewsExist() {
     TestApp t;
-    const int disabled[] = {57607, 57609, 57643, 57635, 57634, 57637, 32777, 32792,
-                            32802, 32803, 32804, 32805, 32806, 32807, 32808, 32811, 57616};
+    const int disabled[] = {57607, 57609, 57643, 57635, 57634, 57637, 32777, 32792, 57616};
     for (int id : disabled) QVERIFY2(!t.Frame().Action(id)->isEnabled(), qPrintable(QString::number(id)));
     for (const kolvat::Command& c : kolvat::Commands()) {
       if (std::find(std::begin(disabled), std::end(disabled), c.id) != std::end(disabled)) continue;
@@ -422,11 +422,11 @@ private slots:
     QCOMPARE(selector.itemText(1), QString::fromStdString(doc.Names.ParamName[3]));
     QCOMPARE(selector.itemData(2).toInt(), 7);
 
-    const int redraws = t.Frame().Graph().Redraws();
+    t.Doc().GraphRedraw = 0;  // as a pass leaves it
     selector.setCurrentIndex(2);
     emit selector.activated(2);
     QCOMPARE(doc.SelGraph, 7);
-    QCOMPARE(t.Frame().Graph().Redraws(), redraws + 1);
+    QCOMPARE(t.Doc().GraphRedraw, 1);  // the next pass draws everything again
   }
 
   // Hand-edited settings: a parameter beyond the catalogue, negative sizes, a page of 0.
@@ -559,7 +559,7 @@ private slots:
     t.Trigger(32799);
     t.Trigger(32798);
     for (int i = 0; i < 3; ++i) t.Tick();
-    const int redraws = t.Frame().Graph().Redraws();
+    t.Doc().GraphRedraw = 0;  // as a pass leaves it
 
     OnNextDialog([](QDialog& d) {
       kolvat::test::Control<QPushButton>(d, 1247)->click();
@@ -583,7 +583,7 @@ private slots:
     QCOMPARE(t.Frame().Table().RowCount(), 0);
     QCOMPARE(t.Doc().HistorySize(), 0u);
     QCOMPARE(t.Doc().DataHeaderLine(), std::string("Time\t"));  // the data file records no values either
-    QCOMPARE(t.Frame().Graph().Redraws(), redraws + 1);
+    QCOMPARE(t.Doc().GraphRedraw, 1);  // the next pass draws everything again
     QCOMPARE(LogEntries(log).last(), QStringLiteral("Очищены накопленные данные"));
     const QSettings stored(t.dir.filePath(QStringLiteral("Kolvat1.ini")), QSettings::IniFormat);
     QCOMPARE(stored.value(QStringLiteral("Settings/ParamUse01")).toInt(), 0);

@@ -1,0 +1,407 @@
+#include <QtTest>
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QScrollBar>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/doc/kolvat_doc.h"
+#include "core/graph/graph_polyline.h"
+#include "tests/support/doc_fixture.h"
+#include "ui/app/frame_services.h"
+#include "ui/views/graph_view.h"
+
+using kolvat::CGView;
+using kolvat::Colour;
+using kolvat::ScrollInfo;
+using kolvat::Zoom;
+
+namespace {
+
+// The frame as the view sees it: the prompts and the two readout panes.
+struct FakeFrame : kolvat::FrameServices {
+  explicit FakeFrame(kolvat::UserInterface& prompts) : ui(prompts) {}
+  kolvat::UserInterface& Prompts() override { return ui; }
+  void ShowReadout(std::string_view x, std::string_view y) override {
+    readoutX = std::string(x);
+    readoutY = std::string(y);
+  }
+  kolvat::UserInterface& ui;
+  std::string readoutX, readoutY;
+};
+
+constexpr Colour kRed = 0x0000FF, kBlue = 0xFF0000, kGreen = 0x00C000, kGrid = 0x808080, kText = 0x800080;
+constexpr int kCx = 400, kCy = 200;
+
+// The view alone over a document whose twelve graphs are off, Y ranges 0 .. 100 shown whole,
+// the X window the first 1000 of 10000 points; graphs are switched on one by one.
+struct ViewRig : kolvat::test::DocFixture {
+  FakeFrame frame{ui};
+  std::unique_ptr<CGView> view;
+  int rebuilds = 0;
+
+  ViewRig() {
+    kolvat::CKolvatDoc& d = MakeDoc();
+    d.GridOn = 0;
+    d.AutoScaleX = 0;
+    d.AutoShiftX = 0;
+    d.SampleDivisor = 1;
+    d.SelGraph = 0;
+    auto& g = d.Graphs;
+    g.MaxNumPnt = 10000;
+    g.HScrollLineSizeDiv = 10;
+    g.HScrollInfo = ScrollInfo{28, 0x17, 0, 10000, 1000, 0, 0};
+    g.GridColor = kGrid;
+    g.TextColor = kText;
+    for (int i = 0; i < kolvat::kGraphCount; ++i) {
+      g.GraphShowStr[i] = {i % 8, 0};
+      g.YMin[i] = 0.0;
+      g.YMax[i] = 100.0;
+      g.VScrollInfo[i] = ScrollInfo{28, 0x17, 0, 10000, 10000, 0, 0};
+      g.VScrollLineSizeDiv[i] = 10;
+      g.GraphColors[i] = 0x303030 + i;
+      g.PenWidth[i] = 1;
+    }
+    view = std::make_unique<CGView>(d, frame);
+    view->OnSelectionRebuild = [this] { ++rebuilds; };
+    view->setFixedSize(kCx + view->verticalScrollBar()->sizeHint().width(),
+                       kCy + view->horizontalScrollBar()->sizeHint().height());
+    view->show();
+    QCoreApplication::processEvents();
+  }
+  kolvat::CKolvatDoc& Doc() { return *doc; }
+  // Graph g on, drawing temperature `param` in colour c.
+  void Show(int g, int param, Colour c) {
+    Doc().Graphs.GraphShowStr[g] = {param, 1};
+    Doc().Graphs.GraphColors[g] = c;
+    view->RecreatePens();
+  }
+  void Add(const std::vector<float>& temperatures) {
+    kolvat::HistoryPoint p;
+    for (std::size_t i = 0; i < temperatures.size(); ++i) p.Temperature[i] = temperatures[i];
+    QVERIFY(Doc().AppendPoint(p));
+  }
+  void Full() {
+    view->Redraw();
+    view->DrawPass();
+  }
+  QRgb At(int x, int y) const { return view->Canvas().pixel(x, y); }
+  int Count(Colour c) const {
+    const QRgb rgb = CGView::ToQColor(c).rgb();
+    int count = 0;
+    const QImage& img = view->Canvas();
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x) count += img.pixel(x, y) == rgb;
+    return count;
+  }
+  // Rows in which most pixels are the grid colour: the horizontal grid lines.
+  std::vector<int> GridRows() const {
+    const QRgb rgb = CGView::ToQColor(kGrid).rgb();
+    std::vector<int> rows;
+    const QImage& img = view->Canvas();
+    for (int y = 0; y < img.height(); ++y) {
+      int n = 0;
+      for (int x = 0; x < img.width(); ++x) n += img.pixel(x, y) == rgb;
+      if (n > img.width() / 2) rows.push_back(y);
+    }
+    return rows;
+  }
+  int X(std::int64_t i) const { return static_cast<int>(static_cast<double>(i) * view->PlotWidth() / 1000.0); }
+  static int Y(double v) { return static_cast<int>(kCy - v * kCy / 100.0); }
+  QRgb Rgb(Colour c) const { return CGView::ToQColor(c).rgb(); }
+};
+
+}  // namespace
+
+class GraphViewTest : public QObject {
+  Q_OBJECT
+private slots:
+  // Two graphs on the same line: the selected one lies on top; the marker sits beside the
+  // newest point of the selected graph; a graph switched off leaves no pixel.
+  void selectedGraphOnTopWithItsMarker() {
+    ViewRig r;
+    QCOMPARE(r.view->Canvas().size(), QSize(kCx, kCy));
+    r.Show(0, 0, kRed);
+    r.Show(1, 1, kBlue);
+    r.Show(2, 2, kGreen);
+    r.Doc().Graphs.GraphShowStr[2].Shown = 0;
+    for (int i = 0; i < 100; ++i) r.Add({50.0f, 50.0f, 30.0f});
+    r.Full();
+    const int y = ViewRig::Y(50);
+    // The line's own end pixel is left for the next segment, as a GDI line leaves it.
+    for (int x = r.X(0); x < r.X(99); ++x) QCOMPARE(r.At(x, y), r.Rgb(kRed));
+    QCOMPARE(r.Count(kGreen), 0);
+    QCOMPARE(r.view->MarkerRect(), QRect(r.X(99) + 2, y - 2, 4, 4));
+    for (int b = 0; b < 4; ++b)
+      for (int a = 0; a < 4; ++a) QCOMPARE(r.At(r.X(99) + 2 + a, y - 2 + b), r.Rgb(kRed));
+    QCOMPARE(r.view->accessibleDescription(),
+             QStringLiteral("Выбран график 1: %1, последнее значение 50")
+                 .arg(QString::fromStdString(r.Doc().Names.ParamName[0])));
+
+    QVERIFY(r.view->SelectGraph(1));
+    QCOMPARE(r.rebuilds, 1);
+    r.view->DrawPass();
+    for (int x = r.X(0); x < r.X(99); ++x) QCOMPARE(r.At(x, y), r.Rgb(kBlue));
+    QCOMPARE(r.At(r.X(99) + 3, y - 1), r.Rgb(kBlue));
+    QVERIFY(!r.view->SelectGraph(12));
+    QVERIFY(r.view->SelectGraph(1));
+    QCOMPARE(r.rebuilds, 1);
+  }
+
+  // Point by point, the incremental passes leave the same picture a full pass draws, the
+  // marker having moved on with the newest point. The curves keep apart: where they cross, a new
+  // segment of another graph lies over the selected graph's older ones until the next full pass.
+  void incrementalPassesAddUpToTheFullPicture() {
+    ViewRig r;
+    r.Show(0, 0, kRed);
+    r.Show(3, 3, kBlue);
+    r.Doc().SelGraph = 3;
+    r.view->TakeVerticalState();
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> value(5.0f, 45.0f);
+    const auto add = [&] { r.Add({value(rng), 0, 0, 50.0f + value(rng)}); };
+    add();
+    add();
+    r.Full();
+    QCOMPARE(r.Doc().GraphRedraw, 0);
+    const int fullBefore = r.view->FullPasses();
+    for (int i = 0; i < 300; ++i) {
+      add();
+      r.view->NewPoint();
+      r.view->DrawPass();
+    }
+    QCOMPARE(r.view->FullPasses(), fullBefore);
+    QCOMPARE(r.view->IncrementalPasses(), 300);
+    const QImage incremental = r.view->Canvas();
+    r.Full();
+    QCOMPARE(r.view->FullPasses(), fullBefore + 1);
+    QCOMPARE(incremental, r.view->Canvas());
+    QCOMPARE(r.view->MarkerRect().left(), r.X(301) + 2);
+  }
+
+  // The X grid's vertical lines and labels, and the selected graph's Y grid, only with GridOn;
+  // the selected graph switched off takes its Y grid with it.
+  void gridFollowsGridOnAndTheSelectedGraph() {
+    ViewRig r;
+    r.Show(0, 0, kRed);
+    for (int i = 0; i < 50; ++i) r.Add({20.0f + static_cast<float>(i)});
+    r.Full();
+    QCOMPARE(r.Count(kGrid), 0);
+    QCOMPARE(r.Count(kText), 0);
+
+    r.view->ToggleGrid();
+    QCOMPARE(r.Doc().GridOn, 1);
+    QCOMPARE(r.Doc().GraphRedraw, 1);
+    r.view->DrawPass();
+    // A margin for the Y labels narrows the plot: X lines at the multiples of 200 points.
+    QVERIFY(r.view->LabelMargin() > 0);
+    QCOMPARE(r.view->PlotWidth(), kCx - r.view->LabelMargin());
+    for (int i : {200, 400, 600, 800}) QCOMPARE(r.At(r.X(i), 5), r.Rgb(kGrid));
+    QVERIFY(r.Count(kText) > 0);
+    QCOMPARE(r.GridRows(), (std::vector<int>{0, 40, 80, 120, 160}));  // 100, 80, .. 20; 0 is the edge below
+
+    r.Doc().Graphs.GraphShowStr[0].Shown = 0;
+    r.Full();
+    QCOMPARE(r.GridRows(), std::vector<int>{});
+    QCOMPARE(r.At(r.X(200), 5), r.Rgb(kGrid));
+    QCOMPARE(r.Count(kRed), 0);
+  }
+
+  void zoomAndScrollChangeTheLiveStates() {
+    struct Case {
+      const char* name;
+      std::function<void(CGView&)> act;
+      int hPage, hPos, vPage, vPos;
+    };
+    const Case cases[] = {
+        {"zoom X in", [](CGView& v) { v.ZoomXBy(Zoom::In); }, 500, 250, 1000, 9000},
+        {"zoom X out", [](CGView& v) { v.ZoomXBy(Zoom::Out); }, 2000, 0, 1000, 9000},
+        {"zoom Y in", [](CGView& v) { v.ZoomYBy(Zoom::In); }, 1000, 0, 500, 9250},
+        {"zoom Y out", [](CGView& v) { v.ZoomYBy(Zoom::Out); }, 1000, 0, 2000, 8000},
+        {"line right", [](CGView& v) { v.horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd); },
+         1000, 100, 1000, 9000},
+        {"page down", [](CGView& v) { v.verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd); },
+         1000, 0, 1000, 9000},
+        {"page up", [](CGView& v) { v.verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepSub); },
+         1000, 0, 1000, 8000},
+    };
+    for (const Case& c : cases) {
+      ViewRig r;
+      r.Doc().Graphs.VScrollInfo[0] = ScrollInfo{28, 0x17, 0, 10000, 1000, 9000, 0};
+      r.view->TakeVerticalState();
+      r.Doc().GraphRedraw = 0;
+      c.act(*r.view);
+      QVERIFY2(r.view->HState().nPage == c.hPage && r.view->HState().nPos == c.hPos, c.name);
+      QVERIFY2(r.view->VState().nPage == c.vPage && r.view->VState().nPos == c.vPos, c.name);
+      QVERIFY2(r.view->horizontalScrollBar()->value() == c.hPos, c.name);
+      QVERIFY2(r.view->verticalScrollBar()->value() == c.vPos, c.name);
+      QVERIFY2(r.view->verticalScrollBar()->pageStep() == c.vPage, c.name);
+      QVERIFY2(r.Doc().Graphs.VScrollInfo[0] == r.view->VState(), c.name);
+      QVERIFY2(r.Doc().GraphRedraw == 1, c.name);
+    }
+  }
+
+  // Zooming X in stores the state; the graph settings and the next start read it from there.
+  void zoomXStoresTheStateAndRedraws() {
+    ViewRig r;
+    r.view->ZoomXBy(Zoom::In);
+    QCOMPARE(r.Doc().Graphs.HScrollInfo, r.view->HState());
+    QCOMPARE(r.view->horizontalScrollBar()->pageStep(), 500);
+  }
+
+  // The readout at the corners of the plot, with two samples a point.
+  void readoutAtTheEdges() {
+    ViewRig r;
+    r.Doc().SampleDivisor = 2;
+    r.Doc().Graphs.VScrollInfo[0] = ScrollInfo{28, 0x17, 0, 10000, 1000, 9000, 0};
+    r.view->TakeVerticalState();
+    r.Show(0, 0, kRed);
+    r.Add({1.0f});
+    r.Add({2.0f});
+    r.Full();
+    QTest::mouseMove(r.view->viewport(), QPoint(0, kCy - 1));
+    QCOMPARE(r.frame.readoutX, std::string("X=2"));
+    QCOMPARE(r.frame.readoutY, std::string("Y=    0.05"));
+    QTest::mouseMove(r.view->viewport(), QPoint(r.view->PlotWidth(), 0));
+    QCOMPARE(r.frame.readoutX, std::string("X=2002"));  // point 1000, the first past the window
+    QCOMPARE(r.frame.readoutY, std::string("Y=      10"));
+  }
+
+  // Dragging moves both windows with the mouse; with AutoScaleX only the vertical one.
+  void dragFollowsTheMouse() {
+    ViewRig r;
+    r.Doc().Graphs.VScrollInfo[0] = ScrollInfo{28, 0x17, 0, 10000, 1000, 5000, 0};
+    r.view->TakeVerticalState();
+    r.view->ZoomXBy(Zoom::In);  // page 500 at 250
+    QTest::mousePress(r.view->viewport(), Qt::LeftButton, {}, QPoint(200, 100));
+    QTest::mouseMove(r.view->viewport(), QPoint(160, 120));
+    QCOMPARE(r.view->HState().nPos, 250 + 40 * 500 / kCx);
+    QCOMPARE(r.view->VState().nPos, 5000 - 20 * 1000 / kCy);
+    QTest::mouseRelease(r.view->viewport(), Qt::LeftButton, {}, QPoint(160, 120));
+    QTest::mouseMove(r.view->viewport(), QPoint(100, 100));
+    QCOMPARE(r.view->HState().nPos, 250 + 40 * 500 / kCx);
+
+    r.Doc().AutoScaleX = 1;
+    QTest::mousePress(r.view->viewport(), Qt::LeftButton, {}, QPoint(200, 100));
+    QTest::mouseMove(r.view->viewport(), QPoint(100, 110));
+    QCOMPARE(r.view->HState().nPos, 250 + 40 * 500 / kCx);
+    QCOMPARE(r.view->VState().nPos, 5000 - 20 * 1000 / kCy - 10 * 1000 / kCy);
+  }
+
+  // The right button picks the nearest shown curve; equal distances go to the lower number; a
+  // switched-off graph is no candidate; one point picks nothing.
+  void rightButtonPicksTheNearestCurve() {
+    ViewRig r;
+    r.Show(2, 2, kRed);
+    r.Show(3, 3, kBlue);
+    r.Show(4, 4, kGreen);
+    r.Doc().Graphs.GraphShowStr[4].Shown = 0;
+    r.Doc().SelGraph = 5;
+    r.Add({0, 0, 75.0f, 25.0f, 50.0f});
+    QTest::mouseClick(r.view->viewport(), Qt::RightButton, {}, QPoint(10, ViewRig::Y(50)));
+    QCOMPARE(r.Doc().SelGraph, 5);
+    r.Add({0, 0, 75.0f, 25.0f, 50.0f});
+    QTest::mouseClick(r.view->viewport(), Qt::RightButton, {}, QPoint(10, ViewRig::Y(50)));
+    QCOMPARE(r.Doc().SelGraph, 2);
+    QCOMPARE(r.rebuilds, 1);
+    QTest::mouseClick(r.view->viewport(), Qt::RightButton, {}, QPoint(10, ViewRig::Y(30)));
+    QCOMPARE(r.Doc().SelGraph, 3);
+  }
+
+  // AutoScaleY fits the live vertical state to the window's values and asks before widening.
+  void autoScaleYFitsTheSelectedGraph() {
+    ViewRig r;
+    r.Show(0, 0, kRed);
+    for (int i = 0; i <= 10; ++i) r.Add({10.0f + static_cast<float>(i)});
+    r.Doc().GraphRedraw = 0;
+    r.view->AutoScaleSelectedY();
+    QVERIFY(r.ui.questions.empty());
+    QCOMPARE(r.view->VState().nPage, 1200);  // 9 .. 21 of 0 .. 100
+    QCOMPARE(r.view->VState().nPos, 10000 - 1200 - 900);
+    QCOMPARE(r.Doc().GraphRedraw, 1);
+
+    r.Add({150.0f});
+    r.ui.answers = {kolvat::UserInterface::Answer::Yes};
+    r.view->AutoScaleSelectedY();
+    QCOMPARE(r.ui.questions.size(), std::size_t{1});
+    QCOMPARE(r.Doc().Graphs.YMax[0], 150.0 + 0.1 * 140.0);
+  }
+
+  // The automatic X rescale happens in the pass that finds the newest point past the window.
+  void autoScaleXGrowsTheWindow() {
+    ViewRig r;
+    r.Doc().AutoScaleX = 1;
+    r.Show(0, 0, kRed);
+    for (int i = 0; i < 1001; ++i) r.Add({50.0f});
+    r.Full();
+    QCOMPARE(r.view->HState().nPage, 1251);
+    QCOMPARE(r.view->HState().nPos, 0);
+    QCOMPARE(r.Doc().GraphRedraw, 0);
+    r.view->ToggleAutoShiftX();
+    QCOMPARE(r.Doc().AutoShiftX, 1);
+    int cleared = 0;
+    r.view->OnAutoShiftCleared = [&cleared] { ++cleared; };
+    r.view->ToggleAutoScaleX();
+    QCOMPARE(r.Doc().AutoShiftX, 0);
+    QCOMPARE(cleared, 1);
+  }
+
+  // 200,000 points of a random walk with spikes into 600 columns: the decimated polyline paints
+  // what the polyline through every point paints. A 1-px line through the first, lowest,
+  // highest and last value of a column covers the same pixels of that column, and the segments
+  // between columns join the same points. A few pixels may still differ: the 1-px line leaves out
+  // each segment's end pixel, and where the line through every point turns back at a pixel that
+  // the short list only reaches as the end of a segment, that one pixel is left white.
+  void decimatedPolylinePaintsWhatEveryPointPaints() {
+    constexpr int kW = 600, kH = 400, kN = 200000;
+    std::vector<double> values(kN);
+    std::mt19937 rng(42);
+    std::normal_distribution<double> step(0.0, 1.0);
+    std::uniform_int_distribution<int> spike(0, 4999);
+    double v = 0.0;
+    for (double& x : values) {
+      v += step(rng);
+      x = spike(rng) == 0 ? v + (spike(rng) % 2 ? 150.0 : -150.0) : v;
+    }
+    const auto [lo, hi] = std::minmax_element(values.begin(), values.end());
+    const kolvat::ValueAt value = [&values](std::int64_t i) { return values[static_cast<std::size_t>(i)]; };
+    const kolvat::PlotMapping map{0, double{kW} / kN, *lo, (kH - 1) / (*hi - *lo), kH - 1};
+    const auto draw = [&](const std::vector<kolvat::GraphPixel>& verts, int width) {
+      QImage img(kW, kH, QImage::Format_RGB32);
+      img.fill(Qt::white);
+      QPolygon line;
+      for (const kolvat::GraphPixel& p : verts) line << QPoint(p.x, p.y);
+      QPainter p(&img);
+      p.setRenderHint(QPainter::Antialiasing, false);
+      p.setPen(QPen(Qt::black, width, Qt::SolidLine, width > 1 ? Qt::RoundCap : Qt::SquareCap,
+                    width > 1 ? Qt::RoundJoin : Qt::MiterJoin));
+      p.drawPolyline(line);
+      return img;
+    };
+    const std::vector<kolvat::GraphPixel> fewer = kolvat::GraphVertices(value, 0, kN, map, kW);
+    const std::vector<kolvat::GraphPixel> every = kolvat::EveryPointVertices(value, 0, kN, map);
+    QVERIFY(fewer.size() <= 4u * kW);
+    for (int width : {1, 2, 3, 5}) {
+      const QImage a = draw(fewer, width);
+      const QImage b = draw(every, width);
+      int line = 0, differ = 0;
+      for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+          line += b.pixel(x, y) != QColor(Qt::white).rgb();
+          differ += a.pixel(x, y) != b.pixel(x, y);
+        }
+      qInfo("pen width %d: %d of %d line pixels differ", width, differ, line);
+      if (width == 1) QVERIFY2(differ * 1000 < line, qPrintable(QString::number(differ)));
+    }
+  }
+};
+
+QTEST_MAIN(GraphViewTest)
+#include "graph_view_test.moc"

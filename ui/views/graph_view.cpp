@@ -1,0 +1,452 @@
+#include "ui/views/graph_view.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPolygon>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+
+#include "core/doc/catalogue.h"
+#include "core/doc/kolvat_doc.h"
+#include "core/graph/graph_axes.h"
+#include "core/graph/graph_polyline.h"
+#include "core/graph/graph_selector.h"
+#include "core/graph/graph_values.h"
+#include "ui/app/frame_services.h"
+
+namespace kolvat {
+
+namespace {
+
+const QColor kBackground = Qt::white;
+
+std::int32_t Clamp32(std::int64_t v) {
+  return static_cast<std::int32_t>(
+      std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+}
+
+ScrollRequest RequestOf(int action) {
+  switch (action) {
+    case QAbstractSlider::SliderSingleStepSub: return ScrollRequest::LineUp;
+    case QAbstractSlider::SliderSingleStepAdd: return ScrollRequest::LineDown;
+    case QAbstractSlider::SliderPageStepSub: return ScrollRequest::PageUp;
+    case QAbstractSlider::SliderPageStepAdd: return ScrollRequest::PageDown;
+    case QAbstractSlider::SliderMove: return ScrollRequest::ThumbTrack;
+    default: return ScrollRequest::Other;
+  }
+}
+
+// Labels stand on the window background, so a grid line or a curve never runs through a number.
+void DrawLabel(QPainter& p, int x, int top, const QString& text) {
+  p.drawText(x, top + p.fontMetrics().ascent(), text);
+}
+
+}  // namespace
+
+QColor CGView::ToQColor(Colour c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
+
+CGView::CGView(CKolvatDoc& doc, FrameServices& frame, QWidget* parent)
+    : QAbstractScrollArea(parent), doc_(doc), frame_(frame) {
+  setObjectName(QStringLiteral("GraphView"));
+  setAccessibleName(QStringLiteral("Графики"));
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  setFrameShape(QFrame::NoFrame);
+  setFocusPolicy(Qt::StrongFocus);
+  viewport()->setMouseTracking(true);
+  viewport()->setCursor(Qt::CrossCursor);
+  viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+  labelFont_ = QFont(QStringLiteral("Arial"));
+  labelFont_.setPointSize(8);
+
+  connect(horizontalScrollBar(), &QScrollBar::actionTriggered, this,
+          [this](int action) { OnBarAction(Qt::Horizontal, action); });
+  connect(verticalScrollBar(), &QScrollBar::actionTriggered, this,
+          [this](int action) { OnBarAction(Qt::Vertical, action); });
+
+  // Every start shows the beginning of the history.
+  doc_.Graphs.HScrollInfo.nPos = 0;
+  SetHBar(doc_.Graphs.HScrollInfo);
+  SetVBar(doc_.Graphs.VScrollInfo[ValidGraph(doc_.SelGraph)]);
+  doc_.GraphRedraw = 1;
+  RecreatePens();
+}
+
+CGView::~CGView() = default;
+
+void CGView::SetHBar(const ScrollInfo& s) {
+  h_ = s;
+  QScrollBar* bar = horizontalScrollBar();
+  const std::int64_t page = std::max<std::int64_t>(0, s.nPage);
+  const int lineDiv = doc_.Graphs.HScrollLineSizeDiv < 1 ? 10 : doc_.Graphs.HScrollLineSizeDiv;
+  bar->setRange(s.nMin, std::max(s.nMin, Clamp32(std::int64_t{s.nMax} - page)));
+  bar->setPageStep(Clamp32(page));
+  bar->setSingleStep(std::max(1, Clamp32(page / lineDiv)));
+  bar->setValue(s.nPos);
+}
+
+void CGView::SetVBar(const ScrollInfo& s) {
+  v_ = s;
+  QScrollBar* bar = verticalScrollBar();
+  const std::int64_t page = std::max<std::int64_t>(0, s.nPage);
+  const int div = doc_.Graphs.VScrollLineSizeDiv[ValidGraph(doc_.SelGraph)];
+  const int lineDiv = div < 1 ? 10 : div;
+  bar->setRange(s.nMin, std::max(s.nMin, Clamp32(std::int64_t{s.nMax} - page)));
+  bar->setPageStep(Clamp32(page));
+  bar->setSingleStep(std::max(1, Clamp32(page / lineDiv)));
+  bar->setValue(s.nPos);
+}
+
+// The bar has moved its slider for the request; the state's own arithmetic decides where it
+// ends, and the slider is put there before the bar takes the value.
+void CGView::OnBarAction(Qt::Orientation orientation, int action) {
+  const int sel = ValidGraph(doc_.SelGraph);
+  QScrollBar* bar = orientation == Qt::Horizontal ? horizontalScrollBar() : verticalScrollBar();
+  const ScrollInfo& current = orientation == Qt::Horizontal ? h_ : v_;
+  const int lineDiv = orientation == Qt::Horizontal ? doc_.Graphs.HScrollLineSizeDiv : doc_.Graphs.VScrollLineSizeDiv[sel];
+  const ScrollInfo s = Scrolled(current, RequestOf(action), bar->sliderPosition(), lineDiv);
+  if (orientation == Qt::Horizontal) {
+    h_ = s;
+    doc_.GraphHPos = s.nPos;
+  } else {
+    v_ = s;
+    doc_.Graphs.VScrollInfo[sel] = s;
+  }
+  bar->setSliderPosition(s.nPos);
+  Redraw();
+}
+
+void CGView::scrollContentsBy(int, int) {}
+
+void CGView::NewPoint() {
+  passPending_ = true;
+  viewport()->update();
+}
+
+void CGView::Redraw() {
+  doc_.GraphRedraw = 1;
+  passPending_ = true;
+  viewport()->update();
+}
+
+void CGView::HistoryReset() {
+  for (BlockExtremes& b : blocks_) b.Clear();
+  Redraw();
+}
+
+void CGView::RecreatePens() {
+  for (int g = 0; g < kGraphCount; ++g) {
+    const int width = PenWidthFor(doc_.Graphs.PenWidth[g]);
+    pens_[g] = QPen(ToQColor(doc_.Graphs.GraphColors[g]), width, Qt::SolidLine,
+                    width > 1 ? Qt::RoundCap : Qt::SquareCap, width > 1 ? Qt::RoundJoin : Qt::MiterJoin);
+  }
+  gridPen_ = QPen(ToQColor(doc_.Graphs.GridColor), 1, Qt::SolidLine);
+  pensReady_ = true;
+}
+
+void CGView::resizeEvent(QResizeEvent* event) {
+  QAbstractScrollArea::resizeEvent(event);
+  Redraw();
+}
+
+void CGView::ResizeCanvas() {
+  const QSize size = viewport()->size();
+  cx_ = size.width();
+  cy_ = size.height();
+  canvas_ = QImage(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+  doc_.GraphRedraw = 1;
+}
+
+void CGView::EraseCanvas() {
+  canvas_.fill(kBackground);
+  markerStale_ = true;  // a fresh canvas holds nothing to put back
+}
+
+void CGView::paintEvent(QPaintEvent*) {
+  if (passPending_ || canvas_.size() != viewport()->size()) DrawPass();
+  QPainter p(viewport());
+  p.drawImage(0, 0, canvas_);
+}
+
+const ScrollInfo& CGView::VerticalOf(int g) const {
+  return g == ValidGraph(doc_.SelGraph) ? v_ : doc_.Graphs.VScrollInfo[g];
+}
+
+void CGView::DrawPass() {
+  passPending_ = false;
+  if (canvas_.size() != viewport()->size().expandedTo(QSize(1, 1)) || cx_ != viewport()->width() ||
+      cy_ != viewport()->height())
+    ResizeCanvas();
+  const std::int64_t n = static_cast<std::int64_t>(doc_.HistorySize());
+  pointsShown_ = n;
+  if (doc_.GraphRedraw) EraseCanvas();
+  if (n < 2 || cx_ < 1 || cy_ < 1) {
+    UpdateDescription();
+    return;
+  }
+  const int maxNumPnt = doc_.Graphs.MaxNumPnt;
+  if (doc_.AutoScaleX == 1) {
+    if (const std::optional<ScrollInfo> moved = AutoScrollX(h_, maxNumPnt, n, doc_.AutoShiftX == 1)) {
+      SetHBar(*moved);
+      doc_.GraphRedraw = 1;
+      EraseCanvas();
+    }
+  }
+  const int sel = ValidGraph(doc_.SelGraph);
+  std::array<ValueAt, kGraphCount> values;
+  for (int g = 0; g < kGraphCount; ++g) {
+    if (!doc_.Graphs.GraphShowStr[g].Shown) continue;
+    const int param = doc_.Graphs.GraphShowStr[g].Param;
+    values[g] = HistoryValues(doc_.Points(), param);
+    blocks_[g].Update(values[g], n, param);
+  }
+
+  // A full pass may find a new label margin, which changes the plot width: it is drawn again at
+  // once so that the next segments continue the picture at the same scale.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const PassGeometry geometry = PassGeometryFor(h_, maxNumPnt, n, cx_, labelMargin_);
+    const std::int64_t first = geometry.window.first;
+    const std::int64_t end = geometry.window.end;
+    plotWidth_ = geometry.plotWidth;
+    QPainter p(&canvas_);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setBackgroundMode(Qt::OpaqueMode);
+    p.setBackground(kBackground);
+    const QSize extent = QFontMetrics(labelFont_).size(Qt::TextSingleLine, QString::number(end));
+
+    const bool full = doc_.GraphRedraw != 0;
+    std::int64_t from = 0;
+    if (!full) {
+      from = lastDrawn_;
+      lastDrawn_ = end - 1;
+      ++incrementalPasses_;
+      if (!markerStale_) RestoreMarkerBackground();
+    } else {
+      from = first;
+      doc_.GraphRedraw = 0;
+      ++fullPasses_;
+      if (doc_.GridOn == 1 && extent.width() > 0 && cx_ / extent.width() >= 2) DrawXGrid(p, first, geometry.xscale);
+    }
+    if (from > n) from = first;
+    // The last segment is drawn again with the new one, so that the point between them is
+    // joined as a full pass joins it (a lone segment leaves out pixels a polyline's join paints).
+    if (!full) from -= 1;
+    from = std::max(from, first);  // points left of the window are off the picture anyway
+
+    const int marginBefore = labelMargin_;
+    for (int k = 0; k < kGraphCount; ++k) {
+      const int g = k < kGraphCount - 1 ? (k < sel ? k : k + 1) : sel;
+      if (!doc_.Graphs.GraphShowStr[g].Shown) continue;
+      const YInterval y = VisibleInterval(VerticalOf(g), doc_.Graphs.YMin[g], doc_.Graphs.YMax[g]);
+      const double yscale = YScale(cy_, y);
+      if (g == sel && full && doc_.GridOn == 1) DrawYAxis(p, y.lo, y.hi, yscale);
+      const PlotMapping map{first, geometry.xscale, y.lo, yscale, cy_};
+      const std::vector<GraphPixel> verts = GraphVertices(values[g], from, end, map, plotWidth_, &blocks_[g]);
+      if (verts.size() >= 2) {
+        QPolygon line(static_cast<int>(verts.size()));
+        for (std::size_t i = 0; i < verts.size(); ++i) line.setPoint(static_cast<int>(i), verts[i].x, verts[i].y);
+        p.setPen(pens_[g]);
+        p.drawPolyline(line);
+      }
+      if (g == sel && !verts.empty()) {
+        p.end();
+        DrawMarker(verts.back().x, verts.back().y, doc_.Graphs.GraphColors[g]);
+        p.begin(&canvas_);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setBackgroundMode(Qt::OpaqueMode);
+        p.setBackground(kBackground);
+      }
+    }
+    if (!full || PlotWidthFor(cx_, labelMargin_) == PlotWidthFor(cx_, marginBefore)) break;
+    p.end();
+    doc_.GraphRedraw = 1;
+    EraseCanvas();
+  }
+  UpdateDescription();
+}
+
+void CGView::DrawXGrid(QPainter& p, std::int64_t first, double xscale) {
+  const std::vector<GridLine> lines = XGrid(first, h_, doc_.Graphs.MaxNumPnt, xscale, doc_.SampleDivisor);
+  p.setFont(labelFont_);
+  const QFontMetrics fm(labelFont_);
+  for (const GridLine& line : lines) {
+    p.setPen(gridPen_);
+    p.drawLine(line.pos, 0, line.pos, cy_);
+    p.setPen(ToQColor(doc_.Graphs.TextColor));
+    DrawLabel(p, line.pos, cy_ - fm.height(), QString::fromStdString(line.text));
+  }
+}
+
+void CGView::DrawYAxis(QPainter& p, double lo, double hi, double yscale) {
+  const int probe = QFontMetrics(font()).horizontalAdvance(QStringLiteral("444.444"));
+  if (probe < 1 || cx_ / probe < 2) return;
+  const std::vector<GridLine> lines = YGrid(YInterval{lo, hi}, yscale, cy_);
+  if (lines.empty()) return;
+  p.setFont(labelFont_);
+  const QFontMetrics fm(labelFont_);
+  int widest = 0;
+  for (const GridLine& line : lines) {
+    const QString text = QString::fromStdString(line.text);
+    p.setPen(gridPen_);
+    p.drawLine(0, line.pos, cx_, line.pos);
+    const int w = fm.horizontalAdvance(text);
+    widest = std::max(widest, w);
+    p.setPen(ToQColor(doc_.Graphs.TextColor));
+    DrawLabel(p, cx_ - w - 1, line.pos, text);
+  }
+  labelMargin_ = widest;
+}
+
+void CGView::RestoreMarkerBackground() {
+  for (int b = 0; b < 6; ++b)
+    for (int a = 0; a < 6; ++a) {
+      const QPoint at = markerRect_.topLeft() + QPoint(a, b);
+      if (canvas_.rect().contains(at)) canvas_.setPixel(at, markerBackground_[static_cast<std::size_t>(b * 6 + a)]);
+    }
+}
+
+// The square beside the newest point; what it covers is kept so that the next pass can put it
+// back before the marker moves on.
+void CGView::DrawMarker(int px, int py, Colour colour) {
+  if (!markerStale_) RestoreMarkerBackground();
+  markerStale_ = false;
+  const QRect square(px + 2, py - 2, 4, 4);
+  for (int b = 0; b < 6; ++b)
+    for (int a = 0; a < 6; ++a) {
+      const QPoint at = square.topLeft() + QPoint(a, b);
+      markerBackground_[static_cast<std::size_t>(b * 6 + a)] =
+          canvas_.rect().contains(at) ? canvas_.pixel(at) : kBackground.rgb();
+    }
+  const QRgb fill = ToQColor(colour).rgb();
+  for (int b = 0; b < 4; ++b)
+    for (int a = 0; a < 4; ++a) {
+      const QPoint at = square.topLeft() + QPoint(a, b);
+      if (canvas_.rect().contains(at)) canvas_.setPixel(at, fill);
+    }
+  markerRect_ = square;
+}
+
+void CGView::UpdateDescription() {
+  const int sel = ValidGraph(doc_.SelGraph);
+  const int param = doc_.Graphs.GraphShowStr[sel].Param;
+  const QString name = param >= 0 && param < kParamCount ? QString::fromStdString(doc_.Names.ParamName[param])
+                                                         : QString();
+  QString text = QStringLiteral("Выбран график %1: %2").arg(sel + 1).arg(name);
+  if (pointsShown_ > 0) {
+    const double last = HistoryValues(doc_.Points(), param)(pointsShown_ - 1);
+    text += QStringLiteral(", последнее значение %1").arg(last, 0, 'g', 6);
+  }
+  if (accessibleDescription() != text) setAccessibleDescription(text);
+}
+
+bool CGView::SelectGraph(int g, bool rebuildSelector) {
+  if (g == doc_.SelGraph) return true;
+  if (g < 0 || g >= kGraphCount) return false;
+  doc_.Graphs.VScrollInfo[ValidGraph(doc_.SelGraph)] = v_;
+  doc_.SelGraph = g;
+  SetVBar(doc_.Graphs.VScrollInfo[g]);
+  markerStale_ = true;
+  if (rebuildSelector && OnSelectionRebuild) OnSelectionRebuild();
+  Redraw();
+  return true;
+}
+
+void CGView::KeepVerticalState(int graph) {
+  if (graph >= 0 && graph < kGraphCount) doc_.Graphs.VScrollInfo[graph] = v_;
+}
+
+void CGView::TakeVerticalState() { SetVBar(doc_.Graphs.VScrollInfo[ValidGraph(doc_.SelGraph)]); }
+
+void CGView::ToggleGrid() {
+  doc_.GridOn = doc_.GridOn ? 0 : 1;
+  Redraw();
+}
+
+void CGView::ZoomXBy(Zoom zoom) {
+  SetHBar(ZoomX(h_, zoom));
+  doc_.Graphs.HScrollInfo = h_;
+  Redraw();
+}
+
+void CGView::ZoomYBy(Zoom zoom) {
+  SetVBar(ZoomY(v_, zoom));
+  doc_.Graphs.VScrollInfo[ValidGraph(doc_.SelGraph)] = v_;
+  Redraw();
+}
+
+void CGView::ToggleAutoScaleX() {
+  doc_.AutoScaleX = doc_.AutoScaleX ? 0 : 1;
+  if (doc_.AutoScaleX == 0) {
+    doc_.AutoShiftX = 0;
+    if (OnAutoShiftCleared) OnAutoShiftCleared();
+  }
+}
+
+void CGView::ToggleAutoShiftX() { doc_.AutoShiftX = doc_.AutoScaleX == 1 && doc_.AutoShiftX == 0 ? 1 : 0; }
+
+void CGView::AutoScaleSelectedY() {
+  const int s = ValidGraph(doc_.SelGraph);
+  const std::int64_t n = static_cast<std::int64_t>(doc_.HistorySize());
+  const int param = doc_.Graphs.GraphShowStr[s].Param;
+  const ValueAt value = HistoryValues(doc_.Points(), param);
+  blocks_[s].Update(value, n, param);
+  const std::optional<AutoScaleYResult> r = AutoScaleY(value, n, h_, doc_.Graphs.MaxNumPnt, v_, doc_.Graphs.YMin[s],
+                                                       doc_.Graphs.YMax[s], frame_.Prompts(), &blocks_[s]);
+  if (!r) return;
+  doc_.Graphs.YMin[s] = r->yMin;
+  doc_.Graphs.YMax[s] = r->yMax;
+  SetVBar(r->v);
+  Redraw();
+}
+
+void CGView::mouseMoveEvent(QMouseEvent* event) {
+  const QPoint at = event->position().toPoint();
+  const int s = ValidGraph(doc_.SelGraph);
+  const std::int64_t index = ReadoutIndex(h_, doc_.Graphs.MaxNumPnt, at.x(), plotWidth_);
+  const double value = ReadoutValue(v_, doc_.Graphs.YMin[s], doc_.Graphs.YMax[s], at.y(), cy_);
+  frame_.ShowReadout(ReadoutXText(index, doc_.SampleDivisor), ReadoutYText(value));
+  if (!dragging_) return;
+  ScrollInfo v = v_;
+  v.nPos = DragPosition(v_, dragVPos_, at.y() - dragStart_.y(), cy_);
+  SetVBar(v);
+  if (doc_.AutoScaleX == 0) {
+    ScrollInfo h = h_;
+    h.nPos = DragPosition(h_, dragHPos_, at.x() - dragStart_.x(), cx_);
+    SetHBar(h);
+  }
+  Redraw();
+}
+
+void CGView::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  dragVPos_ = v_.nPos;
+  dragHPos_ = h_.nPos;
+  dragging_ = true;
+  dragStart_ = event->position().toPoint();
+}
+
+void CGView::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) {
+    dragging_ = false;
+    return;
+  }
+  if (event->button() != Qt::RightButton) return;
+  const QPoint at = event->position().toPoint();
+  const int sel = ValidGraph(doc_.SelGraph);
+  std::array<PickGraphInfo, kGraphCount> graphs;
+  for (int g = 0; g < kGraphCount; ++g) {
+    graphs[g].shown = doc_.Graphs.GraphShowStr[g].Shown != 0;
+    graphs[g].yMin = doc_.Graphs.YMin[g];
+    graphs[g].yMax = doc_.Graphs.YMax[g];
+    graphs[g].v = g == sel ? v_ : doc_.Graphs.VScrollInfo[g];
+    graphs[g].value = HistoryValues(doc_.Points(), doc_.Graphs.GraphShowStr[g].Param);
+  }
+  const std::optional<int> picked = PickGraph(graphs, static_cast<std::int64_t>(doc_.HistorySize()), h_,
+                                              doc_.Graphs.MaxNumPnt, at.x(), at.y(), cx_, cy_);
+  if (picked && *picked != doc_.SelGraph) SelectGraph(*picked);
+}
+
+}  // namespace kolvat

@@ -1,0 +1,124 @@
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QImage>
+#include <QPen>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+#include "core/doc/graph_settings.h"
+#include "core/graph/graph_extremes.h"
+#include "core/graph/graph_scroll.h"
+
+namespace kolvat {
+
+class CKolvatDoc;
+class FrameServices;
+
+// The graph view: up to twelve graphs over the acquisition history, with both scroll bars, the
+// X grid, the selected graph's Y axis and the marker of its newest point. It draws into a canvas
+// of its own, so a new point only adds its segment to what is already drawn; anything that
+// erases the picture (size, scrolling, zoom, settings, selection) draws everything again.
+class CGView : public QAbstractScrollArea {
+  Q_OBJECT
+public:
+  CGView(CKolvatDoc& doc, FrameServices& frame, QWidget* parent = nullptr);
+  ~CGView() override;
+
+  // The frame rebuilds its graph selector after a selection made here.
+  std::function<void()> OnSelectionRebuild;
+
+  // A new point: the next pass draws only the new segment.
+  void NewPoint();
+  // Everything is drawn again at the next pass.
+  void Redraw();
+  // The drawing pass, as a paint runs it; tests call it directly.
+  void DrawPass();
+
+  // Makes graph g the selected one; false when g is no graph. rebuildSelector is false when the
+  // frame's selector made the choice itself.
+  bool SelectGraph(int g, bool rebuildSelector = true);
+  // The graph settings dialog: the live vertical state is kept for the graph that loses the
+  // selection, and the new selected graph's state is taken up after the apply step.
+  void KeepVerticalState(int graph);
+  void TakeVerticalState();
+  void RecreatePens();
+  void MarkMarkerStale() { markerStale_ = true; }
+  // History cleared: the block extremes start over and everything is drawn again.
+  void HistoryReset();
+
+  // The graph commands.
+  void ToggleGrid();
+  void ZoomXBy(Zoom zoom);
+  void ZoomYBy(Zoom zoom);
+  void ToggleAutoScaleX();
+  void ToggleAutoShiftX();
+  void AutoScaleSelectedY();
+
+  const QImage& Canvas() const { return canvas_; }
+  const ScrollInfo& HState() const { return h_; }
+  const ScrollInfo& VState() const { return v_; }
+  int PlotWidth() const { return plotWidth_; }
+  int LabelMargin() const { return labelMargin_; }
+  QRect MarkerRect() const { return markerRect_; }
+  int FullPasses() const { return fullPasses_; }
+  int IncrementalPasses() const { return incrementalPasses_; }
+  bool PassPending() const { return passPending_; }
+  // The toolbar is repainted at once when AutoScaleX switches AutoShiftX off.
+  std::function<void()> OnAutoShiftCleared;
+
+  // 0x00BBGGRR as a colour.
+  static QColor ToQColor(Colour c);
+
+protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+  void SetHBar(const ScrollInfo& s);
+  void SetVBar(const ScrollInfo& s);
+  void OnBarAction(Qt::Orientation orientation, int action);
+  void ResizeCanvas();
+  void EraseCanvas();
+  const ScrollInfo& VerticalOf(int g) const;
+  void DrawYAxis(QPainter& p, double lo, double hi, double yscale);
+  void DrawXGrid(QPainter& p, std::int64_t first, double xscale);
+  void RestoreMarkerBackground();
+  void DrawMarker(int px, int py, Colour colour);
+  void UpdateDescription();
+
+  CKolvatDoc& doc_;
+  FrameServices& frame_;
+  QImage canvas_;
+  ScrollInfo h_;  // the live horizontal state
+  ScrollInfo v_;  // the live vertical state of the selected graph
+  int cx_ = 0;
+  int cy_ = 0;
+  int plotWidth_ = 300;
+  int labelMargin_ = 30;
+  std::int64_t lastDrawn_ = 0;
+  std::int64_t pointsShown_ = 0;
+  bool pensReady_ = false;
+  std::array<QPen, kGraphCount> pens_;
+  QPen gridPen_;
+  QFont labelFont_;
+  bool dragging_ = false;
+  QPoint dragStart_;
+  int dragVPos_ = 0;
+  int dragHPos_ = 0;
+  QRect markerRect_;
+  std::array<QRgb, 36> markerBackground_{};
+  bool markerStale_ = true;
+  bool passPending_ = true;
+  int fullPasses_ = 0;
+  int incrementalPasses_ = 0;
+  std::array<BlockExtremes, kGraphCount> blocks_;
+};
+
+}  // namespace kolvat
