@@ -140,8 +140,7 @@ void CGView::HistoryReset() {
 void CGView::RecreatePens() {
   for (int g = 0; g < kGraphCount; ++g) {
     const int width = PenWidthFor(doc_.Graphs.PenWidth[g]);
-    pens_[g] = QPen(ToQColor(doc_.Graphs.GraphColors[g]), width, Qt::SolidLine,
-                    width > 1 ? Qt::RoundCap : Qt::SquareCap, width > 1 ? Qt::RoundJoin : Qt::MiterJoin);
+    pens_[g] = QPen(ToQColor(doc_.Graphs.GraphColors[g]), width, Qt::SolidLine);
   }
   gridPen_ = QPen(ToQColor(doc_.Graphs.GridColor), 1, Qt::SolidLine);
   pensReady_ = true;
@@ -245,12 +244,7 @@ void CGView::DrawPass() {
       if (g == sel && full && doc_.GridOn == 1) DrawYAxis(p, y.lo, y.hi, yscale);
       const PlotMapping map{first, geometry.xscale, y.lo, yscale, cy_};
       const std::vector<GraphPixel> verts = GraphVertices(values[g], from, end, map, plotWidth_, &blocks_[g]);
-      if (verts.size() >= 2) {
-        QPolygon line(static_cast<int>(verts.size()));
-        for (std::size_t i = 0; i < verts.size(); ++i) line.setPoint(static_cast<int>(i), verts[i].x, verts[i].y);
-        p.setPen(pens_[g]);
-        p.drawPolyline(line);
-      }
+      if (verts.size() >= 2) DrawLine(p, verts, pens_[g]);
       if (g == sel && !verts.empty()) {
         p.end();
         DrawMarker(verts.back().x, verts.back().y, doc_.Graphs.GraphColors[g]);
@@ -266,6 +260,28 @@ void CGView::DrawPass() {
     EraseCanvas();
   }
   UpdateDescription();
+}
+
+// A wide pen is laid down as the 1-px line moved over the pixels of a round nib: the painter's
+// stroker would outline and fill thousands of overlapping segments, which costs many times more
+// and paints the same pixels up to the rounding of the nib's edge.
+void CGView::DrawLine(QPainter& p, const std::vector<GraphPixel>& verts, const QPen& pen) {
+  QPolygon line(static_cast<int>(verts.size()));
+  for (std::size_t i = 0; i < verts.size(); ++i) line.setPoint(static_cast<int>(i), verts[i].x, verts[i].y);
+  const int width = pen.width();
+  p.setPen(QPen(pen.color(), 1, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+  if (width <= 1) {
+    p.drawPolyline(line);
+    return;
+  }
+  const double r = width / 2.0;
+  const int lo = -(width / 2), hi = (width - 1) / 2;
+  for (int dy = lo; dy <= hi; ++dy)
+    for (int dx = lo; dx <= hi; ++dx) {
+      const double cx = dx + 0.5 - (width % 2 ? 0.5 : 0.0), cy = dy + 0.5 - (width % 2 ? 0.5 : 0.0);
+      if (width > 2 && cx * cx + cy * cy > r * r) continue;
+      p.drawPolyline(line.translated(dx, dy));
+    }
 }
 
 void CGView::DrawXGrid(QPainter& p, std::int64_t first, double xscale) {

@@ -7,9 +7,11 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "core/doc/graph_settings.h"
 #include "core/graph/graph_extremes.h"
+#include "core/graph/graph_pixels.h"
 #include "core/graph/graph_scroll.h"
 
 namespace kolvat {
@@ -89,6 +91,7 @@ private:
   const ScrollInfo& VerticalOf(int g) const;
   void DrawYAxis(QPainter& p, double lo, double hi, double yscale);
   void DrawXGrid(QPainter& p, std::int64_t first, double xscale);
+  void DrawLine(QPainter& p, const std::vector<GraphPixel>& verts, const QPen& pen);
   void RestoreMarkerBackground();
   void DrawMarker(int px, int py, Colour colour);
   void UpdateDescription();

@@ -155,6 +155,26 @@ private slots:
     QCOMPARE(r.rebuilds, 1);
   }
 
+  // A wide pen paints a crisp band as many pixels high as its width along a flat line; an
+  // empty choice in the dialog (0) draws with 1.
+  void penWidthsPaintCrispBands() {
+    for (int width : {0, 1, 2, 3, 5}) {
+      ViewRig r;
+      r.Show(0, 0, kRed);
+      r.Doc().Graphs.PenWidth[0] = width;
+      r.view->RecreatePens();
+      for (int i = 0; i < 100; ++i) r.Add({50.0f});
+      r.Full();
+      const int w = std::max(width, 1), y = ViewRig::Y(50);
+      QString column, expected;
+      for (int row = y - 4; row <= y + 4; ++row) {
+        column += r.At(10, row) == r.Rgb(kRed) ? 'R' : r.At(10, row) == 0xFFFFFFFFu ? '.' : '?';
+        expected += row >= y - w / 2 && row <= y + (w - 1) / 2 ? 'R' : '.';
+      }
+      QCOMPARE(column, expected);
+    }
+  }
+
   // Point by point, the incremental passes leave the same picture a full pass draws, the
   // marker having moved on with the newest point. The curves keep apart: where they cross, a new
   // segment of another graph lies over the selected graph's older ones until the next full pass.
