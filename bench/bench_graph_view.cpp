@@ -1,0 +1,171 @@
+// The graph view's drawing passes on a 1200 x 500 canvas with twelve shown graphs: a full pass
+// must cost about the same with 10,000 and with 1,000,000 points in the window (it draws a few
+// vertices per pixel column), and a new point's pass the same at 1,000 and 1,000,000 points.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QPainter>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "core/doc/kolvat_doc.h"
+#include "core/graph/graph_polyline.h"
+#include "core/graph/graph_values.h"
+#include "tests/support/doc_fakes.h"
+#include "tests/support/memory_settings.h"
+#include "ui/app/frame_services.h"
+#include "ui/views/graph_view.h"
+
+namespace {
+
+using namespace kolvat;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kWidth = 1200, kHeight = 500;
+
+struct QuietFrame : FrameServices {
+  test::FakeUi ui;
+  UserInterface& Prompts() override { return ui; }
+  void ShowReadout(std::string_view, std::string_view) override {}
+};
+
+// A document holding `points` points of random walks with spikes, all twelve graphs shown, the
+// X window standing for `window` points from 0, and the view over it.
+struct GraphRig {
+  GraphRig(std::size_t points, int window) {
+    doc = rig.MakeDoc(settings);
+    doc->GridOn = 1;
+    doc->AutoScaleX = 0;
+    doc->SelGraph = 0;
+    GraphSettings& g = doc->Graphs;
+    g.MaxNumPnt = window;
+    g.HScrollInfo = ScrollInfo{28, 0x17, 0, 10000, 10000, 0, 0};
+    for (int i = 0; i < kGraphCount; ++i) {
+      g.GraphShowStr[i] = {i % 8, 1};
+      g.YMin[i] = -200.0;
+      g.YMax[i] = 200.0;
+      g.VScrollInfo[i] = ScrollInfo{28, 0x17, 0, 10000, 10000, 0, 0};
+      g.PenWidth[i] = 1 + i % 2;
+    }
+    std::mt19937 rng(1);
+    std::normal_distribution<float> step(0.0f, 1.0f);
+    std::uniform_int_distribution<int> spike(0, 999);
+    HistoryPoint p;
+    for (std::size_t n = 0; n < points; ++n) {
+      for (float& t : p.Temperature) t = std::clamp(t + step(rng), -150.0f, 150.0f);
+      p.Temperature[0] += spike(rng) == 0 ? 40.0f : 0.0f;
+      doc->AppendPoint(p);
+    }
+    last = p;
+    view = std::make_unique<CGView>(*doc, frame);
+    view->show();
+    view->setFixedSize(kWidth + view->verticalScrollBar()->sizeHint().width(),
+                       kHeight + view->horizontalScrollBar()->sizeHint().height());
+    QCoreApplication::processEvents();
+    view->RecreatePens();
+    FullPassMs();  // the block extremes catch up with the history once
+  }
+  double FullPassMs() {
+    view->Redraw();
+    const auto t0 = Clock::now();
+    view->DrawPass();
+    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+  }
+  double NewPointUs() {
+    last.Temperature[0] += 1.0f;
+    doc->AppendPoint(last);
+    view->NewPoint();
+    const auto t0 = Clock::now();
+    view->DrawPass();
+    return std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+  }
+  // The same twelve graphs drawn through every point of the window, for comparison.
+  double EveryPointMs() {
+    QImage canvas(view->Canvas().size(), QImage::Format_RGB32);
+    const auto t0 = Clock::now();
+    canvas.fill(Qt::white);
+    QPainter p(&canvas);
+    const std::int64_t n = static_cast<std::int64_t>(doc->HistorySize());
+    const PassGeometry geometry = PassGeometryFor(doc->Graphs.HScrollInfo, doc->Graphs.MaxNumPnt, n,
+                                                  canvas.width(), view->LabelMargin());
+    for (int g = 0; g < kGraphCount; ++g) {
+      const YInterval y = VisibleInterval(doc->Graphs.VScrollInfo[g], doc->Graphs.YMin[g], doc->Graphs.YMax[g]);
+      const PlotMapping map{0, geometry.xscale, y.lo, YScale(canvas.height(), y), canvas.height()};
+      const std::vector<GraphPixel> verts =
+          EveryPointVertices(HistoryValues(doc->Points(), g % 8), 0, geometry.window.end, map);
+      QPolygon line(static_cast<int>(verts.size()));
+      for (std::size_t i = 0; i < verts.size(); ++i) line.setPoint(static_cast<int>(i), verts[i].x, verts[i].y);
+      p.setPen(QPen(CGView::ToQColor(doc->Graphs.GraphColors[g]), PenWidthFor(doc->Graphs.PenWidth[g])));
+      p.drawPolyline(line);
+    }
+    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+  }
+
+  test::DocRig rig;
+  test::MemorySettings settings;
+  std::unique_ptr<CKolvatDoc> doc;
+  QuietFrame frame;
+  std::unique_ptr<CGView> view;
+  HistoryPoint last;
+};
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+void BM_FullPass10kVs1M(benchmark::State& state) {
+  GraphRig small(10000, 10000);
+  GraphRig large(1000000, 1000000);
+  std::vector<double> smallMs, largeMs, everyMs;
+  for (auto _ : state) {
+    smallMs.push_back(small.FullPassMs());
+    largeMs.push_back(large.FullPassMs());
+  }
+  for (int i = 0; i < 3; ++i) everyMs.push_back(large.EveryPointMs());
+  state.counters["full_10k_ms"] = Median(smallMs);
+  state.counters["full_1M_ms"] = Median(largeMs);
+  state.counters["ratio_1M_to_10k"] = Median(largeMs) / Median(smallMs);
+  state.counters["every_point_1M_ms"] = Median(everyMs);
+  state.counters["every_point_to_full"] = Median(everyMs) / Median(largeMs);
+  std::printf("full pass: 10k %.2f ms, 1M %.2f ms (ratio %.2f); every segment at 1M %.1f ms (%.0fx)\n",
+              Median(smallMs), Median(largeMs), Median(largeMs) / Median(smallMs), Median(everyMs),
+              Median(everyMs) / Median(largeMs));
+}
+BENCHMARK(BM_FullPass10kVs1M)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+void BM_NewPoint1kVs1M(benchmark::State& state) {
+  // The window stands for 2,000,000 points, so both histories keep their newest point in it.
+  GraphRig small(1000, 2000000);
+  GraphRig large(1000000, 2000000);
+  std::vector<double> smallUs, largeUs;
+  for (auto _ : state) {
+    for (int i = 0; i < 200; ++i) {
+      smallUs.push_back(small.NewPointUs());
+      largeUs.push_back(large.NewPointUs());
+    }
+  }
+  state.counters["new_point_1k_us"] = Median(smallUs);
+  state.counters["new_point_1M_us"] = Median(largeUs);
+  state.counters["ratio_1M_to_1k"] = Median(largeUs) / Median(smallUs);
+  std::printf("new point: 1k %.1f us, 1M %.1f us (ratio %.2f)\n", Median(smallUs), Median(largeUs),
+              Median(largeUs) / Median(smallUs));
+}
+BENCHMARK(BM_NewPoint1kVs1M)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
