@@ -85,12 +85,11 @@ struct GraphRig {
     view->DrawPass();
     return std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
   }
-  // The same twelve graphs drawn through every point of the window, for comparison.
+  // The same twelve graphs drawn through every point of the window by the view's rasteriser.
   double EveryPointMs() {
     QImage canvas(view->Canvas().size(), QImage::Format_RGB32);
     const auto t0 = Clock::now();
     canvas.fill(Qt::white);
-    QPainter p(&canvas);
     const std::int64_t n = static_cast<std::int64_t>(doc->HistorySize());
     const PassGeometry geometry = PassGeometryFor(doc->Graphs.HScrollInfo, doc->Graphs.MaxNumPnt, n,
                                                   canvas.width(), view->LabelMargin());
@@ -99,10 +98,8 @@ struct GraphRig {
       const PlotMapping map{0, geometry.xscale, y.lo, YScale(canvas.height(), y), canvas.height()};
       const std::vector<GraphPixel> verts =
           EveryPointVertices(HistoryValues(doc->Points(), g % 8), 0, geometry.window.end, map);
-      QPolygon line(static_cast<int>(verts.size()));
-      for (std::size_t i = 0; i < verts.size(); ++i) line.setPoint(static_cast<int>(i), verts[i].x, verts[i].y);
-      p.setPen(QPen(CGView::ToQColor(doc->Graphs.GraphColors[g]), PenWidthFor(doc->Graphs.PenWidth[g])));
-      p.drawPolyline(line);
+      CGView::DrawLine(canvas, verts, CGView::ToQColor(doc->Graphs.GraphColors[g]).rgb(),
+                       PenWidthFor(doc->Graphs.PenWidth[g]));
     }
     return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
   }

@@ -230,9 +230,6 @@ void CGView::DrawPass() {
       if (doc_.GridOn == 1 && extent.width() > 0 && cx_ / extent.width() >= 2) DrawXGrid(p, first, geometry.xscale);
     }
     if (from > n) from = first;
-    // The last segment is drawn again with the new one, so that the point between them is
-    // joined as a full pass joins it (a lone segment leaves out pixels a polyline's join paints).
-    if (!full) from -= 1;
     from = std::max(from, first);  // points left of the window are off the picture anyway
 
     const int marginBefore = labelMargin_;
@@ -244,7 +241,7 @@ void CGView::DrawPass() {
       if (g == sel && full && doc_.GridOn == 1) DrawYAxis(p, y.lo, y.hi, yscale);
       const PlotMapping map{first, geometry.xscale, y.lo, yscale, cy_};
       const std::vector<GraphPixel> verts = GraphVertices(values[g], from, end, map, plotWidth_, &blocks_[g]);
-      if (verts.size() >= 2) DrawLine(p, verts, pens_[g]);
+      if (verts.size() >= 2) DrawLine(canvas_, verts, pens_[g].color().rgb(), pens_[g].width());
       if (g == sel && !verts.empty()) {
         p.end();
         DrawMarker(verts.back().x, verts.back().y, doc_.Graphs.GraphColors[g]);
@@ -262,26 +259,63 @@ void CGView::DrawPass() {
   UpdateDescription();
 }
 
-// A wide pen is laid down as the 1-px line moved over the pixels of a round nib: the painter's
-// stroker would outline and fill thousands of overlapping segments, which costs many times more
-// and paints the same pixels up to the rounding of the nib's edge.
-void CGView::DrawLine(QPainter& p, const std::vector<GraphPixel>& verts, const QPen& pen) {
-  QPolygon line(static_cast<int>(verts.size()));
-  for (std::size_t i = 0; i < verts.size(); ++i) line.setPoint(static_cast<int>(i), verts[i].x, verts[i].y);
-  const int width = pen.width();
-  p.setPen(QPen(pen.color(), 1, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-  if (width <= 1) {
-    p.drawPolyline(line);
-    return;
-  }
+// A wide pen is laid down as the 1-px line moved over the pixels of a round nib: a band as
+// high as the pen, crisp, for a fraction of what outlining and filling the segments costs.
+void CGView::DrawLine(QImage& image, const std::vector<GraphPixel>& verts, QRgb colour, int width) {
   const double r = width / 2.0;
   const int lo = -(width / 2), hi = (width - 1) / 2;
   for (int dy = lo; dy <= hi; ++dy)
     for (int dx = lo; dx <= hi; ++dx) {
-      const double cx = dx + 0.5 - (width % 2 ? 0.5 : 0.0), cy = dy + 0.5 - (width % 2 ? 0.5 : 0.0);
-      if (width > 2 && cx * cx + cy * cy > r * r) continue;
-      p.drawPolyline(line.translated(dx, dy));
+      const double ox = dx + (width % 2 ? 0.0 : 0.5), oy = dy + (width % 2 ? 0.0 : 0.5);
+      if (width > 2 && ox * ox + oy * oy > r * r) continue;
+      for (std::size_t i = 1; i < verts.size(); ++i)
+        PutSegment(image, verts[i - 1].x + dx, verts[i - 1].y + dy, verts[i].x + dx, verts[i].y + dy, colour);
     }
+}
+
+// The pixels of a 1-px line from (x0, y0) towards (x1, y1), its end pixel left out as a GDI line
+// leaves it, so that consecutive segments paint their common point once. Only the steps that
+// fall inside the image are walked: a point far off the plot costs no more than the image's size.
+void CGView::PutSegment(QImage& image, int x0, int y0, int x1, int y1, QRgb colour) {
+  const std::int64_t dx = std::int64_t{x1} - x0, dy = std::int64_t{y1} - y0;
+  const std::int64_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+  if (adx == 0 && ady == 0) return;
+  const bool xMajor = adx >= ady;
+  // Along the major axis: steps t = 0 .. len - 1; the minor coordinate is rounded from
+  // t * minor / len, half up, carried incrementally from the first visible step.
+  const std::int64_t len = xMajor ? adx : ady;
+  const std::int64_t minor = xMajor ? dy : dx;
+  const int majorStart = xMajor ? x0 : y0, minorStart = xMajor ? y0 : x0;
+  const int majorSign = (xMajor ? dx : dy) < 0 ? -1 : 1;
+  const int majorLimit = xMajor ? image.width() : image.height();
+  const int minorLimit = xMajor ? image.height() : image.width();
+  std::int64_t tLo = 0, tHi = len - 1;
+  if (majorSign > 0) {
+    tLo = std::max<std::int64_t>(tLo, -std::int64_t{majorStart});
+    tHi = std::min<std::int64_t>(tHi, std::int64_t{majorLimit} - 1 - majorStart);
+  } else {
+    tLo = std::max<std::int64_t>(tLo, std::int64_t{majorStart} - (majorLimit - 1));
+    tHi = std::min<std::int64_t>(tHi, majorStart);
+  }
+  if (tLo > tHi) return;
+  QRgb* bits = reinterpret_cast<QRgb*>(image.bits());
+  const std::int64_t stride = image.bytesPerLine() / static_cast<std::int64_t>(sizeof(QRgb));
+  // minor offset at t: floor((2 t minor + len) / (2 len)), kept as quotient q and remainder rem.
+  const std::int64_t den = 2 * len;
+  std::int64_t num = 2 * tLo * minor + len;
+  std::int64_t q = num / den, rem = num % den;
+  if (rem < 0) rem += den, q -= 1;
+  for (std::int64_t t = tLo; t <= tHi; ++t) {
+    const std::int64_t m = minorStart + q;
+    if (m >= 0 && m < minorLimit) {
+      const std::int64_t major = majorStart + majorSign * t;
+      const std::int64_t x = xMajor ? major : m, y = xMajor ? m : major;
+      bits[y * stride + x] = colour;
+    }
+    rem += 2 * minor;
+    while (rem >= den) rem -= den, ++q;
+    while (rem < 0) rem += den, --q;
+  }
 }
 
 void CGView::DrawXGrid(QPainter& p, std::int64_t first, double xscale) {

@@ -73,6 +73,10 @@ public:
 
   // 0x00BBGGRR as a colour.
   static QColor ToQColor(Colour c);
+  // The polyline through verts in a pen of `width` pixels, straight into the image's pixels.
+  static void DrawLine(QImage& image, const std::vector<GraphPixel>& verts, QRgb colour, int width);
+  // One 1-px segment, its end pixel left out; the part outside the image is skipped.
+  static void PutSegment(QImage& image, int x0, int y0, int x1, int y1, QRgb colour);
 
 protected:
   void paintEvent(QPaintEvent* event) override;
@@ -91,7 +95,6 @@ private:
   const ScrollInfo& VerticalOf(int g) const;
   void DrawYAxis(QPainter& p, double lo, double hi, double yscale);
   void DrawXGrid(QPainter& p, std::int64_t first, double xscale);
-  void DrawLine(QPainter& p, const std::vector<GraphPixel>& verts, const QPen& pen);
   void RestoreMarkerBackground();
   void DrawMarker(int px, int py, Colour colour);
   void UpdateDescription();

@@ -420,6 +420,33 @@ private slots:
       qInfo("pen width %d: %d of %d line pixels differ", width, differ, line);
       if (width == 1) QVERIFY2(differ * 1000 < line, qPrintable(QString::number(differ)));
     }
+    // The view's own rasteriser paints every vertex but the last and each segment alike
+    // wherever it lies, so there the two lists paint exactly the same pixels at every width.
+    for (int width : {1, 2, 3, 5}) {
+      QImage a(kW, kH, QImage::Format_RGB32), b(kW, kH, QImage::Format_RGB32);
+      a.fill(Qt::white);
+      b.fill(Qt::white);
+      CGView::DrawLine(a, fewer, qRgb(0, 0, 0), width);
+      CGView::DrawLine(b, every, qRgb(0, 0, 0), width);
+      QVERIFY2(a == b, qPrintable(QString::number(width)));
+      QVERIFY(a != draw({}, 1));
+    }
+  }
+
+  // A segment reaching far beyond the canvas paints only its visible part, its end pixel left
+  // out as a GDI line leaves it.
+  void segmentsAreClippedToTheCanvas() {
+    QImage img(10, 5, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    CGView::PutSegment(img, -1000000, 2, 1000000, 2, qRgb(0, 0, 0));
+    CGView::PutSegment(img, 3, -5, 3, 4, qRgb(0, 0, 0));
+    QStringList rows;
+    for (int y = 0; y < img.height(); ++y) {
+      QString row;
+      for (int x = 0; x < img.width(); ++x) row += img.pixel(x, y) == qRgb(0, 0, 0) ? '#' : '.';
+      rows << row;
+    }
+    QCOMPARE(rows, (QStringList{"...#......", "...#......", "##########", "...#......", ".........."}));
   }
 };
 
