@@ -1,6 +1,7 @@
 #include "core/doc/catalogue.h"
 
 #include <array>
+#include <cstdint>
 
 #include "core/text/format.h"
 
@@ -44,12 +45,20 @@ HistoryPoint MeasuredValues(const CurData& cur, const EepParams& params) {
   return p;
 }
 
+// The kind of every index, looked up at once: point values are read millions of times a pass.
+constexpr std::array<std::uint8_t, kParamCount> kKindOfIndex = [] {
+  std::array<std::uint8_t, kParamCount> kinds{};
+  for (std::size_t k = 0; k < kKinds.size(); ++k)
+    for (int i = kKinds[k].first; i < kKinds[k].first + kKinds[k].count; ++i)
+      kinds[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(k);
+  return kinds;
+}();
+
 }  // namespace
 
 const ParamKindInfo& KindInfoOf(int index) {
-  for (const ParamKindInfo& k : kKinds)
-    if (index >= k.first && index < k.first + k.count) return k;
-  return kKinds.front();  // callers pass valid indices; never read out of the table
+  // Callers pass valid indices; never read out of the table.
+  return IsParamIndex(index) ? kKinds[kKindOfIndex[static_cast<std::size_t>(index)]] : kKinds.front();
 }
 
 std::string KindCode(int index) {
