@@ -20,6 +20,7 @@
 #include "tests/support/doc_fakes.h"
 #include "tests/support/memory_settings.h"
 #include "ui/app/frame_services.h"
+#include "ui/platform/qt_convert.h"
 #include "ui/views/graph_view.h"
 
 namespace {
@@ -98,7 +99,7 @@ struct GraphRig {
       const PlotMapping map{0, geometry.xscale, y.lo, YScale(canvas.height(), y), canvas.height()};
       const std::vector<GraphPixel> verts =
           EveryPointVertices(HistoryValues(doc->Points(), g % 8), 0, geometry.window.end, map);
-      CGView::DrawLine(canvas, verts, CGView::ToQColor(doc->Graphs.GraphColors[g]).rgb(),
+      CGView::DrawLine(canvas, verts, ToQColor(doc->Graphs.GraphColors[g]).rgb(),
                        PenWidthFor(doc->Graphs.PenWidth[g]));
     }
     return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();

@@ -1,19 +1,14 @@
 #include "core/graph/graph_settings_edit.h"
 
-#include "core/doc/kolvat_doc.h"
-#include "core/doc/settings_store.h"
-#include "core/platform/user_interface.h"
 
 namespace kolvat {
 
-GraphSettingsCopy CopyGraphSettings(const CKolvatDoc& doc) {
-  const GraphSettings& g = doc.Graphs;
+GraphSettingsCopy CopyGraphSettings(const GraphSettings& g, int selGraph) {
   return {g.YMin, g.YMax, g.GraphShowStr, g.GraphColors, g.GridColor, g.TextColor, g.PenWidth, g.MaxNumPnt,
-          doc.SelGraph};
+          selGraph};
 }
 
-int CountChangedGraphItems(const GraphSettingsCopy& copy, const CKolvatDoc& doc) {
-  const GraphSettings& g = doc.Graphs;
+int CountChangedGraphItems(const GraphSettingsCopy& copy, const GraphSettings& g) {
   const bool changed[] = {copy.YMin != g.YMin,           copy.YMax != g.YMax,
                           copy.GraphShowStr != g.GraphShowStr, copy.GraphColors != g.GraphColors,
                           copy.GridColor != g.GridColor, copy.TextColor != g.TextColor,
@@ -23,14 +18,14 @@ int CountChangedGraphItems(const GraphSettingsCopy& copy, const CKolvatDoc& doc)
   return count;
 }
 
-int ApplyGraphSettings(CKolvatDoc& doc, const GraphSettingsCopy& copy,
-                       const std::function<void(int oldGraph, int newGraph)>& selectionChanging) {
-  const int changed = CountChangedGraphItems(copy, doc);
-  if (copy.SelGraph != doc.SelGraph) {
-    if (selectionChanging) selectionChanging(doc.SelGraph, copy.SelGraph);
-    doc.SelGraph = copy.SelGraph;
+int ApplyGraphSettings(GraphSettings& g, int& selGraph, const GraphSettingsCopy& copy,
+                       const std::function<void(int oldGraph, int newGraph)>& selectionChanging,
+                       const std::function<void()>& rememberChanges) {
+  const int changed = CountChangedGraphItems(copy, g);
+  if (copy.SelGraph != selGraph) {
+    if (selectionChanging) selectionChanging(selGraph, copy.SelGraph);
+    selGraph = copy.SelGraph;
   }
-  GraphSettings& g = doc.Graphs;
   g.YMin = copy.YMin;
   g.YMax = copy.YMax;
   g.GraphShowStr = copy.GraphShowStr;
@@ -39,8 +34,7 @@ int ApplyGraphSettings(CKolvatDoc& doc, const GraphSettingsCopy& copy,
   g.TextColor = copy.TextColor;
   g.PenWidth = copy.PenWidth;
   g.MaxNumPnt = copy.MaxNumPnt;
-  if (changed > 0 && doc.Ui().Question("Запомнить в реестре?", UserInterface::Buttons::YesNo) == UserInterface::Answer::Yes)
-    doc.SaveSettings(kSaveGraphSettings);
+  if (changed > 0 && rememberChanges) rememberChanges();
   return changed;
 }
 

@@ -8,8 +8,6 @@
 // The graph settings dialog's working copy and the step that applies it after OK.
 namespace kolvat {
 
-class CKolvatDoc;
-
 struct GraphSettingsCopy {
   std::array<double, kGraphCount> YMin{};
   std::array<double, kGraphCount> YMax{};
@@ -22,17 +20,18 @@ struct GraphSettingsCopy {
   int SelGraph = 0;
 };
 
-GraphSettingsCopy CopyGraphSettings(const CKolvatDoc& doc);
+GraphSettingsCopy CopyGraphSettings(const GraphSettings& graphs, int selGraph);
 
 // The items that differ from the document, each counted once however many of its elements
 // changed: lower limits, upper limits, graph choices, colours, grid colour, text colour, pen
 // widths, points of the X range. The selected graph is not an item.
-int CountChangedGraphItems(const GraphSettingsCopy& copy, const CKolvatDoc& doc);
+int CountChangedGraphItems(const GraphSettingsCopy& copy, const GraphSettings& graphs);
 
 // After OK: a new selected graph first lets the view keep the old one's vertical scroll state
-// (selectionChanging(old, new)); then the copy goes into the document, and when anything changed
-// the user is asked whether to save the graph settings. Returns the number of changed items.
-int ApplyGraphSettings(CKolvatDoc& doc, const GraphSettingsCopy& copy,
-                       const std::function<void(int oldGraph, int newGraph)>& selectionChanging);
+// (selectionChanging(old, new)); then the copy goes into graphs and selGraph, and when an item
+// changed, rememberChanges runs (the registry question). Returns the number of changed items.
+int ApplyGraphSettings(GraphSettings& graphs, int& selGraph, const GraphSettingsCopy& copy,
+                       const std::function<void(int oldGraph, int newGraph)>& selectionChanging,
+                       const std::function<void()>& rememberChanges);
 
 }  // namespace kolvat

@@ -25,6 +25,7 @@
 #include "ui/platform/qt_settings_backend.h"
 #include "ui/platform/qt_user_interface.h"
 #include "ui/res/command_icons.h"
+#include "ui/platform/qt_convert.h"
 
 namespace kolvat {
 
@@ -34,8 +35,6 @@ CKolvatApp* instance = nullptr;
 
 constexpr const char* kDocumentFilter = "Kolvat Files (*.txt)|*.txt|All Files (*.*)|*.*||";
 constexpr const char* kAppTitle = "Kolvat1";
-
-QString ToQt(const std::string& s) { return QString::fromStdString(s); }
 
 }  // namespace
 

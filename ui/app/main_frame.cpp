@@ -8,7 +8,6 @@
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QListView>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPainter>
@@ -39,15 +38,13 @@
 #include "ui/views/graph_view.h"
 #include "ui/res/command_icons.h"
 #include "ui/views/table_view.h"
+#include "ui/platform/qt_convert.h"
 
 namespace kolvat {
 
 namespace {
 
-QString ToQt(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
-QColor ToQColor(Colour c) { return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
-                                          static_cast<int>((c >> 16) & 0xFF)); }
 
 // The graph's colour square as the selector shows it before the name.
 QIcon ColourSquare(Colour c) {
@@ -307,7 +304,9 @@ void CMainFrame::EditGraphSettings() {
   GraphSettingsDialog dialog(doc_, ui_, this);
   if (dialog.exec() != QDialog::Accepted) return;
   const int selected = doc_.SelGraph;
-  ApplyGraphSettings(doc_, dialog.Copy(), [this](int oldGraph, int) { graph_->KeepVerticalState(oldGraph); });
+  ApplyGraphSettings(
+      doc_.Graphs, doc_.SelGraph, dialog.Copy(), [this](int oldGraph, int) { graph_->KeepVerticalState(oldGraph); },
+      [this] { RememberSettings(doc_, kSaveGraphSettings); });
   if (doc_.SelGraph != selected) graph_->TakeVerticalState();
   graph_->RecreatePens();
   graph_->MarkMarkerStale();

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QWidget>
 
-#include <string>
+#include "ui/platform/qt_convert.h"
 
 class QDialog;
 class QHBoxLayout;
@@ -17,8 +17,6 @@ W* WithId(W* control, int id) {
   control->setObjectName(QString::number(id));
   return control;
 }
-
-inline QString Qs(const std::string& utf8) { return QString::fromStdString(utf8); }
 
 // The "OK" (id 1, the default button) and "Cancel" (id 2) buttons, right-aligned in one row.
 // Cancel rejects; what OK does is the dialog's.

@@ -24,13 +24,13 @@ FieldParamDialog::FieldParamDialog(int field, int currentParam, const EepParams&
     : QDialog(parent), chosen_(currentParam) {
   setObjectName(QStringLiteral("138"));
   setModal(true);
-  setWindowTitle(Qs(Format("Изменение параметра, выводимого в поле %1u", field)));
+  setWindowTitle(ToQt(Format("Изменение параметра, выводимого в поле %1u", field)));
 
   auto* label = new QLabel(QStringLiteral("Параметр"), this);
   combo_ = WithId(new QComboBox(this), 1185);
   combo_->setEditable(true);
   combo_->setInsertPolicy(QComboBox::NoInsert);
-  for (int p = 0; p < kFieldParams; ++p) combo_->addItem(Qs(NickNameText(params, p)));
+  for (int p = 0; p < kFieldParams; ++p) combo_->addItem(ToQt(NickNameText(params, p)));
   // A parameter outside 0..15 (from edited settings) selects nothing and is kept unless changed.
   combo_->setCurrentIndex(currentParam >= 0 && currentParam < kFieldParams ? currentParam : -1);
   label->setBuddy(combo_);

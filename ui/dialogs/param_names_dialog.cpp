@@ -92,15 +92,15 @@ ParamNamesDialog::ParamNamesDialog(const ParamNameSettings& names, const EepPara
 void ParamNamesDialog::Refill() {
   const QSignalBlocker quiet(choice_);
   choice_->clear();
-  for (const std::string& n : model_.Names.ParamName) choice_->addItem(Qs(n));
+  for (const std::string& n : model_.Names.ParamName) choice_->addItem(ToQt(n));
   choice_->setCurrentIndex(model_.Sel);
 }
 
 void ParamNamesDialog::Show() {
-  nick_->setText(Qs(model_.NickText(params_)));
-  index_->setText(Qs(model_.IndexText()));
-  kind_->setText(Qs(model_.KindText()));
-  name_->setText(Qs(model_.NameText()));
+  nick_->setText(ToQt(model_.NickText(params_)));
+  index_->setText(ToQt(model_.IndexText()));
+  kind_->setText(ToQt(model_.KindText()));
+  name_->setText(ToQt(model_.NameText()));
 }
 
 }  // namespace kolvat

@@ -26,7 +26,7 @@ ViewParamsDialog::ViewParamsDialog(const PanelFieldSettings& fields, const Param
   setWindowTitle(QStringLiteral("Установка выводимых параметров"));
 
   QStringList entries;
-  for (const std::string& e : ViewParamEntries(names, params)) entries << Qs(e);
+  for (const std::string& e : ViewParamEntries(names, params)) entries << ToQt(e);
   auto* grid = new QGridLayout;
   for (std::size_t k = 0; k < boxes_.size(); ++k) {
     QComboBox* box = WithId(new QComboBox(this), kBoxIds[k]);
@@ -35,7 +35,7 @@ ViewParamsDialog::ViewParamsDialog(const PanelFieldSettings& fields, const Param
     box->setMaxVisibleItems(16);
     box->addItems(entries);
     box->setCurrentIndex(ViewParamEntryOf(fields.ViewParamsNum[k]));
-    auto* label = new QLabel(Qs(Format("Параметр %d", static_cast<int>(k + 1))), this);
+    auto* label = new QLabel(ToQt(Format("Параметр %d", static_cast<int>(k + 1))), this);
     label->setBuddy(box);
     grid->addWidget(label, static_cast<int>(k), 0);
     grid->addWidget(box, static_cast<int>(k), 1);

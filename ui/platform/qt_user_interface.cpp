@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/text/format.h"
+#include "ui/platform/qt_convert.h"
 
 namespace kolvat {
 
@@ -18,7 +19,6 @@ namespace {
 
 const QString kBoxTitle = QStringLiteral("Kolvat1");
 
-QString ToQt(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 QString QtPatterns(std::string_view pattern) {
   QStringList out;
@@ -120,14 +120,10 @@ std::optional<std::string> QtUserInterface::ChooseOpenFile(std::string_view titl
 }
 
 std::optional<std::uint32_t> QtUserInterface::ChooseColour(std::uint32_t initial) {
-  const QColor start(static_cast<int>(initial & 0xFF), static_cast<int>((initial >> 8) & 0xFF),
-                     static_cast<int>((initial >> 16) & 0xFF));
-  QColorDialog dialog(start, parent_);
+  QColorDialog dialog(ToQColor(initial), parent_);
   dialog.setOption(QColorDialog::DontUseNativeDialog);
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-  const QColor c = dialog.selectedColor();
-  return static_cast<std::uint32_t>(c.red()) | static_cast<std::uint32_t>(c.green()) << 8 |
-         static_cast<std::uint32_t>(c.blue()) << 16;
+  return FromQColor(dialog.selectedColor());
 }
 
 void QtUserInterface::SetMainTitle(std::string_view title) {

@@ -33,7 +33,7 @@ AlarmSignalDialog::AlarmSignalDialog(int i, CKolvatDoc& doc, QWidget* parent)
   setModal(true);
   const EepParams& params = doc_.Params;
   RegimData regim = doc_.WorkRegim;
-  setWindowTitle(Qs(AlarmSignalCaption(i, params)));
+  setWindowTitle(ToQt(AlarmSignalCaption(i, params)));
 
   auto* grid = new QGridLayout;
   grid->setHorizontalSpacing(12);
@@ -53,7 +53,7 @@ AlarmSignalDialog::AlarmSignalDialog(int i, CKolvatDoc& doc, QWidget* parent)
     edit->setMaxLength(static_cast<int>(kEditTextLimit));
     if (hasLevel_) {
       levels_[b] = ShowLevel(blocks[b]->Levels[static_cast<std::size_t>(i)], ScaleOfCtrlParam(i, params));
-      edit->setText(Qs(levels_[b].text));
+      edit->setText(ToQt(levels_[b].text));
     }
     edit->setVisible(hasLevel_);
     levelEdits_[b] = edit;

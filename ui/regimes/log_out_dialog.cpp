@@ -39,11 +39,11 @@ LogOutDialog::LogOutDialog(CKolvatDoc& doc, QWidget* parent)
   auto* groups = new QGridLayout;
   for (int j = 0; j < kLogOutputs; ++j) {
     for (int level = 0; level < 2; ++level) {
-      levelNames_[j][level] = Qs(LogOutLevelNameText(doc_.Params, j, level));
+      levelNames_[j][level] = ToQt(LogOutLevelNameText(doc_.Params, j, level));
     }
     auto* group = new QGroupBox(QStringLiteral("Лог выход %1").arg(j), this);
     auto* nick = ValueStatic(kIds[j].nick, group);
-    nick->setText(Qs(LogOutNick(doc_.Params, j)));
+    nick->setText(ToQt(LogOutNick(doc_.Params, j)));
     levels_[j] = ValueStatic(kIds[j].level, group);
     levelNameLabels_[j] = ValueStatic(kIds[j].levelName, group);
     auto* upDown = WithId(new UpDownControl(group), kIds[j].upDown);

@@ -44,23 +44,23 @@ PwmPidDialog::PwmPidDialog(int r, CKolvatDoc& doc, QWidget* parent)
   setValue_ = ShowLevel(shownPid_.SetValue, ScaleOfQuickPidInput(input, params));
   coefficientTexts_ = {ShownCoefficient(shownPid_.Kp), ShownCoefficient(shownPid_.Ki), ShownCoefficient(shownPid_.Kd)};
 
-  setWindowTitle(Qs(PwmPidCaption(r, params)));
+  setWindowTitle(ToQt(PwmPidCaption(r, params)));
 
-  auto* pidGroup = WithId(new QGroupBox(Qs(PidGroupCaption(r)), this), 1315);
+  auto* pidGroup = WithId(new QGroupBox(ToQt(PidGroupCaption(r)), this), 1315);
   input_ = WithId(new QComboBox(pidGroup), 1188);
   input_->setEditable(true);
   input_->setInsertPolicy(QComboBox::NoInsert);
-  for (int p = 0; p < kQuickPidInputs; ++p) input_->addItem(Qs(NickNameText(params, QuickPidInputNickSlot(p))));
+  for (int p = 0; p < kQuickPidInputs; ++p) input_->addItem(ToQt(NickNameText(params, QuickPidInputNickSlot(p))));
   input_->setCurrentIndex(input < kQuickPidInputs ? input : -1);
   setValueEdit_ = Edit(1189, pidGroup);
-  setValueEdit_->setText(Qs(setValue_.text));
+  setValueEdit_->setText(ToQt(setValue_.text));
   auto* pidForm = new QFormLayout(pidGroup);
   pidForm->addRow(QStringLiteral("Входн.Парам."), input_);
   pidForm->addRow(QStringLiteral("Уставка"), setValueEdit_);
   const char* const coefficientLabels[] = {"Кпроп", "Кинт", "Кдиф"};
   for (std::size_t k = 0; k < coefficientEdits_.size(); ++k) {
     coefficientEdits_[k] = Edit(1190 + static_cast<int>(k), pidGroup);
-    coefficientEdits_[k]->setText(Qs(coefficientTexts_[k]));
+    coefficientEdits_[k]->setText(ToQt(coefficientTexts_[k]));
     pidForm->addRow(QString::fromUtf8(coefficientLabels[k]), coefficientEdits_[k]);
   }
 
@@ -74,9 +74,9 @@ PwmPidDialog::PwmPidDialog(int r, CKolvatDoc& doc, QWidget* parent)
     const auto k = static_cast<std::size_t>(r);
     auto_->setChecked(((regim.PwmAuto >> r) & 1) != 0);
     inverse_->setChecked(((regim.PwmInverse >> r) & 1) != 0);
-    manual_->setText(Qs(ShownPwmManual(regim.PwmManual[k])));
-    set0_->setText(Qs(ShownPwmSetting(regim.PwmSet0[k])));
-    set100_->setText(Qs(ShownPwmSetting(regim.PwmSet100[k])));
+    manual_->setText(ToQt(ShownPwmManual(regim.PwmManual[k])));
+    set0_->setText(ToQt(ShownPwmSetting(regim.PwmSet0[k])));
+    set100_->setText(ToQt(ShownPwmSetting(regim.PwmSet100[k])));
   }
   auto* pwmForm = new QFormLayout(pwmGroup);
   pwmForm->addRow(auto_);

@@ -122,7 +122,7 @@ void ColumnSettingsDialog::Fill() {
     auto* item = new QTreeWidgetItem(list_);
     const std::string* cells[] = {&r.longName, &r.kindCode, &r.nickName, &r.paramText, &r.slotText};
     for (int c = 0; c < 5; ++c) {
-      item->setText(c, Qs(*cells[c]));
+      item->setText(c, ToQt(*cells[c]));
       item->setTextAlignment(c, kListColumns[c].alignment | Qt::AlignVCenter);
     }
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);

@@ -24,6 +24,7 @@
 #include "ui/regimes/log_out_dialog.h"
 #include "ui/regimes/pwm_pid_dialog.h"
 #include "ui/views/panel_pictures.h"
+#include "ui/platform/qt_convert.h"
 
 namespace kolvat {
 
@@ -61,8 +62,6 @@ constexpr const char* kPictureNames[kPanelPictureCount] = {
     "серая", "жёлтая", "зелёная", "красная", "фаза 1", "фаза 2", "фаза 3", "фаза 4"};
 
 QString Id(int id) { return QString::number(id); }
-
-QString ToQt(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 QLabel* Head(const char* text, QWidget* parent) {
   auto* label = new QLabel(QString::fromUtf8(text), parent);

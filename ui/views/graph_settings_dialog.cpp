@@ -18,6 +18,8 @@
 #include "core/platform/user_interface.h"
 #include "core/text/format.h"
 #include "core/text/parse.h"
+#include "ui/dialogs/dialog_parts.h"
+#include "ui/platform/qt_convert.h"
 
 namespace kolvat {
 
@@ -35,18 +37,6 @@ constexpr int kTextColourId = 1312;
 constexpr int kMaxXId = 1313;
 constexpr int kPenWidths = 5;
 
-template <class W>
-W* WithId(W* w, int id) {
-  w->setObjectName(QString::number(id));
-  return w;
-}
-
-QString ToQt(const std::string& s) { return QString::fromStdString(s); }
-
-QColor ToQColor(Colour c) {
-  return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>((c >> 16) & 0xFF));
-}
-
 int IntFromText(const QString& text) {
   const std::int64_t v = ParseDecimalInt(text.toStdString());
   if (v < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
@@ -57,7 +47,7 @@ int IntFromText(const QString& text) {
 }  // namespace
 
 GraphSettingsDialog::GraphSettingsDialog(const CKolvatDoc& doc, UserInterface& ui, QWidget* parent)
-    : QDialog(parent), doc_(doc), ui_(ui), copy_(CopyGraphSettings(doc)) {
+    : QDialog(parent), doc_(doc), ui_(ui), copy_(CopyGraphSettings(doc.Graphs, doc.SelGraph)) {
   setObjectName(QStringLiteral("147"));
   setWindowTitle(QStringLiteral("Управление графиками"));
 

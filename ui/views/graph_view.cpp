@@ -16,6 +16,7 @@
 #include "core/graph/graph_selector.h"
 #include "core/graph/graph_values.h"
 #include "ui/app/frame_services.h"
+#include "ui/platform/qt_convert.h"
 
 namespace kolvat {
 
@@ -46,7 +47,6 @@ void DrawLabel(QPainter& p, int x, int top, const QString& text) {
 
 }  // namespace
 
-QColor CGView::ToQColor(Colour c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
 
 CGView::CGView(CKolvatDoc& doc, FrameServices& frame, QWidget* parent)
     : QAbstractScrollArea(parent), doc_(doc), frame_(frame) {

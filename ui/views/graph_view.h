@@ -72,7 +72,6 @@ public:
   std::function<void()> OnAutoShiftCleared;
 
   // 0x00BBGGRR as a colour.
-  static QColor ToQColor(Colour c);
   // The polyline through verts in a pen of `width` pixels, straight into the image's pixels.
   static void DrawLine(QImage& image, const std::vector<GraphPixel>& verts, QRgb colour, int width);
   // One 1-px segment, its end pixel left out; the part outside the image is skipped.

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "core/doc/kolvat_doc.h"
+#include "core/doc/settings_store.h"
+#include "core/doc/table_settings.h"
 #include "core/graph/graph_settings_edit.h"
 #include "tests/support/doc_fixture.h"
 
@@ -39,9 +41,9 @@ TEST(GraphSettingsEdit, EachChangedItemCountsOnce) {
     SCOPED_TRACE(c.name);
     DocFixture f;
     CKolvatDoc& doc = f.MakeDoc();
-    GraphSettingsCopy copy = CopyGraphSettings(doc);
+    GraphSettingsCopy copy = CopyGraphSettings(doc.Graphs, doc.SelGraph);
     c.change(copy);
-    EXPECT_EQ(CountChangedGraphItems(copy, doc), c.items);
+    EXPECT_EQ(CountChangedGraphItems(copy, doc.Graphs), c.items);
   }
 }
 
@@ -50,10 +52,11 @@ TEST(GraphSettingsEdit, ApplyAsksOnlyWhenSomethingChangedAndSavesOnYes) {
   CKolvatDoc& doc = f.MakeDoc();
   std::vector<std::pair<int, int>> selections;
   const auto note = [&selections](int from, int to) { selections.emplace_back(from, to); };
+  const auto remember = [&doc] { RememberSettings(doc, kSaveGraphSettings); };
 
-  GraphSettingsCopy copy = CopyGraphSettings(doc);
+  GraphSettingsCopy copy = CopyGraphSettings(doc.Graphs, doc.SelGraph);
   copy.SelGraph = 3;  // only the active graph: no question
-  EXPECT_EQ(ApplyGraphSettings(doc, copy, note), 0);
+  EXPECT_EQ(ApplyGraphSettings(doc.Graphs, doc.SelGraph, copy, note, remember), 0);
   EXPECT_TRUE(f.ui.questions.empty());
   EXPECT_EQ(doc.SelGraph, 3);
   EXPECT_EQ(selections, (std::vector<std::pair<int, int>>{{0, 3}}));
@@ -61,14 +64,14 @@ TEST(GraphSettingsEdit, ApplyAsksOnlyWhenSomethingChangedAndSavesOnYes) {
   copy.MaxNumPnt = 5000;
   copy.GraphColors[2] = 0x00FF00;
   f.ui.answers.push_back(Answer::No);
-  EXPECT_EQ(ApplyGraphSettings(doc, copy, note), 2);
+  EXPECT_EQ(ApplyGraphSettings(doc.Graphs, doc.SelGraph, copy, note, remember), 2);
   EXPECT_EQ(doc.Graphs.MaxNumPnt, 5000);
   EXPECT_EQ(doc.Graphs.GraphColors[2], 0x00FF00u);
   EXPECT_TRUE(f.settings.values.empty());
 
   copy.PenWidth[0] = 4;
   f.ui.answers.push_back(Answer::Yes);
-  EXPECT_EQ(ApplyGraphSettings(doc, copy, note), 1);
+  EXPECT_EQ(ApplyGraphSettings(doc.Graphs, doc.SelGraph, copy, note, remember), 1);
   EXPECT_EQ(f.ui.questions, (std::vector<std::string>{"Запомнить в реестре?", "Запомнить в реестре?"}));
   EXPECT_EQ(std::get<std::int32_t>(f.settings.values["Settings/PenWidth[00]"]), 4);
   EXPECT_EQ(std::get<std::int32_t>(f.settings.values["Settings/MaxNumPnt"]), 5000);

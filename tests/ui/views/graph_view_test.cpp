@@ -16,6 +16,7 @@
 #include "core/graph/graph_polyline.h"
 #include "tests/support/doc_fixture.h"
 #include "ui/app/frame_services.h"
+#include "ui/platform/qt_convert.h"
 #include "ui/views/graph_view.h"
 
 using kolvat::CGView;
@@ -94,7 +95,7 @@ struct ViewRig : kolvat::test::DocFixture {
   }
   QRgb At(int x, int y) const { return view->Canvas().pixel(x, y); }
   int Count(Colour c) const {
-    const QRgb rgb = CGView::ToQColor(c).rgb();
+    const QRgb rgb = kolvat::ToQColor(c).rgb();
     int count = 0;
     const QImage& img = view->Canvas();
     for (int y = 0; y < img.height(); ++y)
@@ -103,7 +104,7 @@ struct ViewRig : kolvat::test::DocFixture {
   }
   // Rows in which most pixels are the grid colour: the horizontal grid lines.
   std::vector<int> GridRows() const {
-    const QRgb rgb = CGView::ToQColor(kGrid).rgb();
+    const QRgb rgb = kolvat::ToQColor(kGrid).rgb();
     std::vector<int> rows;
     const QImage& img = view->Canvas();
     for (int y = 0; y < img.height(); ++y) {
@@ -115,7 +116,7 @@ struct ViewRig : kolvat::test::DocFixture {
   }
   int X(std::int64_t i) const { return static_cast<int>(static_cast<double>(i) * view->PlotWidth() / 1000.0); }
   static int Y(double v) { return static_cast<int>(kCy - v * kCy / 100.0); }
-  QRgb Rgb(Colour c) const { return CGView::ToQColor(c).rgb(); }
+  QRgb Rgb(Colour c) const { return kolvat::ToQColor(c).rgb(); }
 };
 
 }  // namespace
