@@ -20,9 +20,80 @@ void ValueExtremes::Merge(const ValueExtremes& later) {
   if (nanAt < 0) nanAt = later.nanAt;
 }
 
+namespace {
+
+using Packed = BlockExtremes::Packed;
+
+// v's single-precision twin, when v has one exactly (values beyond the float range have none).
+bool AsFloat(double v, float& f) {
+  if (!(std::fabs(v) <= std::numeric_limits<float>::max()) && !std::isinf(v)) return false;
+  f = static_cast<float>(v);
+  return static_cast<double>(f) == v;
+}
+
+ValueExtremes Unpack(const Packed& p, std::int64_t base) {
+  ValueExtremes e;
+  if (p.flags & BlockExtremes::kHasNumber) {
+    e.low = p.low, e.lowAt = base + p.lowOff;
+    e.high = p.high, e.highAt = base + p.highOff;
+  }
+  if (p.flags & BlockExtremes::kHasNan) e.nanAt = base + p.nanOff;
+  return e;
+}
+
+Packed Pack(const ValueExtremes& e, std::int64_t base, bool exact) {
+  Packed p;
+  float low = 0.0f, high = 0.0f;
+  if (!exact || (e.lowAt >= 0 && !(AsFloat(e.low, low) && AsFloat(e.high, high)))) {
+    p.flags = BlockExtremes::kInexact;
+    return p;
+  }
+  if (e.lowAt >= 0) {
+    p.flags |= BlockExtremes::kHasNumber;
+    p.low = low, p.lowOff = static_cast<std::uint16_t>(e.lowAt - base);
+    p.high = high, p.highOff = static_cast<std::uint16_t>(e.highAt - base);
+  }
+  if (e.nanAt >= 0) p.flags |= BlockExtremes::kHasNan, p.nanOff = static_cast<std::uint16_t>(e.nanAt - base);
+  return p;
+}
+
+constexpr int kFanoutBits = 4;
+static_assert(BlockExtremes::kFanout == 1 << kFanoutBits);
+// Positions within the largest block must fit a Packed offset.
+static_assert(kFanoutBits * BlockExtremes::kLevels <= 16);
+
+constexpr int ShiftOf(int level) { return kFanoutBits * (level + 1); }
+
+}  // namespace
+
 void BlockExtremes::Clear() {
-  blocks_.clear();
+  for (std::vector<Packed>& level : levels_) level.clear();
   size_ = 0;
+}
+
+std::size_t BlockExtremes::BytesHeld() const {
+  std::size_t bytes = 0;
+  for (const std::vector<Packed>& level : levels_) bytes += level.capacity() * sizeof(Packed);
+  return bytes;
+}
+
+Packed BlockExtremes::Build(const ValueAt& value, int level, std::int64_t j) const {
+  const std::int64_t base = j << ShiftOf(level);
+  ValueExtremes e;
+  bool exact = true;
+  if (level == 0) {
+    const std::int64_t end = std::min(base + kFanout, size_);
+    for (std::int64_t i = base; i < end; ++i) e.Add(value(i), i);
+  } else {
+    const std::vector<Packed>& below = levels_[static_cast<std::size_t>(level - 1)];
+    const std::int64_t end = std::min((j + 1) * kFanout, static_cast<std::int64_t>(below.size()));
+    for (std::int64_t c = j * kFanout; c < end; ++c) {
+      const Packed& child = below[static_cast<std::size_t>(c)];
+      exact = exact && !(child.flags & kInexact);
+      e.Merge(Unpack(child, c << ShiftOf(level - 1)));
+    }
+  }
+  return Pack(e, base, exact);
 }
 
 void BlockExtremes::Update(const ValueAt& value, std::int64_t n, int key) {
@@ -31,27 +102,42 @@ void BlockExtremes::Update(const ValueAt& value, std::int64_t n, int key) {
     key_ = key;
   }
   if (n <= size_) return;
-  // The last block may have been partial: read it again from its start.
-  std::int64_t i = size_ / kBlock * kBlock;
-  if (i < size_) blocks_.pop_back();
-  for (; i < n; i += kBlock) {
-    ValueExtremes e;
-    for (std::int64_t k = i; k < std::min(i + kBlock, n); ++k) e.Add(value(k), k);
-    blocks_.push_back(e);
-  }
+  const std::int64_t old = size_;
   size_ = n;
+  // The blocks that held the last, partial points are built again with the new ones.
+  for (int k = 0; k < kLevels; ++k) {
+    std::vector<Packed>& blocks = levels_[static_cast<std::size_t>(k)];
+    const std::int64_t count = ((n - 1) >> ShiftOf(k)) + 1;
+    blocks.resize(static_cast<std::size_t>(count));
+    for (std::int64_t j = old >> ShiftOf(k); j < count; ++j) blocks[static_cast<std::size_t>(j)] = Build(value, k, j);
+  }
 }
 
 ValueExtremes BlockExtremes::Of(const ValueAt& value, std::int64_t a, std::int64_t b) const {
   ValueExtremes e;
-  // Whole blocks lie from the first boundary at or after a to the last boundary at or before
-  // min(b, Size()).
-  const std::int64_t wholeFrom = std::min((a + kBlock - 1) / kBlock * kBlock, b);
-  const std::int64_t wholeTo = std::max(std::min(b, size_) / kBlock * kBlock, wholeFrom);
-  for (std::int64_t k = a; k < wholeFrom; ++k) e.Add(value(k), k);
-  for (std::int64_t blk = wholeFrom / kBlock; blk < wholeTo / kBlock; ++blk)
-    e.Merge(blocks_[static_cast<std::size_t>(blk)]);
-  for (std::int64_t k = wholeTo; k < b; ++k) e.Add(value(k), k);
+  std::int64_t i = std::max<std::int64_t>(a, 0);
+  // Left to right, the largest whole block that starts at i and ends by b; else the point.
+  while (i < b) {
+    int level = kLevels - 1;
+    for (; level >= 0; --level) {
+      const int shift = ShiftOf(level);
+      if ((i & ((std::int64_t{1} << shift) - 1)) != 0 || i >= size_) continue;
+      const std::int64_t end = std::min(i + (std::int64_t{1} << shift), size_);
+      const Packed& p = levels_[static_cast<std::size_t>(level)][static_cast<std::size_t>(i >> shift)];
+      if (end > b || (p.flags & kInexact)) continue;
+      e.Merge(Unpack(p, i));
+      i = end;
+      break;
+    }
+    if (level >= 0) continue;
+    // The points up to the next block boundary: read first, compared after, so that the reads
+    // of a stretch far from the cache overlap instead of waiting on each comparison.
+    const std::int64_t runEnd = std::min(b, (i + kFanout) & ~(kFanout - 1));
+    double run[kFanout];
+    for (std::int64_t k = i; k < runEnd; ++k) run[k - i] = value(k);
+    for (std::int64_t k = i; k < runEnd; ++k) e.Add(run[k - i], k);
+    i = runEnd;
+  }
   return e;
 }
 

@@ -1,14 +1,16 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <vector>
 
 #include "core/graph/graph_pixels.h"
 
-// The lowest and highest value of every block of a graph's points, so that the extremes of a
-// stretch of points cost its blocks and not its points: a full pass and AutoScaleY over a long
-// history then read a few points per pixel column instead of all of them.
+// The lowest and highest value of every block of a graph's points, at several block sizes, so
+// that the extremes of a stretch of points cost a few blocks and a few points at its ends and
+// not all of its points: a full pass and AutoScaleY over a long history then read about as
+// many points per pixel column as over a short one.
 namespace kolvat {
 
 // Extremes of a stretch of points. Values that are not numbers take no part in low and high;
@@ -26,12 +28,13 @@ struct ValueExtremes {
   void Merge(const ValueExtremes& later);
 };
 
-// Extremes of every block of kBlock points of one graph's values. The graph view keeps one per
-// graph and calls Update before each pass; only the points that arrived since (and the last,
-// partial block) are read again.
+// The extremes of one graph's values in blocks of 16, 256, 4096 and 65536 points. The graph
+// view keeps one per graph and calls Update before each pass; only the points that arrived
+// since (and the blocks that held the last, partial ones) are read again.
 class BlockExtremes {
 public:
-  static constexpr std::int64_t kBlock = 64;
+  static constexpr int kLevels = 4;
+  static constexpr std::int64_t kFanout = 16;
 
   // Brings the blocks up to n points of value. key names what value reads (the graph's
   // parameter): a new key, or fewer points than before (the history was cleared), starts over.
@@ -39,12 +42,36 @@ public:
   void Clear();
   std::int64_t Size() const { return size_; }
 
-  // Extremes of points a .. b - 1; whole blocks inside Size() are taken from the blocks, the
-  // rest is read from value.
+  // Extremes of points a .. b - 1: the largest blocks that fit are taken whole, the points
+  // at the ends (and beyond Size()) are read from value.
   ValueExtremes Of(const ValueAt& value, std::int64_t a, std::int64_t b) const;
 
+  // Bytes held for the blocks, for the memory figure.
+  std::size_t BytesHeld() const;
+
+  // A block's extremes in 16 bytes, positions counted from the block's start. The history's
+  // values are single precision, so they keep their exact value here; a block whose lowest or
+  // highest value is not is marked inexact and read from its smaller blocks or points instead.
+  struct Packed {
+    float low = 0.0f;
+    float high = 0.0f;
+    std::uint16_t lowOff = 0;
+    std::uint16_t highOff = 0;
+    std::uint16_t nanOff = 0;
+    std::uint16_t flags = 0;  // kHasNumber, kHasNan, kInexact
+  };
+  static constexpr std::uint16_t kHasNumber = 1, kHasNan = 2, kInexact = 4;
+
 private:
-  std::vector<ValueExtremes> blocks_;
+  static constexpr std::int64_t BlockPoints(int level) {
+    std::int64_t s = kFanout;
+    for (int k = 0; k < level; ++k) s *= kFanout;
+    return s;
+  }
+  // Block j of level k: from its points (level 0) or from the blocks below it.
+  Packed Build(const ValueAt& value, int level, std::int64_t j) const;
+
+  std::array<std::vector<Packed>, kLevels> levels_;
   std::int64_t size_ = 0;
   int key_ = 0;
 };

@@ -40,11 +40,11 @@ TEST(GraphBlockExtremes, StretchesGiveWhatAScanInOrderGives) {
   const ValueAt value = [&v](std::int64_t i) { return v[static_cast<std::size_t>(i)]; };
   BlockExtremes grown;
   // Grown point by point in uneven steps, as ticks and passes alternate.
-  for (std::int64_t n : {1, 2, 63, 64, 65, 127, 300, 700}) grown.Update(value, n, 3);
+  for (std::int64_t n : {1, 2, 15, 16, 17, 255, 256, 300, 700}) grown.Update(value, n, 3);
   BlockExtremes fresh;
   fresh.Update(value, 700, 3);
   const std::pair<std::int64_t, std::int64_t> ranges[] = {
-      {0, 700}, {0, 1}, {5, 6}, {0, 64}, {64, 128}, {63, 65}, {10, 60}, {1, 699}, {130, 640}, {600, 1000}, {700, 1000}, {42, 42},
+      {0, 700}, {0, 1}, {5, 6}, {0, 16}, {16, 32}, {15, 17}, {10, 60}, {1, 699}, {130, 640}, {600, 1000}, {700, 1000}, {42, 42},
   };
   for (const auto& [a, b] : ranges) {
     SCOPED_TRACE(testing::Message() << a << " .. " << b);
@@ -62,6 +62,29 @@ TEST(GraphBlockExtremes, StretchesGiveWhatAScanInOrderGives) {
   grown.Update(otherValue, 100, 4);
   EXPECT_EQ(grown.Size(), 100);
   EXPECT_TRUE(Same(grown.Of(otherValue, 0, 100), Scan(other, 0, 100)));
+}
+
+TEST(GraphBlockExtremes, EveryBlockSizeAndValuesBeyondSinglePrecision) {
+  // Long enough for the largest blocks (65536 points); in the second set some values have no
+  // exact single-precision twin, so their blocks are read from smaller blocks or points.
+  std::vector<double> exact = Bumpy(70001);
+  std::vector<double> finer = exact;
+  for (std::size_t i = 0; i < finer.size(); i += 997) finer[i] = 0.1 * static_cast<double>(i % 7) + 1e-9;
+  finer[40000] = 1e300;
+  for (const std::vector<double>* v : {&exact, &finer}) {
+    const ValueAt value = [v](std::int64_t i) { return (*v)[static_cast<std::size_t>(i)]; };
+    BlockExtremes blocks;
+    blocks.Update(value, 70000, 1);
+    blocks.Update(value, 70001, 1);
+    const std::pair<std::int64_t, std::int64_t> ranges[] = {
+        {0, 70001}, {0, 65536}, {1, 65537}, {4095, 69633}, {255, 4353}, {65535, 65537}, {39990, 40010}, {3, 70000},
+    };
+    for (const auto& [a, b] : ranges) {
+      SCOPED_TRACE(testing::Message() << (v == &exact ? "exact " : "finer ") << a << " .. " << b);
+      const ValueExtremes got = blocks.Of(value, a, b);
+      EXPECT_TRUE(Same(got, Scan(*v, a, b))) << testing::PrintToString(got);
+    }
+  }
 }
 
 }  // namespace

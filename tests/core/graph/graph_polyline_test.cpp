@@ -41,7 +41,8 @@ std::map<int, std::pair<int, int>> ColumnExtents(const std::vector<GraphPixel>& 
   return cover;
 }
 
-// A random walk with spikes far above and below the plot, and a few values that are not numbers.
+// A random walk with spikes far above and below the plot, and a few values that are not numbers;
+// single precision, as the history holds them.
 std::vector<double> SpikyWalk(std::size_t n, unsigned seed) {
   std::mt19937 rng(seed);
   std::normal_distribution<double> step(0.0, 0.4);
@@ -51,7 +52,7 @@ std::vector<double> SpikyWalk(std::size_t n, unsigned seed) {
   for (double& value : v) {
     x += step(rng);
     const int s = spike(rng);
-    value = s == 0 ? x + 400.0 : s == 1 ? x - 400.0 : s == 2 ? 1e30 : x;
+    value = static_cast<float>(s == 0 ? x + 400.0 : s == 1 ? x - 400.0 : s == 2 ? 1e30 : x);
   }
   v[n / 3] = std::nan("");
   return v;
