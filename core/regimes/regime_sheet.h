@@ -1,0 +1,63 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "core/regimes/regime_pages.h"
+
+// The regime settings sheet: eight regime tabs, each with its working copy of the regime and six
+// sub-pages with their page copies. The document's regime record is what the controller's
+// memory holds; leaving a tab with changes asks, writes, and for the running regime asks again.
+namespace kolvat {
+
+class CKolvatDoc;
+
+inline constexpr int kRegimeTabs = 8;
+inline constexpr const char* kRegimeSheetTitle = "Установки параметров режимов работы";
+
+// Reads the current data, the working regime, the parameter block and the eight stored regimes
+// into the document, in that order, in the busy frame; the first failure is told ("Error
+// ReadEepRegimData" ...) and ends the reads, keeping what was read before it. True when every
+// read succeeded and the sheet may open.
+bool ReadRegimeSheetData(CKolvatDoc& doc);
+
+// "Режим 0" ... "Режим 7".
+std::string RegimeTabCaption(int n);
+
+// One regime tab.
+class RegimePage {
+public:
+  RegimePage(CKolvatDoc& doc, int n);
+
+  int Number() const { return n_; }
+  const RegimData& Working() const { return working_; }
+  SubPage& Page(int k) { return *pages_[static_cast<std::size_t>(k)]; }
+  // The tab was written to the controller with the working regime asked about too.
+  bool Modified() const { return modified_; }
+
+  // The tab becomes current: working copy <- the document's record, every page copy <- its
+  // block. Changes not written are dropped here.
+  void Activate();
+  // Sub-page k becomes current: page copy <- its block; the controls to show.
+  PageControls ActivatePage(int k);
+  // Leaving sub-page k with its controls as they stand: read them; on a difference ask, Yes
+  // keeping them in the working copy. False (Cancel) keeps the sub-page current.
+  bool LeavePage(int k, const PageControls& controls);
+  // "Применить" of sub-page k: read, and keep without a question.
+  void ApplyPage(int k, const PageControls& controls);
+  // Leaving the tab (another tab, OK or Apply): each sub-page that has controls (controlsOf
+  // gives nothing for one never shown) is left in turn, then the working copy is compared
+  // with the document; the write questions follow. False keeps the tab current.
+  bool Leave(const std::function<std::optional<PageControls>(int)>& controlsOf);
+
+private:
+  CKolvatDoc& doc_;
+  int n_;
+  RegimData working_;
+  std::array<std::unique_ptr<SubPage>, kSubPageCount> pages_;
+  bool modified_ = false;
+};
+
+}  // namespace kolvat
