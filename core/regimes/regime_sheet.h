@@ -34,8 +34,9 @@ public:
   int Number() const { return n_; }
   const RegimData& Working() const { return working_; }
   SubPage& Page(int k) { return *pages_[static_cast<std::size_t>(k)]; }
-  // The tab was written to the controller with the working regime asked about too.
+  // Written to the controller since the sheet's Apply last took it (the Apply button's state).
   bool Modified() const { return modified_; }
+  void ClearModified() { modified_ = false; }
 
   // The tab becomes current: working copy <- the document's record, every page copy <- its
   // block. Changes not written are dropped here.

@@ -27,7 +27,10 @@
 #include "core/graph/graph_selector.h"
 #include "core/graph/graph_settings_edit.h"
 #include "core/platform/user_interface.h"
+#include "core/regimes/adc_calibration.h"
+#include "core/regimes/regime_sheet.h"
 #include "ui/app/command_table.h"
+#include "ui/dialogs/adc_calibration_dialog.h"
 #include "ui/dialogs/model_states_dialog.h"
 #include "ui/dialogs/param_names_dialog.h"
 #include "ui/dialogs/port_settings_dialog.h"
@@ -36,6 +39,7 @@
 #include "ui/views/dial_form_view.h"
 #include "ui/views/graph_settings_dialog.h"
 #include "ui/views/graph_view.h"
+#include "ui/regimes/regime_sheet_dialog.h"
 #include "ui/res/command_icons.h"
 #include "ui/views/table_view.h"
 #include "ui/platform/qt_convert.h"
@@ -257,6 +261,8 @@ void CMainFrame::HandleFrameCommands() {
   Handle(kNamesSettings, [this] { EditParamNames(); });
   Handle(kColumnSettings, [this] { EditTableColumns(); });
   Handle(kViewParamsSettings, [this] { EditViewParams(); });
+  Handle(kRegimeSettings, [this] { EditRegimes(); });
+  Handle(kAdcSettings, [this] { EditAdcCalibration(); });
   Handle(kResetData, [this] { ResetHistory(); });
   Handle(kKeepEndVisible, [this] { doc_.KeepEndVisible = doc_.KeepEndVisible ? 0 : 1; });
   Handle(kMonitoring, [this] { ToggleMonitoring(); });
@@ -343,6 +349,23 @@ void CMainFrame::EditViewParams() {
   doc_.Panel = dialog.Result();
   panel_->ShowNicknames(doc_.Params);
   RememberSettings(doc_, kSaveViewParams);
+}
+
+void CMainFrame::EditRegimes() {
+  if (!ReadRegimeSheetData(doc_)) return;
+  {
+    RegimeSheetDialog sheet(doc_, this);
+    sheet.exec();
+  }
+  ui_.SetIdleStatus();
+  panel_->ShowNicknames(doc_.Params);
+}
+
+void CMainFrame::EditAdcCalibration() {
+  if (!MayEditAdcCalibration(doc_)) return;
+  AdcCalibrationDialog dialog(doc_, this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  WriteAdcCalibration(doc_);
 }
 
 void CMainFrame::OnTimer() {

@@ -98,6 +98,8 @@ private:
   void EditParamNames();
   void EditTableColumns();
   void EditViewParams();
+  void EditRegimes();
+  void EditAdcCalibration();
   void FocusPane(int step);
   void ShowDocumentStatus();
 

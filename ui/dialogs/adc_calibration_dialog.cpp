@@ -1,0 +1,50 @@
+#include "ui/dialogs/adc_calibration_dialog.h"
+
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/doc/kolvat_doc.h"
+#include "core/regimes/adc_calibration.h"
+#include "core/text/parse.h"
+#include "ui/dialogs/control_states.h"
+#include "ui/dialogs/dialog_parts.h"
+
+namespace kolvat {
+
+AdcCalibrationDialog::AdcCalibrationDialog(CKolvatDoc& doc, QWidget* parent) : QDialog(parent), doc_(doc) {
+  setObjectName(QStringLiteral("142"));
+  setWindowTitle(QStringLiteral("Установка параметров АЦП"));
+  setModal(true);
+  auto* grid = new QGridLayout;
+  for (int k = 0; k < 4; ++k) {
+    const AdcChannelIds& ids = kAdcChannelIds[static_cast<std::size_t>(k)];
+    auto* group = new QGroupBox(QStringLiteral("АЦП %1").arg(k), this);
+    auto* form = new QFormLayout(group);
+    form->addRow(WithId(new QLabel(QStringLiteral("--"), group), ids.nick));
+    auto* offset = WithId(new QLineEdit(group), ids.offset);
+    offset->setMaxLength(static_cast<int>(kShortTextLimit));
+    auto* mult = WithId(new QLineEdit(group), ids.mult);
+    mult->setMaxLength(static_cast<int>(kValueTextLimit));
+    form->addRow(QStringLiteral("Смещение (целое)"), offset);
+    form->addRow(QStringLiteral("Множитель (дробное)"), mult);
+    grid->addWidget(group, k / 2, k % 2);
+  }
+  shown_ = ShowAdcCalibration(doc_.Params);
+  ShowControls(this, shown_);
+
+  const OkCancelButtons buttons = MakeOkCancel(this);
+  connect(buttons.ok, &QPushButton::clicked, this, [this] {
+    ReadAdcCalibration(ReadControls(this), shown_, doc_.Params);
+    accept();
+  });
+  auto* column = new QVBoxLayout(this);
+  column->addLayout(grid);
+  column->addLayout(buttons.row);
+}
+
+}  // namespace kolvat
