@@ -287,7 +287,7 @@ private slots:
   // Commands of later views and dialogs, printing and editing wait disabled; the rest work.
   void disabledUntilTheirViewsExist() {
     TestApp t;
-    const int disabled[] = {57607, 57609, 57643, 57635, 57634, 57637, 32777, 32792, 57616};
+    const int disabled[] = {57607, 57609, 57643, 57635, 57634, 57637, 57616};
     for (int id : disabled) QVERIFY2(!t.Frame().Action(id)->isEnabled(), qPrintable(QString::number(id)));
     for (const kolvat::Command& c : kolvat::Commands()) {
       if (std::find(std::begin(disabled), std::end(disabled), c.id) != std::end(disabled)) continue;

@@ -1,0 +1,392 @@
+#include <QtTest>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <string>
+#include <vector>
+
+#include "core/link/controller_model.h"
+#include "core/regimes/adc_calibration.h"
+#include "core/regimes/regime_sheet.h"
+#include "tests/support/doc_fixture.h"
+#include "tests/support/ui_controls.h"
+#include "ui/dialogs/adc_calibration_dialog.h"
+#include "ui/regimes/guarded_tabs.h"
+#include "ui/regimes/regime_sheet_dialog.h"
+#include "ui/regimes/up_down_control.h"
+
+using kolvat::AdcCal;
+using kolvat::ControllerModel;
+using kolvat::EepParams;
+using kolvat::LinkOp;
+using kolvat::RegimData;
+using kolvat::RegimePageWidget;
+using kolvat::RegimeSheetDialog;
+using kolvat::test::Control;
+using Answer = kolvat::UserInterface::Answer;
+
+namespace {
+
+enum Tab { kAlarms, kSignals, kPwm, kPid, kTransitions, kLogicOutputs };
+
+// The built-in controller with calibrations that differ per channel, working in regime 2, and
+// the sheet opened over it as command 32777 opens it.
+struct SheetRig {
+  kolvat::test::DocFixture fixture;
+  kolvat::CKolvatDoc& doc = fixture.MakeDoc();
+  ControllerModel& model = fixture.model;
+  kolvat::test::FakeUi& ui = fixture.ui;
+  std::unique_ptr<RegimeSheetDialog> sheet;
+
+  SheetRig() {
+    EepParams params = kolvat::FactoryEepParams();
+    params.Adc = {AdcCal{100, 0.5f}, AdcCal{7, 0.0f}, AdcCal{0, 0.25f}, AdcCal{512, 0.25f}};
+    model.WriteParamData(params);
+    model.WriteWorkParamData(kolvat::kWorkSetRegime, 2);
+  }
+  void Open() {
+    QVERIFY(kolvat::ReadRegimeSheetData(doc));
+    sheet = std::make_unique<RegimeSheetDialog>(doc);
+    sheet->show();
+  }
+  RegimePageWidget* Regime(int n) { return static_cast<RegimePageWidget*>(sheet->Tabs()->Page(n)); }
+  // Sub-page k of the current regime, made current.
+  QWidget* Sub(int k) {
+    RegimePageWidget* regime = Regime(sheet->Tabs()->Current());
+    regime->Tabs()->RequestIndex(k);
+    return regime->Tabs()->Page(k);
+  }
+  int CurrentSub() { return Regime(sheet->Tabs()->Current())->Tabs()->Current(); }
+  const RegimData& Working(int n) { return sheet->Model(n).Working(); }
+};
+
+void Type(QWidget* page, int id, const char* text) { Control<QLineEdit>(*page, id)->setText(QString::fromUtf8(text)); }
+QString Text(QWidget* page, int id) { return Control<QLineEdit>(*page, id)->text(); }
+void Apply(QWidget* page, int id = 1133) { Control<QPushButton>(*page, id)->click(); }
+
+#define QCOMPARE_RECORD(actual, expected) QVERIFY(kolvat::SameBytes((actual), (expected)))
+
+}  // namespace
+
+class RegimeSheetTest : public QObject {
+  Q_OBJECT
+private slots:
+  void alarmLevelsAreReadAndShownInTheirUnits() {
+    SheetRig r;
+    r.Open();
+    QWidget* page = r.Sub(kAlarms);
+    struct Case {
+      int row, id;
+      const char* typed;
+      std::int16_t stored;
+      const char* shown;
+    } cases[] = {
+        {0, 1000, "85.55", 1368, "    85.5"},   {1, 1004, "-10.03", -160, "     -10"},
+        {2, 1005, "3000", -17536, "   -1096"},  {3, 1006, "letters", 0, "       0"},
+        {8, 1011, "10", 120, "      10"},       // offset 100, multiplier 0.5
+        {9, 1012, "55", 7, "       0"},         // multiplier 0: the offset itself
+    };
+    for (const Case& c : cases) Type(page, c.id, c.typed);
+    Control<QCheckBox>(*page, 1026)->setChecked(true);  // "Разрешение" of ЛогВход2
+    Apply(page);
+    r.Sub(kSignals);
+    page = r.Sub(kAlarms);
+    for (const Case& c : cases) {
+      QCOMPARE(r.Working(0).AvarStr.Levels[static_cast<std::size_t>(c.row)], c.stored);
+      QCOMPARE(Text(page, c.id), QString::fromUtf8(c.shown));
+    }
+    QCOMPARE(r.Working(0).AvarStr.Enb & 0x4000, 0x4000);
+    Control<QCheckBox>(*page, 1026)->setChecked(false);
+    Apply(page);
+    QCOMPARE(r.Working(0).AvarStr.Enb & 0x4000, 0);
+    QCOMPARE(Control<QLabel>(*page, 1076)->text(), QStringLiteral("Тб"));
+    QVERIFY(r.ui.questions.empty());
+  }
+
+  void pwmFieldsKeepTheirLowBits() {
+    SheetRig r;
+    r.Open();
+    QWidget* page = r.Sub(kPwm);
+    QCOMPARE(Control<QGroupBox>(*page, 1116)->title(), QStringLiteral("ШИМ1-1 \"Мб\""));
+    Type(page, 1094, "300");
+    Type(page, 1099, "-1");
+    Type(page, 1102, "70000");
+    Type(page, 1125, "12.7");
+    Control<QCheckBox>(*page, 1120)->setChecked(true);  // "Авто/Ручн" of ШИМ2-3
+    Apply(page);
+    const RegimData& w = r.Working(0);
+    QCOMPARE(int{w.PwmManual[0]}, 44);
+    QCOMPARE(int{w.PwmManual[1]}, 255);
+    QCOMPARE(int{w.PwmPeriod[0]}, 4464);
+    QCOMPARE(int{w.PwmPeriod[1]}, 12);
+    QCOMPARE(w.PwmAuto & 0x10, 0x10);
+    page = r.Sub(kPid);
+    page = r.Sub(kPwm);
+    QCOMPARE(Text(page, 1094), QStringLiteral("44"));
+    QCOMPARE(Text(page, 1102), QStringLiteral("4464"));
+  }
+
+  void pidInputsSetValuesAndCoefficients() {
+    SheetRig r;
+    RegimData regim = r.model.StoredRegim(0);
+    regim.Pid[0] = {0x83, 1368, 1.0f, 0.0f, 0.0f};
+    regim.Pid[2] = {0x0C, 40, 0.123456f, 0.0f, 0.0f};  // input 12: the quick edit's first difference
+    r.model.WriteEepRegimData(0, regim);
+    r.Open();
+    QWidget* page = r.Sub(kPid);
+    QCOMPARE(Control<QComboBox>(*page, 1102)->currentIndex(), 3);
+    QCOMPARE(Control<QComboBox>(*page, 1102)->count(), 12);
+    QCOMPARE(Text(page, 1096), QStringLiteral("    85.5"));
+    QCOMPARE(Control<QComboBox>(*page, 1138)->currentIndex(), -1);
+    QCOMPARE(Text(page, 1110), QStringLiteral("     2.5"));  // sixteenths, no calibration
+    Control<QComboBox>(*page, 1137)->setCurrentIndex(10);     // ADC 2: offset 0, multiplier 0.25
+    Type(page, 1103, "5");
+    Type(page, 1104, "1e-3");
+    Apply(page, 1142);
+    const RegimData& w = r.Working(0);
+    QCOMPARE(int{w.Pid[0].InpParNum}, 3);
+    QCOMPARE(w.Pid[0].SetValue, std::int16_t{1368});  // "85.5" left as shown keeps 85.5
+    QCOMPARE(int{w.Pid[1].InpParNum}, 10);
+    QCOMPARE(w.Pid[1].SetValue, std::int16_t{20});
+    QCOMPARE(w.Pid[1].Kp, 0.001f);
+    QCOMPARE(int{w.Pid[2].InpParNum}, 0x0C);
+    QCOMPARE(w.Pid[2].Kp, 0.123456f);  // shown as 0.1235, left as shown
+    page = r.Sub(kPwm);
+    page = r.Sub(kPid);
+    QCOMPARE(Text(page, 1103), QStringLiteral("       5"));
+    QCOMPARE(Text(page, 1104), QStringLiteral("   0.001"));
+  }
+
+  void transitionConditions() {
+    SheetRig r;
+    RegimData regim = r.model.StoredRegim(0);
+    regim.CondFlags = 0xFC;
+    regim.NextReg = 0xF9;
+    r.model.WriteEepRegimData(0, regim);
+    r.Open();
+    QWidget* page = r.Sub(kTransitions);
+    QCOMPARE(Text(page, 1103), QStringLiteral("9"));
+    QCOMPARE(Text(page, 1107), QStringLiteral("15"));
+    QCOMPARE(Control<QComboBox>(*page, 1106)->count(), 21);
+    QCOMPARE(Control<QComboBox>(*page, 1106)->itemText(20), QStringLiteral("Вр"));
+    Type(page, 1103, "17");
+    Type(page, 1107, "xyz");
+    Control<QComboBox>(*page, 1106)->setCurrentIndex(2);
+    Type(page, 1104, "<=");
+    Type(page, 1105, "85.5");
+    Control<QComboBox>(*page, 1110)->setCurrentIndex(20);
+    Type(page, 1108, "");
+    Type(page, 1109, "300");
+    Apply(page);
+    const RegimData& w = r.Working(0);
+    QCOMPARE(int{w.NextReg}, 0x01);
+    QCOMPARE(int{w.CondFlags}, 0xFD);  // bits 2..7 untouched
+    QCOMPARE(w.NextRegim0_ParVal, std::int16_t{1368});
+    QCOMPARE(w.NextRegim1_ParVal, std::int16_t{300});
+    page = r.Sub(kLogicOutputs);
+    page = r.Sub(kTransitions);
+    QCOMPARE(Text(page, 1108), QStringLiteral(">"));
+    QCOMPARE(Text(page, 1109), QStringLiteral("     300"));
+
+    // ADC channel 3 (parameter 11): offset 512, multiplier 0.25; then 0.1 through the model.
+    Control<QComboBox>(*page, 1106)->setCurrentIndex(11);
+    Type(page, 1105, "20");
+    Apply(page);
+    QCOMPARE(r.Working(0).NextRegim0_ParVal, std::int16_t{592});
+    r.doc.Params.Adc[3].Mult = 0.1f;
+    Type(page, 1105, "20");
+    Control<QComboBox>(*page, 1106)->setCurrentIndex(12);
+    Control<QComboBox>(*page, 1106)->setCurrentIndex(11);
+    Apply(page);
+    QCOMPARE(r.Working(0).NextRegim0_ParVal, std::int16_t{711});
+  }
+
+  void logicOutputLevelsToggle() {
+    SheetRig r;
+    r.Open();
+    QWidget* page = r.Sub(kLogicOutputs);
+    auto* upDown = Control<kolvat::UpDownControl>(*page, 1122);
+    const QString before = Control<QLabel>(*page, 1118)->text();
+    upDown->UpButton()->click();
+    QCOMPARE(Control<QLabel>(*page, 1124)->text(), QStringLiteral("1"));
+    QVERIFY(Control<QLabel>(*page, 1118)->text() != before);
+    upDown->DownButton()->click();
+    QCOMPARE(Control<QLabel>(*page, 1124)->text(), QStringLiteral("0"));
+    QCOMPARE(Control<QLabel>(*page, 1118)->text(), before);
+    r.Sub(kAlarms);
+    QVERIFY(r.ui.questions.empty());  // two clicks leave the byte as it was
+    page = r.Sub(kLogicOutputs);
+    Control<kolvat::UpDownControl>(*page, 1122)->UpButton()->click();
+    r.ui.answers = {Answer::Yes};
+    r.Sub(kAlarms);
+    QCOMPARE(r.ui.questions.back(), std::string("Данные Лог Выходов режима 0 были изменены.\nЗапомнить изменения?"));
+    QCOMPARE(int{r.Working(0).LogOutData}, 0x04);
+  }
+
+  void untouchedSheetAsksAndWritesNothing() {
+    SheetRig r;
+    RegimData regim = r.model.StoredRegim(0);
+    regim.AvarStr.Levels[0] = 1602;  // 100.125 degrees shows as 100.1
+    regim.Pid[0].Kp = 0.123456f;
+    r.model.WriteEepRegimData(0, regim);
+    r.Open();
+    for (int k = 0; k < 6; ++k) r.Sub(k);
+    r.sheet->Tabs()->RequestIndex(3);
+    Control<QPushButton>(*r.sheet, 1)->click();
+    QVERIFY(r.ui.questions.empty());
+    QCOMPARE_RECORD(r.model.StoredRegim(0), regim);
+  }
+
+  void pageQuestionThenRegimeQuestion() {
+    SheetRig r;
+    r.Open();
+    QWidget* page = r.Sub(kAlarms);
+    Type(page, 1000, "50");
+    r.ui.answers = {Answer::Cancel};
+    r.Sub(kPwm);
+    QCOMPARE(r.CurrentSub(), int{kAlarms});
+    QCOMPARE(r.ui.questions, std::vector<std::string>{"Данные аварий или сигналов\nрежима 0 были изменены.\nЗапомнить изменения?"});
+    r.ui.answers = {Answer::No};
+    r.Sub(kPwm);
+    QCOMPARE(r.CurrentSub(), int{kPwm});
+    QCOMPARE(r.Working(0).AvarStr.Levels[0], r.doc.Regims[0].AvarStr.Levels[0]);
+    // Leaving the regime asks the alarm page again (its edit still holds 50), then the regime.
+    r.ui.questions.clear();
+    r.ui.answers = {Answer::Yes, Answer::No};
+    QVERIFY(r.sheet->Tabs()->RequestIndex(1));
+    QCOMPARE(r.ui.questions, (std::vector<std::string>{"Данные аварий или сигналов\nрежима 0 были изменены.\nЗапомнить изменения?",
+                                                      "Данные режима 0 были изменены.\nЗаписать в блок?"}));
+    QCOMPARE(r.model.StoredRegim(0).AvarStr.Levels[0], r.doc.Regims[0].AvarStr.Levels[0]);
+    QVERIFY(r.doc.Regims[0].AvarStr.Levels[0] != 800);
+    // Coming back shows the document's values again, on each sub-page as it is shown.
+    r.ui.questions.clear();
+    QVERIFY(r.sheet->Tabs()->RequestIndex(0));
+    QCOMPARE_RECORD(r.Working(0), r.doc.Regims[0]);
+    QCOMPARE(Text(r.Sub(kAlarms), 1000), QStringLiteral("       0"));
+    QVERIFY(r.ui.questions.empty());
+  }
+
+  void appliedChangeAsksOnlyTheRegimeAndWritesIt() {
+    SheetRig r;
+    r.Open();
+    QWidget* page = r.Sub(kPwm);
+    Type(page, 1094, "30");
+    Apply(page);
+    r.ui.answers = {Answer::Yes};
+    QVERIFY(r.sheet->Tabs()->RequestIndex(4));
+    QCOMPARE(r.ui.questions, std::vector<std::string>{"Данные режима 0 были изменены.\nЗаписать в блок?"});
+    QCOMPARE(int{r.model.StoredRegim(0).PwmManual[0]}, 30);
+    QCOMPARE_RECORD(r.doc.Regims[0], r.model.StoredRegim(0));
+    QVERIFY(Control<QPushButton>(*r.sheet, 12321)->isEnabled());
+    QCOMPARE(r.ui.statusTexts.back(), std::string(kolvat::kIdleStatusText));
+  }
+
+  void theWorkingRegimeAsksASecondQuestion() {
+    for (const Answer second : {Answer::Yes, Answer::No}) {
+      SheetRig r;
+      r.Open();
+      r.sheet->Tabs()->RequestIndex(2);
+      QWidget* page = r.Sub(kPwm);
+      Type(page, 1094, "31");
+      Apply(page);
+      const RegimData workingBefore = r.model.WorkingRegim();
+      r.ui.answers = {Answer::Yes, second};
+      Control<QPushButton>(*r.sheet, 1)->click();
+      QCOMPARE(r.ui.questions.size(), std::size_t{2});
+      QCOMPARE(r.ui.questions[1], std::string("Режим 2 является рабочим.\nЗаписать его в данные текущего режима?"));
+      QCOMPARE(int{r.model.StoredRegim(2).PwmManual[0]}, 31);
+      if (second == Answer::Yes) {
+        QCOMPARE(int{r.model.WorkingRegim().PwmManual[0]}, 31);
+        QCOMPARE_RECORD(r.doc.WorkRegim, r.model.WorkingRegim());
+      } else {
+        QCOMPARE_RECORD(r.model.WorkingRegim(), workingBefore);
+      }
+      QVERIFY(!r.sheet->isVisible());
+    }
+  }
+
+  void aFailedWriteKeepsTheDocumentAndLeaves() {
+    SheetRig r;
+    r.Open();
+    QWidget* page = r.Sub(kPwm);
+    Type(page, 1094, "77");
+    Apply(page);
+    r.model.FailOperation(LinkOp::WriteEepRegimData, ControllerModel::Failure::Once);
+    r.ui.answers = {Answer::Yes};
+    QVERIFY(r.sheet->Tabs()->RequestIndex(1));
+    QCOMPARE(r.ui.messages, std::vector<std::string>{"Ошибка записи в блок"});
+    QCOMPARE(int{r.doc.Regims[0].PwmManual[0]}, 77);
+    QVERIFY(r.model.StoredRegim(0).PwmManual[0] != 77);
+    // The document holds the new values, so coming back and leaving asks nothing more.
+    r.ui.questions.clear();
+    QVERIFY(r.sheet->Tabs()->RequestIndex(0));
+    QVERIFY(r.sheet->Tabs()->RequestIndex(1));
+    QVERIFY(r.ui.questions.empty());
+  }
+
+  void cancelClosesSilently() {
+    SheetRig r;
+    r.Open();
+    QWidget* page = r.Sub(kAlarms);
+    Type(page, 1000, "50");
+    Control<QPushButton>(*r.sheet, 2)->click();
+    QVERIFY(!r.sheet->isVisible());
+    QVERIFY(r.ui.questions.empty());
+  }
+
+  void aReadFailureShowsNoSheet() {
+    SheetRig r;
+    RegimData changed = r.model.StoredRegim(4);
+    changed.PwmManual[0] = 99;
+    r.model.WriteEepRegimData(4, changed);
+    r.model.WriteEepRegimData(5, changed);
+    r.model.FailOperationAfter(LinkOp::ReadEepRegimData, 5);
+    QVERIFY(!kolvat::ReadRegimeSheetData(r.doc));
+    QCOMPARE(r.ui.messages, std::vector<std::string>{"Error ReadEepRegimData"});
+    QCOMPARE_RECORD(r.doc.Regims[4], changed);
+    QVERIFY(!kolvat::SameBytes(r.doc.Regims[5], changed));
+  }
+
+  void adcCalibrationDialog() {
+    kolvat::test::LoggedDocFixture f;
+    kolvat::CKolvatDoc& doc = *f.doc;
+    doc.Params.Adc = {AdcCal{1, 0.123456f}, AdcCal{-3, 1.0f}, AdcCal{0, 2.0f}, AdcCal{0, 3.0f}};
+    {
+      kolvat::AdcCalibrationDialog d(doc);
+      QCOMPARE(Text(&d, 1209), QStringLiteral("    1"));
+      QCOMPARE(Text(&d, 1210), QStringLiteral("  0.1235"));
+      QCOMPARE(Control<QLabel>(d, 1211)->text(), QStringLiteral("Дб"));
+      Type(&d, 1212, "70000");
+      Type(&d, 1215, "12abc");
+      Type(&d, 1218, "-5");
+      Type(&d, 1213, "0,5");
+      Type(&d, 1216, "2.5e-1");
+      Control<QPushButton>(d, 1)->click();
+    }
+    const std::array<AdcCal, 4> expected = {AdcCal{1, 0.123456f}, AdcCal{4464, 0.0f}, AdcCal{12, 0.25f}, AdcCal{-5, 3.0f}};
+    for (std::size_t k = 0; k < 4; ++k) {
+      QCOMPARE(doc.Params.Adc[k].Offset, expected[k].Offset);
+      QCOMPARE(doc.Params.Adc[k].Mult, expected[k].Mult);
+    }
+    kolvat::WriteAdcCalibration(doc);
+    QCOMPARE(f.model.ReadEepParams(doc.Params), 1);
+    f.model.FailOperation(LinkOp::WriteParamData, ControllerModel::Failure::Once);
+    kolvat::WriteAdcCalibration(doc);
+    QCOMPARE(f.Entries(), (std::vector<std::string>{"Запись параметров в блок",
+                                                    "Запись параметров в блок Ошибка при записи параметров в блок"}));
+    QCOMPARE(f.ui.messages, std::vector<std::string>{"Ошибка записи в блок"});
+
+    doc.ParamsValid = 0;
+    QVERIFY(!kolvat::MayEditAdcCalibration(doc));
+    QCOMPARE(f.ui.messages.back(), std::string("Структура параметров не была инициализирована"));
+  }
+};
+
+QTEST_MAIN(RegimeSheetTest)
+#include "regime_sheet_test.moc"
