@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The includes of core/ run one way: platform and text at the bottom, then link, then doc, then
 # graph and regimes. A folder may include itself and the folders listed for it, and no Qt.
+# Graph and regimes take the records they need as arguments, never the whole document.
 set -euo pipefail
 core=${1:?usage: core_layers_test.sh path/to/core}
 
@@ -30,6 +31,14 @@ while IFS= read -r file; do
       *) echo "$file: core/$layer must not include $included"; status=1 ;;
     esac
   done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\(core\/[^"]*\)".*/\1/p' "$file")
+  case $layer in
+    graph | regimes)
+      if grep -Eq '^[[:space:]]*#[[:space:]]*include[[:space:]]*"core/doc/kolvat_doc\.h"' "$file"; then
+        echo "$file: core/$layer must not include the whole document"
+        status=1
+      fi
+      ;;
+  esac
   if grep -Eq '^[[:space:]]*#[[:space:]]*include[[:space:]]*<Q' "$file"; then
     echo "$file: core/ must not include Qt"
     status=1

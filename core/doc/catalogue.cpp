@@ -30,6 +30,17 @@ constexpr std::array<const char*, kParamCount> kDefaultNames{
 
 float Bit(unsigned byte, int s) { return ((byte >> s) & 1u) ? 1.0f : 0.0f; }
 
+// The kind of every index, looked up at once: point values are read millions of times a pass.
+constexpr std::array<std::uint8_t, kParamCount> kKindOfIndex = [] {
+  std::array<std::uint8_t, kParamCount> kinds{};
+  for (std::size_t k = 0; k < kKinds.size(); ++k)
+    for (int i = kKinds[k].first; i < kKinds[k].first + kKinds[k].count; ++i)
+      kinds[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(k);
+  return kinds;
+}();
+
+}  // namespace
+
 // The measured values of the point made of a record; a record's catalogue values are those of
 // this point, so the kind formulas exist only in PointValue. Every 1/16-degree reading is exact
 // in a float, so temperature differences come out as the record's own difference would.
@@ -44,17 +55,6 @@ HistoryPoint MeasuredValues(const CurData& cur, const EepParams& params) {
   p.PwmData = cur.PwmData;
   return p;
 }
-
-// The kind of every index, looked up at once: point values are read millions of times a pass.
-constexpr std::array<std::uint8_t, kParamCount> kKindOfIndex = [] {
-  std::array<std::uint8_t, kParamCount> kinds{};
-  for (std::size_t k = 0; k < kKinds.size(); ++k)
-    for (int i = kKinds[k].first; i < kKinds[k].first + kKinds[k].count; ++i)
-      kinds[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(k);
-  return kinds;
-}();
-
-}  // namespace
 
 const ParamKindInfo& KindInfoOf(int index) {
   // Callers pass valid indices; never read out of the table.

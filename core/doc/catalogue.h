@@ -40,6 +40,9 @@ inline int DefaultParamUse(int index) { return index & 1; }
 float ParamValueFrom(int index, const CurData& cur, const EepParams& params);
 // Value from a history point; -1.0 for an invalid index.
 float PointValue(int index, const HistoryPoint& p);
+// The measured values (temperatures, analogue channels, logic inputs and outputs, PWM outputs)
+// of the point a record makes; the rest of the point is left as it is.
+HistoryPoint MeasuredValues(const CurData& cur, const EepParams& params);
 
 // Display formats.
 inline constexpr const char* kValueFormat = "%8.4g";

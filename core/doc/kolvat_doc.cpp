@@ -93,14 +93,9 @@ void CKolvatDoc::ClearHistory() {
 }
 
 HistoryPoint CKolvatDoc::MakePoint(const CurData& cur) const {
-  HistoryPoint p;
+  HistoryPoint p = MeasuredValues(cur, Params);
   p.Time = TimeCounter;
-  for (int i = 0; i < 8; ++i) p.Temperature[i] = static_cast<float>(TempFromRaw(cur.Term[i]));
-  for (int k = 0; k < 4; ++k) p.Analogue[k] = static_cast<float>(AnalogFromRaw(cur.ADC[k], Params.Adc[k]));
-  p.LogInp = cur.LogInp;
-  p.LogOut = cur.LogOut;
   p.PwmAuto = cur.PwmAuto;
-  p.PwmData = cur.PwmData;
   p.WorkRegNum = cur.WorkRegNum;
   p.WrkStart = cur.WrkStart;
   const std::tm local = clock_.Local(SampleTime);

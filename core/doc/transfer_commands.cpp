@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/doc/kolvat_doc.h"
+#include "core/doc/panel_commands.h"
 #include "core/link/hrd.h"
 #include "core/platform/busy_frame.h"
 #include "core/platform/user_interface.h"
@@ -112,7 +113,9 @@ void TestReadEepParams(HRD& link, UserInterface& ui) {
   ui.MessageBox(link.ReadEepParams(p) ? "ReadEepParams OK" : "Error ReadEepParams");
 }
 
-bool ReadAllFromController(CKolvatDoc& doc) {
+namespace {
+
+bool ReadEveryRecord(CKolvatDoc& doc, const char* operationText) {
   HRD& link = doc.Link();
   std::vector<LinkStep> steps = {
       {[&] { return link.ReadCurData(doc.Current); }, "Error ReadCurData"},
@@ -121,10 +124,18 @@ bool ReadAllFromController(CKolvatDoc& doc) {
   };
   for (std::uint8_t n = 0; n < doc.Regims.size(); ++n)
     steps.push_back({[&doc, &link, n] { return link.ReadEepRegimData(doc.Regims[n], n); }, "Error ReadEepRegimData"});
-  if (!RunInBusyFrame(doc.Ui(), "Чтение всех параметров блока", steps)) return false;
+  return RunInBusyFrame(doc.Ui(), operationText, steps);
+}
+
+}  // namespace
+
+bool ReadAllFromController(CKolvatDoc& doc) {
+  if (!ReadEveryRecord(doc, "Чтение всех параметров блока")) return false;
   doc.CurDataValid = doc.ParamsValid = doc.RegimsValid = doc.WorkRegimValid = 1;
   return true;
 }
+
+bool ReadForRegimeSheet(CKolvatDoc& doc) { return ReadEveryRecord(doc, "Чтение параметров блока"); }
 
 bool ReadCurrentData(CKolvatDoc& doc) {
   HRD& link = doc.Link();
@@ -159,11 +170,14 @@ bool ReadCurrentRegimParams(CKolvatDoc& doc) {
   return true;
 }
 
+bool ParamsReadBefore(CKolvatDoc& doc) {
+  if (doc.ParamsValid) return true;
+  doc.Ui().MessageBox("Структура параметров не была инициализирована");
+  return false;
+}
+
 bool WriteParamsToController(CKolvatDoc& doc) {
-  if (!doc.ParamsValid) {
-    doc.Ui().MessageBox("Структура параметров не была инициализирована");
-    return false;
-  }
+  if (!ParamsReadBefore(doc)) return false;
   HRD& link = doc.Link();
   return RunInBusyFrame(doc.Ui(), "Запись параметров в блок",
                         {{[&] { return link.WriteParamData(doc.Params); }, "Ошибка записи в блок"}});
@@ -177,6 +191,14 @@ bool WriteWorkRegimToController(CKolvatDoc& doc) {
   HRD& link = doc.Link();
   return RunInBusyFrame(doc.Ui(), "Запись режима в блок",
                         {{[&] { return link.WriteCurRegimData(doc.WorkRegim); }, "Ошибка записи в блок"}});
+}
+
+void WriteAdcCalibration(CKolvatDoc& doc) {
+  constexpr CommandTexts kParamsWrite{"Запись параметров в блок", "Ошибка записи в блок",
+                                      " Ошибка при записи параметров в блок"};
+  std::string log = kParamsWrite.status;
+  RunCommandFrame(doc.Ui(), kParamsWrite, log, [&] { return doc.Link().WriteParamData(doc.Params); });
+  doc.LogCommand(log);
 }
 
 }  // namespace kolvat

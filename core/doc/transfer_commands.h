@@ -33,5 +33,13 @@ bool ReadCurrentParams(CKolvatDoc& doc);              // 32788: sets ParamsValid
 bool ReadCurrentRegimParams(CKolvatDoc& doc);         // 32789: sets ParamsValid and WorkRegimValid
 bool WriteParamsToController(CKolvatDoc& doc);        // 32790
 bool WriteWorkRegimToController(CKolvatDoc& doc);     // 32791
+// The regime sheet's reads (32777): every record, as 32786 reads them, but no validity flag
+// changes.
+bool ReadForRegimeSheet(CKolvatDoc& doc);
+
+// Whether the parameter block was read from the controller; when not, says so in a box.
+bool ParamsReadBefore(CKolvatDoc& doc);
+// After the ADC calibration dialog's OK (32792): the parameter block written and logged.
+void WriteAdcCalibration(CKolvatDoc& doc);
 
 }  // namespace kolvat

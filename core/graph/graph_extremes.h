@@ -63,11 +63,6 @@ public:
   static constexpr std::uint16_t kHasNumber = 1, kHasNan = 2, kInexact = 4;
 
 private:
-  static constexpr std::int64_t BlockPoints(int level) {
-    std::int64_t s = kFanout;
-    for (int k = 0; k < level; ++k) s *= kFanout;
-    return s;
-  }
   // Block j of level k: from its points (level 0) or from the blocks below it.
   Packed Build(const ValueAt& value, int level, std::int64_t j) const;
 

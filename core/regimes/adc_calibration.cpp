@@ -4,10 +4,6 @@
 #include <limits>
 #include <string>
 
-#include "core/doc/kolvat_doc.h"
-#include "core/doc/panel_commands.h"
-#include "core/link/hrd.h"
-#include "core/platform/user_interface.h"
 #include "core/regimes/level_conversions.h"
 #include "core/text/format.h"
 #include "core/text/parse.h"
@@ -15,9 +11,6 @@
 namespace kolvat {
 
 namespace {
-
-constexpr CommandTexts kParamsWrite{"Запись параметров в блок", "Ошибка записи в блок",
-                                    " Ошибка при записи параметров в блок"};
 
 const std::string* TextOf(const PageControls& c, int id) {
   const auto it = c.find(id);
@@ -64,18 +57,6 @@ void ReadAdcCalibration(const PageControls& controls, const PageControls& shown,
       if (before == nullptr || *text != *before) cal.Mult = MultFromText(*text);
     }
   }
-}
-
-bool MayEditAdcCalibration(CKolvatDoc& doc) {
-  if (doc.ParamsValid != 0) return true;
-  doc.Ui().MessageBox("Структура параметров не была инициализирована");
-  return false;
-}
-
-void WriteAdcCalibration(CKolvatDoc& doc) {
-  std::string log = kParamsWrite.status;
-  RunCommandFrame(doc.Ui(), kParamsWrite, log, [&] { return doc.Link().WriteParamData(doc.Params); });
-  doc.LogCommand(log);
 }
 
 }  // namespace kolvat

@@ -6,10 +6,8 @@
 #include "core/regimes/regime_pages.h"
 
 // The calibration of the four analogue channels (offset and multiplier in the parameter block)
-// as dialog 142 shows and reads it, and the command that writes it to the controller.
+// as dialog 142 shows and reads it.
 namespace kolvat {
-
-class CKolvatDoc;
 
 struct AdcChannelIds {
   int nick, offset, mult;
@@ -22,10 +20,5 @@ PageControls ShowAdcCalibration(const EepParams& params);
 // (anything else reads as 0). A multiplier text left as shown keeps the stored multiplier,
 // which four digits may not carry.
 void ReadAdcCalibration(const PageControls& controls, const PageControls& shown, EepParams& params);
-
-// Before the dialog: false (and the message) while the parameter block was never read.
-bool MayEditAdcCalibration(CKolvatDoc& doc);
-// After OK: writes the parameter block in the busy frame and logs it.
-void WriteAdcCalibration(CKolvatDoc& doc);
 
 }  // namespace kolvat

@@ -1,7 +1,6 @@
 #include "core/regimes/regime_pages.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "core/regimes/quick_edit_texts.h"
 #include "core/text/format.h"
@@ -25,6 +24,17 @@ std::uint16_t WithBit(std::uint16_t bits, int bit, bool on) {
 }
 
 bool BitOf(unsigned bits, int bit) { return ((bits >> bit) & 1u) != 0; }
+
+// Bytes offset .. offset + size - 1 of a record, as the controller holds them.
+std::ptrdiff_t Start(const RegimBlock& b) { return static_cast<std::ptrdiff_t>(b.offset); }
+std::ptrdiff_t End(const RegimBlock& b) { return static_cast<std::ptrdiff_t>(b.offset + b.size); }
+
+void CopyBlock(const RegimBlock& b, const RegimData& from, RegimData& to) {
+  RegimDataBytes bytes = Encode(to);
+  const RegimDataBytes source = Encode(from);
+  std::copy(source.begin() + Start(b), source.begin() + End(b), bytes.begin() + Start(b));
+  to = DecodeRegimData(bytes);
+}
 
 const ControlState* Find(const PageControls& c, int id) {
   const auto it = c.find(id);
@@ -114,29 +124,14 @@ SubPage::SubPage(SubPageKind kind, const EepParams& params, int regime)
 
 std::string SubPage::Question() const { return Format(Info().question, regime_); }
 
-void SubPage::Load(const RegimData& working) {
-  RegimData copy = copy_;
-  const RegimBlock b = Info().block;
-  RegimDataBytes bytes = Encode(copy);
-  const RegimDataBytes from = Encode(working);
-  std::copy_n(from.begin() + static_cast<std::ptrdiff_t>(b.offset), b.size, bytes.begin() + static_cast<std::ptrdiff_t>(b.offset));
-  copy_ = DecodeRegimData(bytes);
-}
+void SubPage::Load(const RegimData& working) { CopyBlock(Info().block, working, copy_); }
 
-void SubPage::Store(RegimData& working) const {
-  const RegimBlock b = Info().block;
-  RegimDataBytes bytes = Encode(working);
-  const RegimDataBytes from = Encode(copy_);
-  std::copy_n(from.begin() + static_cast<std::ptrdiff_t>(b.offset), b.size, bytes.begin() + static_cast<std::ptrdiff_t>(b.offset));
-  working = DecodeRegimData(bytes);
-}
+void SubPage::Store(RegimData& working) const { CopyBlock(Info().block, copy_, working); }
 
 bool SubPage::SameAs(const RegimData& working) const {
   const RegimBlock b = Info().block;
   const RegimDataBytes mine = Encode(copy_), theirs = Encode(working);
-  return std::equal(mine.begin() + static_cast<std::ptrdiff_t>(b.offset),
-                    mine.begin() + static_cast<std::ptrdiff_t>(b.offset + b.size),
-                    theirs.begin() + static_cast<std::ptrdiff_t>(b.offset));
+  return std::equal(mine.begin() + Start(b), mine.begin() + End(b), theirs.begin() + Start(b));
 }
 
 AvSgStr& SubPage::Block() { return kind_ == SubPageKind::Signals ? copy_.SignalStr : copy_.AvarStr; }

@@ -21,7 +21,6 @@ struct ControlState {
   bool checked = false;
   int index = -1;
   std::vector<std::string> items;
-  bool operator==(const ControlState&) const = default;
 };
 // A page's controls by control id.
 using PageControls = std::map<int, ControlState>;
@@ -98,7 +97,6 @@ class SubPage {
 public:
   SubPage(SubPageKind kind, const EepParams& params, int regime);
 
-  SubPageKind Kind() const { return kind_; }
   const SubPageInfo& Info() const { return InfoOf(kind_); }
   std::string Question() const;
 
@@ -108,7 +106,6 @@ public:
   void Store(RegimData& working) const;
   // The page copy's block and working's, byte for byte.
   bool SameAs(const RegimData& working) const;
-  const RegimData& Copy() const { return copy_; }
 
   // Page copy -> controls (every control the page fills, group captions included).
   PageControls Show();

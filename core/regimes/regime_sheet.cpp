@@ -1,9 +1,7 @@
 #include "core/regimes/regime_sheet.h"
 
 #include <string>
-#include <vector>
 
-#include "core/doc/kolvat_doc.h"
 #include "core/link/hrd.h"
 #include "core/platform/busy_frame.h"
 #include "core/platform/user_interface.h"
@@ -17,29 +15,16 @@ constexpr const char* kWriteError = "Ошибка записи в блок";
 
 }  // namespace
 
-bool ReadRegimeSheetData(CKolvatDoc& doc) {
-  HRD& link = doc.Link();
-  std::vector<LinkStep> steps = {
-      {[&] { return link.ReadCurData(doc.Current); }, "Error ReadCurData"},
-      {[&] { return link.ReadCurRegimData(doc.WorkRegim); }, "Error ReadCurRegimData"},
-      {[&] { return link.ReadEepParams(doc.Params); }, "Error ReadEepParams"},
-  };
-  for (std::size_t n = 0; n < doc.Regims.size(); ++n) {
-    steps.push_back({[&, n] { return link.ReadEepRegimData(doc.Regims[n], static_cast<std::uint8_t>(n)); },
-                     "Error ReadEepRegimData"});
-  }
-  return RunInBusyFrame(doc.Ui(), "Чтение параметров блока", steps);
-}
-
 std::string RegimeTabCaption(int n) { return Format("Режим %d", n); }
 
-RegimePage::RegimePage(CKolvatDoc& doc, int n) : doc_(doc), n_(n), working_(doc.Regims[static_cast<std::size_t>(n)]) {
+RegimePage::RegimePage(const RegimeSheetRecords& records, int n)
+    : records_(records), n_(n), working_(records.stored[static_cast<std::size_t>(n)]) {
   for (int k = 0; k < kSubPageCount; ++k)
-    pages_[static_cast<std::size_t>(k)] = std::make_unique<SubPage>(kSubPageOrder[static_cast<std::size_t>(k)], doc.Params, n);
+    pages_[static_cast<std::size_t>(k)] = std::make_unique<SubPage>(kSubPageOrder[static_cast<std::size_t>(k)], records.params, n);
 }
 
 void RegimePage::Activate() {
-  working_ = doc_.Regims[static_cast<std::size_t>(n_)];
+  working_ = records_.stored[static_cast<std::size_t>(n_)];
   for (const std::unique_ptr<SubPage>& page : pages_) page->Load(working_);
 }
 
@@ -53,7 +38,7 @@ bool RegimePage::LeavePage(int k, const PageControls& controls) {
   SubPage& page = Page(k);
   page.Read(controls);
   if (page.SameAs(working_)) return true;
-  switch (doc_.Ui().Question(page.Question(), UserInterface::Buttons::YesNoCancel)) {
+  switch (records_.ui.Question(page.Question(), UserInterface::Buttons::YesNoCancel)) {
     case UserInterface::Answer::Cancel: return false;
     case UserInterface::Answer::Yes: page.Store(working_); break;
     default: break;  // No: the page copy keeps what was rejected, so leaving the tab asks again
@@ -72,9 +57,9 @@ bool RegimePage::Leave(const std::function<std::optional<PageControls>(int)>& co
     const std::optional<PageControls> controls = controlsOf(k);
     if (controls && !LeavePage(k, *controls)) return false;
   }
-  RegimData& stored = doc_.Regims[static_cast<std::size_t>(n_)];
+  RegimData& stored = records_.stored[static_cast<std::size_t>(n_)];
   if (SameBytes(working_, stored)) return true;
-  UserInterface& ui = doc_.Ui();
+  UserInterface& ui = records_.ui;
   const UserInterface::Answer write =
       ui.Question(Format("Данные режима %d были изменены.\nЗаписать в блок?", n_), UserInterface::Buttons::YesNoCancel);
   if (write == UserInterface::Answer::Cancel) return false;
@@ -83,13 +68,13 @@ bool RegimePage::Leave(const std::function<std::optional<PageControls>(int)>& co
   // A failed write still leaves the new values in the document: the controller may hold them.
   stored = working_;
   RunInBusyFrame(ui, "Запись данных в ПЗУ блока...",
-                 {{[&] { return doc_.Link().WriteEepRegimData(static_cast<std::uint8_t>(n_), stored); }, kWriteError}});
-  if (n_ == doc_.Current.WorkRegNum) {
+                 {{[&] { return records_.link.WriteEepRegimData(static_cast<std::uint8_t>(n_), stored); }, kWriteError}});
+  if (n_ == records_.current.WorkRegNum) {
     const UserInterface::Answer working = ui.Question(
         Format("Режим %d является рабочим.\nЗаписать его в данные текущего режима?", n_), UserInterface::Buttons::YesNo);
     if (working != UserInterface::Answer::Yes) return true;
-    doc_.WorkRegim = working_;
-    RunInBusyFrame(ui, "Запись режима в блок", {{[&] { return doc_.Link().WriteCurRegimData(working_); }, kWriteError}});
+    records_.working = working_;
+    RunInBusyFrame(ui, "Запись режима в блок", {{[&] { return records_.link.WriteCurRegimData(working_); }, kWriteError}});
   }
   modified_ = true;
   return true;

@@ -12,16 +12,21 @@
 // memory holds; leaving a tab with changes asks, writes, and for the running regime asks again.
 namespace kolvat {
 
-class CKolvatDoc;
+class HRD;
+class UserInterface;
 
 inline constexpr int kRegimeTabs = 8;
 inline constexpr const char* kRegimeSheetTitle = "Установки параметров режимов работы";
 
-// Reads the current data, the working regime, the parameter block and the eight stored regimes
-// into the document, in that order, in the busy frame; the first failure is told ("Error
-// ReadEepRegimData" ...) and ends the reads, keeping what was read before it. True when every
-// read succeeded and the sheet may open.
-bool ReadRegimeSheetData(CKolvatDoc& doc);
+// What the sheet edits and talks through: the document lends its records, link and prompts.
+struct RegimeSheetRecords {
+  std::array<RegimData, kRegimeTabs>& stored;  // the controller's stored regimes, as last read or written
+  RegimData& working;                          // the regime the controller runs
+  const EepParams& params;
+  const CurData& current;                      // its WorkRegNum names the running regime
+  HRD& link;
+  UserInterface& ui;
+};
 
 // "Режим 0" ... "Режим 7".
 std::string RegimeTabCaption(int n);
@@ -29,7 +34,7 @@ std::string RegimeTabCaption(int n);
 // One regime tab.
 class RegimePage {
 public:
-  RegimePage(CKolvatDoc& doc, int n);
+  RegimePage(const RegimeSheetRecords& records, int n);
 
   int Number() const { return n_; }
   const RegimData& Working() const { return working_; }
@@ -54,7 +59,7 @@ public:
   bool Leave(const std::function<std::optional<PageControls>(int)>& controlsOf);
 
 private:
-  CKolvatDoc& doc_;
+  RegimeSheetRecords records_;
   int n_;
   RegimData working_;
   std::array<std::unique_ptr<SubPage>, kSubPageCount> pages_;

@@ -27,8 +27,6 @@
 #include "core/graph/graph_selector.h"
 #include "core/graph/graph_settings_edit.h"
 #include "core/platform/user_interface.h"
-#include "core/regimes/adc_calibration.h"
-#include "core/regimes/regime_sheet.h"
 #include "ui/app/command_table.h"
 #include "ui/dialogs/adc_calibration_dialog.h"
 #include "ui/dialogs/model_states_dialog.h"
@@ -352,7 +350,7 @@ void CMainFrame::EditViewParams() {
 }
 
 void CMainFrame::EditRegimes() {
-  if (!ReadRegimeSheetData(doc_)) return;
+  if (!ReadForRegimeSheet(doc_)) return;
   {
     RegimeSheetDialog sheet(doc_, this);
     sheet.exec();
@@ -362,7 +360,7 @@ void CMainFrame::EditRegimes() {
 }
 
 void CMainFrame::EditAdcCalibration() {
-  if (!MayEditAdcCalibration(doc_)) return;
+  if (!ParamsReadBefore(doc_)) return;
   AdcCalibrationDialog dialog(doc_, this);
   if (dialog.exec() != QDialog::Accepted) return;
   WriteAdcCalibration(doc_);

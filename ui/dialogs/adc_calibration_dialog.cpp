@@ -26,12 +26,8 @@ AdcCalibrationDialog::AdcCalibrationDialog(CKolvatDoc& doc, QWidget* parent) : Q
     auto* group = new QGroupBox(QStringLiteral("АЦП %1").arg(k), this);
     auto* form = new QFormLayout(group);
     form->addRow(WithId(new QLabel(QStringLiteral("--"), group), ids.nick));
-    auto* offset = WithId(new QLineEdit(group), ids.offset);
-    offset->setMaxLength(static_cast<int>(kShortTextLimit));
-    auto* mult = WithId(new QLineEdit(group), ids.mult);
-    mult->setMaxLength(static_cast<int>(kValueTextLimit));
-    form->addRow(QStringLiteral("Смещение (целое)"), offset);
-    form->addRow(QStringLiteral("Множитель (дробное)"), mult);
+    form->addRow(QStringLiteral("Смещение (целое)"), LimitedEdit(ids.offset, kShortTextLimit, group));
+    form->addRow(QStringLiteral("Множитель (дробное)"), LimitedEdit(ids.mult, kValueTextLimit, group));
     grid->addWidget(group, k / 2, k % 2);
   }
   shown_ = ShowAdcCalibration(doc_.Params);

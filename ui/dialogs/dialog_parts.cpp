@@ -1,10 +1,25 @@
 #include "ui/dialogs/dialog_parts.h"
 
+#include <QComboBox>
 #include <QDialog>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPushButton>
 
 namespace kolvat {
+
+QLineEdit* LimitedEdit(int id, std::size_t maxChars, QWidget* parent) {
+  auto* edit = WithId(new QLineEdit(parent), id);
+  edit->setMaxLength(static_cast<int>(maxChars));
+  return edit;
+}
+
+QComboBox* EntryCombo(int id, QWidget* parent) {
+  auto* combo = WithId(new QComboBox(parent), id);
+  combo->setEditable(true);
+  combo->setInsertPolicy(QComboBox::NoInsert);
+  return combo;
+}
 
 OkCancelButtons MakeOkCancel(QDialog* dialog) {
   OkCancelButtons b;

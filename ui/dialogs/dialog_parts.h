@@ -3,10 +3,14 @@
 #include <QString>
 #include <QWidget>
 
+#include <cstddef>
+
 #include "ui/platform/qt_convert.h"
 
+class QComboBox;
 class QDialog;
 class QHBoxLayout;
+class QLineEdit;
 class QPushButton;
 
 namespace kolvat {
@@ -17,6 +21,11 @@ W* WithId(W* control, int id) {
   control->setObjectName(QString::number(id));
   return control;
 }
+
+// An edit box that takes at most maxChars characters.
+QLineEdit* LimitedEdit(int id, std::size_t maxChars, QWidget* parent);
+// An editable drop-down list of which only the selected entry counts: typing adds no entry.
+QComboBox* EntryCombo(int id, QWidget* parent);
 
 // The "OK" (id 1, the default button) and "Cancel" (id 2) buttons, right-aligned in one row.
 // Cancel rejects; what OK does is the dialog's.

@@ -49,8 +49,7 @@ AlarmSignalDialog::AlarmSignalDialog(int i, CKolvatDoc& doc, QWidget* parent)
       checks_[b][c] = box;
       grid->addWidget(box, b + 1, c + 1, Qt::AlignCenter);
     }
-    QLineEdit* edit = WithId(new QLineEdit(this), kLevelIds[b]);
-    edit->setMaxLength(static_cast<int>(kEditTextLimit));
+    QLineEdit* edit = LimitedEdit(kLevelIds[b], kEditTextLimit, this);
     if (hasLevel_) {
       levels_[b] = ShowLevel(blocks[b]->Levels[static_cast<std::size_t>(i)], ScaleOfCtrlParam(i, params));
       edit->setText(ToQt(levels_[b].text));

@@ -19,11 +19,7 @@ namespace kolvat {
 
 namespace {
 
-QLineEdit* Edit(int id, QWidget* parent) {
-  auto* e = WithId(new QLineEdit(parent), id);
-  e->setMaxLength(static_cast<int>(kEditTextLimit));
-  return e;
-}
+QLineEdit* Edit(int id, QWidget* parent) { return LimitedEdit(id, kEditTextLimit, parent); }
 
 void SetBit(std::uint8_t& bits, int bit, bool on) {
   const auto mask = static_cast<std::uint8_t>(1u << bit);
@@ -47,9 +43,7 @@ PwmPidDialog::PwmPidDialog(int r, CKolvatDoc& doc, QWidget* parent)
   setWindowTitle(ToQt(PwmPidCaption(r, params)));
 
   auto* pidGroup = WithId(new QGroupBox(ToQt(PidGroupCaption(r)), this), 1315);
-  input_ = WithId(new QComboBox(pidGroup), 1188);
-  input_->setEditable(true);
-  input_->setInsertPolicy(QComboBox::NoInsert);
+  input_ = EntryCombo(1188, pidGroup);
   for (int p = 0; p < kQuickPidInputs; ++p) input_->addItem(ToQt(NickNameText(params, QuickPidInputNickSlot(p))));
   input_->setCurrentIndex(input < kQuickPidInputs ? input : -1);
   setValueEdit_ = Edit(1189, pidGroup);

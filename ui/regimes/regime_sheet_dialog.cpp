@@ -25,17 +25,14 @@ namespace {
 QString Utf8(const char* text) { return QString::fromUtf8(text); }
 
 QLineEdit* Edit(int id, QWidget* parent) {
-  auto* e = WithId(new QLineEdit(parent), id);
-  e->setMaxLength(static_cast<int>(kEditTextLimit));
+  QLineEdit* e = LimitedEdit(id, kEditTextLimit, parent);
   // Wide enough for "%8.4g" and a sign, not the whole page.
   e->setMaximumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("-0.0000e-00")) + 16);
   return e;
 }
 
 QComboBox* ParamCombo(int id, QWidget* parent) {
-  auto* c = WithId(new QComboBox(parent), id);
-  c->setEditable(true);
-  c->setInsertPolicy(QComboBox::NoInsert);
+  QComboBox* c = EntryCombo(id, parent);
   c->setMaxVisibleItems(12);
   return c;
 }
@@ -222,16 +219,13 @@ RegimeSheetDialog::RegimeSheetDialog(CKolvatDoc& doc, QWidget* parent)
   setObjectName(QStringLiteral("RegimeSheet"));
   setWindowTitle(Utf8(kRegimeSheetTitle));
   setModal(true);
+  const RegimeSheetRecords records{doc.Regims, doc.WorkRegim, doc.Params, doc.Current, doc.Link(), doc.Ui()};
   for (int n = 0; n < kRegimeTabs; ++n) {
-    models_[static_cast<std::size_t>(n)] = std::make_unique<RegimePage>(doc, n);
-    tabs_->AddTab(ToQt(RegimeTabCaption(n)), [this, n] {
-      auto* page = new RegimePageWidget(Model(n));
-      pages_[static_cast<std::size_t>(n)] = page;
-      return page;
-    });
+    models_[static_cast<std::size_t>(n)] = std::make_unique<RegimePage>(records, n);
+    tabs_->AddTab(ToQt(RegimeTabCaption(n)), [this, n] { return new RegimePageWidget(Model(n)); });
   }
   tabs_->mayLeave = [this](int, int) { return LeaveCurrent(); };
-  tabs_->activated = [this](int n) { pages_[static_cast<std::size_t>(n)]->Activated(); };
+  tabs_->activated = [this](int n) { RegimeTab(n)->Activated(); };
 
   const OkCancelButtons buttons = MakeOkCancel(this);
   apply_ = WithId(new QPushButton(QStringLiteral("Apply"), this), 12321);
@@ -255,8 +249,10 @@ RegimeSheetDialog::RegimeSheetDialog(CKolvatDoc& doc, QWidget* parent)
 // The pages refer to the models: they go first.
 RegimeSheetDialog::~RegimeSheetDialog() { delete tabs_; }
 
+RegimePageWidget* RegimeSheetDialog::RegimeTab(int n) const { return static_cast<RegimePageWidget*>(tabs_->Page(n)); }
+
 bool RegimeSheetDialog::LeaveCurrent() {
-  RegimePageWidget* page = pages_[static_cast<std::size_t>(tabs_->Current())];
+  RegimePageWidget* page = RegimeTab(tabs_->Current());
   const bool left = page == nullptr || page->Leave();
   UpdateApply();
   return left;

@@ -46,7 +46,7 @@ private:
 };
 
 // Command 32777's sheet, "Установки параметров режимов работы": eight regime tabs, OK, Cancel
-// and Apply. The caller reads the controller first (ReadRegimeSheetData).
+// and Apply. The caller reads the controller first (ReadForRegimeSheet).
 class RegimeSheetDialog : public QDialog {
   Q_OBJECT
 public:
@@ -54,6 +54,8 @@ public:
   ~RegimeSheetDialog() override;
 
   GuardedTabs* Tabs() const { return tabs_; }
+  // Regime tab n, or null while it was never shown.
+  RegimePageWidget* RegimeTab(int n) const;
   RegimePage& Model(int n) { return *models_[static_cast<std::size_t>(n)]; }
 
 private:
@@ -61,7 +63,6 @@ private:
   void UpdateApply();
 
   std::array<std::unique_ptr<RegimePage>, kRegimeTabs> models_;
-  std::array<RegimePageWidget*, kRegimeTabs> pages_{};
   GuardedTabs* tabs_;
   QPushButton* apply_;
 };

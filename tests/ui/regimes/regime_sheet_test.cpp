@@ -8,11 +8,12 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "core/doc/transfer_commands.h"
 #include "core/link/controller_model.h"
-#include "core/regimes/adc_calibration.h"
 #include "core/regimes/regime_sheet.h"
 #include "tests/support/doc_fixture.h"
 #include "tests/support/ui_controls.h"
@@ -51,16 +52,28 @@ struct SheetRig {
     model.WriteWorkParamData(kolvat::kWorkSetRegime, 2);
   }
   void Open() {
-    QVERIFY(kolvat::ReadRegimeSheetData(doc));
+    QVERIFY(kolvat::ReadForRegimeSheet(doc));
     sheet = std::make_unique<RegimeSheetDialog>(doc);
     sheet->show();
   }
-  RegimePageWidget* Regime(int n) { return static_cast<RegimePageWidget*>(sheet->Tabs()->Page(n)); }
+  RegimePageWidget* Regime(int n) { return sheet->RegimeTab(n); }
   // Sub-page k of the current regime, made current.
   QWidget* Sub(int k) {
     RegimePageWidget* regime = Regime(sheet->Tabs()->Current());
     regime->Tabs()->RequestIndex(k);
     return regime->Tabs()->Page(k);
+  }
+  // Sub-page k shown again after another one, so that it shows its page copy afresh.
+  QWidget* Reshow(int k) {
+    Sub((k + 1) % kolvat::kSubPageCount);
+    return Sub(k);
+  }
+  // Stored regime n of the controller, changed before the sheet reads it.
+  RegimData ChangeStored(int n, const std::function<void(RegimData&)>& change) {
+    RegimData regim = model.StoredRegim(n);
+    change(regim);
+    model.WriteEepRegimData(static_cast<std::uint8_t>(n), regim);
+    return regim;
   }
   int CurrentSub() { return Regime(sheet->Tabs()->Current())->Tabs()->Current(); }
   const RegimData& Working(int n) { return sheet->Model(n).Working(); }
@@ -95,8 +108,7 @@ private slots:
     for (const Case& c : cases) Type(page, c.id, c.typed);
     Control<QCheckBox>(*page, 1026)->setChecked(true);  // "Разрешение" of ЛогВход2
     Apply(page);
-    r.Sub(kSignals);
-    page = r.Sub(kAlarms);
+    page = r.Reshow(kAlarms);
     for (const Case& c : cases) {
       QCOMPARE(r.Working(0).AvarStr.Levels[static_cast<std::size_t>(c.row)], c.stored);
       QCOMPARE(Text(page, c.id), QString::fromUtf8(c.shown));
@@ -126,18 +138,17 @@ private slots:
     QCOMPARE(int{w.PwmPeriod[0]}, 4464);
     QCOMPARE(int{w.PwmPeriod[1]}, 12);
     QCOMPARE(w.PwmAuto & 0x10, 0x10);
-    page = r.Sub(kPid);
-    page = r.Sub(kPwm);
+    page = r.Reshow(kPwm);
     QCOMPARE(Text(page, 1094), QStringLiteral("44"));
     QCOMPARE(Text(page, 1102), QStringLiteral("4464"));
   }
 
   void pidInputsSetValuesAndCoefficients() {
     SheetRig r;
-    RegimData regim = r.model.StoredRegim(0);
-    regim.Pid[0] = {0x83, 1368, 1.0f, 0.0f, 0.0f};
-    regim.Pid[2] = {0x0C, 40, 0.123456f, 0.0f, 0.0f};  // input 12: the quick edit's first difference
-    r.model.WriteEepRegimData(0, regim);
+    r.ChangeStored(0, [](RegimData& regim) {
+      regim.Pid[0] = {0x83, 1368, 1.0f, 0.0f, 0.0f};
+      regim.Pid[2] = {0x0C, 40, 0.123456f, 0.0f, 0.0f};  // input 12: the quick edit's first difference
+    });
     r.Open();
     QWidget* page = r.Sub(kPid);
     QCOMPARE(Control<QComboBox>(*page, 1102)->currentIndex(), 3);
@@ -157,18 +168,17 @@ private slots:
     QCOMPARE(w.Pid[1].Kp, 0.001f);
     QCOMPARE(int{w.Pid[2].InpParNum}, 0x0C);
     QCOMPARE(w.Pid[2].Kp, 0.123456f);  // shown as 0.1235, left as shown
-    page = r.Sub(kPwm);
-    page = r.Sub(kPid);
+    page = r.Reshow(kPid);
     QCOMPARE(Text(page, 1103), QStringLiteral("       5"));
     QCOMPARE(Text(page, 1104), QStringLiteral("   0.001"));
   }
 
   void transitionConditions() {
     SheetRig r;
-    RegimData regim = r.model.StoredRegim(0);
-    regim.CondFlags = 0xFC;
-    regim.NextReg = 0xF9;
-    r.model.WriteEepRegimData(0, regim);
+    r.ChangeStored(0, [](RegimData& regim) {
+      regim.CondFlags = 0xFC;
+      regim.NextReg = 0xF9;
+    });
     r.Open();
     QWidget* page = r.Sub(kTransitions);
     QCOMPARE(Text(page, 1103), QStringLiteral("9"));
@@ -189,8 +199,7 @@ private slots:
     QCOMPARE(int{w.CondFlags}, 0xFD);  // bits 2..7 untouched
     QCOMPARE(w.NextRegim0_ParVal, std::int16_t{1368});
     QCOMPARE(w.NextRegim1_ParVal, std::int16_t{300});
-    page = r.Sub(kLogicOutputs);
-    page = r.Sub(kTransitions);
+    page = r.Reshow(kTransitions);
     QCOMPARE(Text(page, 1108), QStringLiteral(">"));
     QCOMPARE(Text(page, 1109), QStringLiteral("     300"));
 
@@ -231,10 +240,10 @@ private slots:
 
   void untouchedSheetAsksAndWritesNothing() {
     SheetRig r;
-    RegimData regim = r.model.StoredRegim(0);
-    regim.AvarStr.Levels[0] = 1602;  // 100.125 degrees shows as 100.1
-    regim.Pid[0].Kp = 0.123456f;
-    r.model.WriteEepRegimData(0, regim);
+    const RegimData regim = r.ChangeStored(0, [](RegimData& changed) {
+      changed.AvarStr.Levels[0] = 1602;  // 100.125 degrees shows as 100.1
+      changed.Pid[0].Kp = 0.123456f;
+    });
     r.Open();
     for (int k = 0; k < 6; ++k) r.Sub(k);
     r.sheet->Tabs()->RequestIndex(3);
@@ -342,12 +351,10 @@ private slots:
 
   void aReadFailureShowsNoSheet() {
     SheetRig r;
-    RegimData changed = r.model.StoredRegim(4);
-    changed.PwmManual[0] = 99;
-    r.model.WriteEepRegimData(4, changed);
+    const RegimData changed = r.ChangeStored(4, [](RegimData& regim) { regim.PwmManual[0] = 99; });
     r.model.WriteEepRegimData(5, changed);
     r.model.FailOperationAfter(LinkOp::ReadEepRegimData, 5);
-    QVERIFY(!kolvat::ReadRegimeSheetData(r.doc));
+    QVERIFY(!kolvat::ReadForRegimeSheet(r.doc));
     QCOMPARE(r.ui.messages, std::vector<std::string>{"Error ReadEepRegimData"});
     QCOMPARE_RECORD(r.doc.Regims[4], changed);
     QVERIFY(!kolvat::SameBytes(r.doc.Regims[5], changed));
@@ -383,7 +390,7 @@ private slots:
     QCOMPARE(f.ui.messages, std::vector<std::string>{"Ошибка записи в блок"});
 
     doc.ParamsValid = 0;
-    QVERIFY(!kolvat::MayEditAdcCalibration(doc));
+    QVERIFY(!kolvat::ParamsReadBefore(doc));
     QCOMPARE(f.ui.messages.back(), std::string("Структура параметров не была инициализирована"));
   }
 };
