@@ -8,6 +8,8 @@
 
 #include "ui/app/command_line.h"
 #include "ui/app/kolvat_app.h"
+#include "ui/app/main_frame.h"
+#include "ui/app/quit_signals.h"
 
 namespace {
 
@@ -41,5 +43,9 @@ int main(int argc, char* argv[]) {
     qtApp.installTranslator(&qtTexts);
   kolvat::CKolvatApp app;
   if (!app.Start(request.file)) return 1;
+  // A logout, a shutdown or Ctrl+C closes the program as its close box does: the data file and
+  // the command log end with their last whole line, and the port is closed.
+  kolvat::QuitSignals quitSignals;
+  QObject::connect(&quitSignals, &kolvat::QuitSignals::Quit, &qtApp, [&app] { kolvat::CloseForSignal(app.Frame()); });
   return qtApp.exec();
 }

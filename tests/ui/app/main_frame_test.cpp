@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMenuBar>
 #include <QSplitter>
 #include <QStatusBar>
@@ -21,6 +22,7 @@
 #include <QToolBar>
 
 #include <array>
+#include <csignal>
 #include <functional>
 #include <memory>
 #include <string>
@@ -36,6 +38,7 @@
 #include "ui/app/command_table.h"
 #include "ui/app/kolvat_app.h"
 #include "ui/app/main_frame.h"
+#include "ui/app/quit_signals.h"
 #include "ui/platform/qt_settings_backend.h"
 #include "ui/views/dial_form_view.h"
 #include "ui/views/graph_view.h"
@@ -548,6 +551,50 @@ private slots:
     QCOMPARE(kolvat::ReadArguments({"--", "-a.txt"}).file, std::string("-a.txt"));
     QCOMPARE(kolvat::ReadArguments({"-x"}).action, StartAction::Refuse);
     QCOMPARE(kolvat::ReadArguments({"a.txt", "b.txt"}).action, StartAction::Refuse);
+  }
+
+  // SIGTERM, SIGINT and SIGHUP close the program as its close box does, a box left open over
+  // it included; the data file and the command log end with whole lines.
+  void quitSignalsCloseLikeTheCloseBox() {
+    for (const int signalNumber : {SIGTERM, SIGINT, SIGHUP}) {
+      TestApp t;
+      const QString log = t.dir.filePath(QStringLiteral("log.txt"));
+      const QString data = t.dir.filePath(QStringLiteral("data.txt"));
+      t.ui->fileChoices = {log.toStdString(), data.toStdString()};
+      t.Trigger(32799);
+      QVERIFY(t.Doc().SwitchRecording(true));
+      t.Trigger(32798);
+      for (int i = 0; i < 3; ++i) t.Tick();
+      const auto read = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+      };
+      const QByteArray dataBefore = read(data), logBefore = read(log);
+      QVERIFY(dataBefore.count("\r\n") >= 4);  // a heading and three points at least
+      t.Frame().show();
+      kolvat::QuitSignals quitSignals;
+      QSignalSpy quits(&quitSignals, &kolvat::QuitSignals::Quit);
+      QObject::connect(&quitSignals, &kolvat::QuitSignals::Quit, &t.Frame(),
+                       [&t] { kolvat::CloseForSignal(t.Frame()); });
+      // A question with no Cancel button ignores its close box: it is put away all the same.
+      auto* box = new QMessageBox(QMessageBox::Question, QStringLiteral("Kolvat1"), QStringLiteral("?"),
+                                  QMessageBox::Yes | QMessageBox::No, &t.Frame());
+      QTimer::singleShot(0, [signalNumber] { std::raise(signalNumber); });
+      QTimer::singleShot(5000, box, [box] { box->done(-1); });  // a test that failed ends anyway
+      QVERIFY(box->exec() != -1);  // put away by the signal, not by the time limit
+      QCOMPARE(quits.size(), 1);
+      QCOMPARE(quits.at(0).at(0).toInt(), signalNumber);
+      QVERIFY(!t.Frame().isVisible());
+      t.app.reset();  // the program ends
+
+      // Everything written before stays, and whatever the closing adds is whole lines.
+      const std::pair<QString, QByteArray> files[] = {{data, dataBefore}, {log, logBefore}};
+      for (const auto& [path, before] : files) {
+        const QByteArray after = read(path);
+        QVERIFY2(after.startsWith(before), qPrintable(path));
+        QVERIFY2(after.endsWith("\r\n"), qPrintable(path));
+      }
+    }
   }
 
   // "Уст.Колонок": after OK the question, the columns, and the history and table cleared with
