@@ -147,7 +147,8 @@ public:
   // --- Settings store
   // 1 when no key was missing. Missing keys take their defaults.
   int LoadSettings();
-  // 1 when every write succeeded.
+  // 1 when every write succeeded; otherwise the user is told (kSettingsWriteError) and the
+  // program goes on with the settings it holds.
   int SaveSettings(unsigned mask);
 
   HRD& Link() const { return link_; }

@@ -271,6 +271,7 @@ int CKolvatDoc::SaveSettings(unsigned mask) {
     }
   }
   if (!settings_.Flush()) ++failed;
+  if (failed != 0) ui_.MessageBox(kSettingsWriteError);
   return failed == 0 ? 1 : 0;
 }
 

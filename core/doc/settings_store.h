@@ -9,6 +9,9 @@ namespace kolvat {
 
 inline constexpr const char* kSettingsSection = "Settings";
 
+// Told when the settings could not all be written (a file that is read-only or on a full disk).
+inline constexpr const char* kSettingsWriteError = "Ошибка записи настроек: они не сохранены";
+
 // Group bits of SaveSettings.
 enum SettingsMask : unsigned {
   kMaskParamName = 0x0001,

@@ -1,5 +1,7 @@
 #include "core/doc/text_file.h"
 
+#include <unistd.h>
+
 #include "core/text/cp1251.h"
 
 namespace kolvat {
@@ -8,7 +10,13 @@ bool TextFile::Open(const std::string& path, Mode mode) {
   Close();
   // Binary mode: the line ends are made here, the same on every platform.
   file_ = std::fopen(path.c_str(), mode == Mode::Truncate ? "w+b" : "a+b");
-  return file_ != nullptr;
+  if (file_ == nullptr) return false;
+  // Unbuffered: a failed write leaves no bytes behind in a buffer to reach the file later.
+  std::setvbuf(file_, nullptr, _IONBF, 0);
+  std::fseek(file_, 0, SEEK_END);
+  length_ = std::ftell(file_);
+  if (length_ < 0) length_ = 0;
+  return true;
 }
 
 bool TextFile::Write(std::string_view utf8) {
@@ -19,9 +27,14 @@ bool TextFile::Write(std::string_view utf8) {
     bytes += c;
   }
   const bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file_) == bytes.size();
-  // A full disk often shows only here, when the buffered bytes reach the device.
-  const bool flushed = std::fflush(file_) == 0;
-  return written && flushed;
+  if (written && std::fflush(file_) == 0) {
+    length_ += static_cast<long>(bytes.size());
+    return true;
+  }
+  // Part of it may have reached the file: cut back to the last whole write.
+  std::clearerr(file_);
+  if (::ftruncate(::fileno(file_), length_) == 0) std::fseek(file_, length_, SEEK_SET);
+  return false;
 }
 
 void TextFile::Close() {

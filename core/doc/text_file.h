@@ -6,7 +6,9 @@
 
 namespace kolvat {
 
-// A text file written in code page 1251 with CR LF line ends, flushed after every write.
+// A text file written in code page 1251 with CR LF line ends, each write going to the file at
+// once. A write that does not fit whole (a full disk) is taken back, so the file only ever holds
+// whole writes: no half line for a reader, and nothing spliced into the next line.
 class TextFile {
 public:
   enum class Mode { Truncate, Append };
@@ -18,12 +20,14 @@ public:
 
   bool Open(const std::string& path, Mode mode);
   bool IsOpen() const { return file_ != nullptr; }
-  // Writes UTF-8 text, each "\n" as CR LF, and flushes; false when anything failed.
+  // Writes UTF-8 text, each "\n" as CR LF; false when it did not all reach the file, which then
+  // holds what it held before.
   bool Write(std::string_view utf8);
   void Close();
 
 private:
   std::FILE* file_ = nullptr;
+  long length_ = 0;  // the bytes of whole writes
 };
 
 }  // namespace kolvat

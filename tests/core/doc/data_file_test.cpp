@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -316,6 +322,36 @@ TEST(DataFile, LostLineShowsOnTheStatusBarAndRecordingGoesOn) {
   EXPECT_EQ(f.ui.messages, std::vector<std::string>{lost});
   EXPECT_FALSE(doc.DataFile.IsOpen());
   EXPECT_EQ(f.ui.titles.back(), "Kolvat1:Untitled");
+}
+
+// A disk that fills in the middle of a line: the file is held to a size limit, so a write that
+// crosses it lands only partly. The partial line is taken back, and a later line that fits
+// follows the last whole one.
+TEST(DataFile, AWriteCutShortByAFullDiskLeavesOnlyWholeLines) {
+  TempDir dir;
+  const std::string path = dir.File("full.txt");
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);  // the write fails with EFBIG instead of ending the process
+    const rlimit limit{30, 30};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    TextFile file;
+    int outcome = file.Open(path, TextFile::Mode::Truncate) ? 1 : 0;
+    outcome |= file.Write("first line\n") ? 2 : 0;           // 12 bytes
+    outcome |= file.Write("a line too long to fit\n") ? 4 : 0;  // would end at 36
+    outcome |= file.Write("second\n") ? 8 : 0;               // ends at 20
+    file.Close();
+    TextFile appended;
+    outcome |= appended.Open(path, TextFile::Mode::Append) && appended.Write("third line\n") ? 16 : 0;  // 32
+    outcome |= appended.Write("x\n") ? 32 : 0;
+    ::_exit(outcome);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1 | 2 | 8 | 32);
+  EXPECT_EQ(ReadBytes(path), "first line\r\nsecond\r\nx\r\n");
 }
 
 }  // namespace

@@ -375,6 +375,7 @@ TEST_F(SettingsTest, AFailedWriteMakesTheSaveFailButTheOtherKeysAreWritten) {
   EXPECT_EQ(d.SaveSettings(kSaveTableColumns), 0);
   EXPECT_EQ(settings.writeCount, 60);
   EXPECT_TRUE(settings.values.empty());
+  EXPECT_EQ(ui.messages, std::vector<std::string>{kSettingsWriteError});
 
   OneKeyFails store("YMax[04]");
   CKolvatDoc other(link, store, ui, clock);
