@@ -37,4 +37,4 @@ BUILD_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-qpa-plugins li
 # What run.sh needs beyond the build: Qt's Wayland platform, so a Wayland desktop runs the program
 # natively, and xdpyinfo, to ask an X server whether it is really there.
 RUN_PACKAGES=(qt6-wayland x11-utils)
-TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth)
+TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth desktop-file-utils)

@@ -36,6 +36,8 @@ int main(int argc, char* argv[]) {
   QApplication qtApp(argc, argv);  // takes Qt's own options out of argv
   const kolvat::StartRequest request = kolvat::ReadArguments(Arguments(argc, argv));
   if (request.action != kolvat::StartAction::Run) return Answer(request);
+  // Wayland desktops find the window's launcher entry, and so its icon, by this name.
+  QGuiApplication::setDesktopFileName(QStringLiteral("kolvat1"));
 
   // The program speaks Russian, so Qt's own dialogs (file choice, questions) do too.
   QTranslator qtTexts;

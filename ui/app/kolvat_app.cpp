@@ -150,7 +150,7 @@ void CKolvatApp::ShowAbout() {
   box.setObjectName(QStringLiteral("100"));
   box.setWindowTitle(QStringLiteral("About Kolvat1"));
   auto* icon = new QLabel(&box);
-  icon->setPixmap(ApplicationIcon().pixmap(32, 32));
+  icon->setPixmap(ApplicationIcon().pixmap(QSize(32, 32), box.devicePixelRatioF()));
   auto* text = new QLabel(QStringLiteral("Kolvat1 Version 1.0"), &box);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &box);
   QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);

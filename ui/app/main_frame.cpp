@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QIconEngine>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
@@ -48,14 +49,39 @@ namespace {
 
 
 
-// The graph's colour square as the selector shows it before the name.
-QIcon ColourSquare(Colour c) {
-  QPixmap pixmap(12, 12);
-  pixmap.fill(Qt::transparent);
-  QPainter painter(&pixmap);
-  painter.fillRect(QRect(1, 2, 9, 8), ToQColor(c));
-  return QIcon(pixmap);
-}
+// The graph's colour square as the selector shows it before the name: 9 x 8 in a 12-pixel cell,
+// drawn at whatever size is asked, so a scaled screen gets sharp edges rather than a smoothed
+// stretch of the 12-pixel picture.
+class ColourSquareEngine : public QIconEngine {
+public:
+  explicit ColourSquareEngine(QColor colour) : colour_(colour) {}
+
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode, QIcon::State) override {
+    const qreal sx = rect.width() / 12.0;
+    const qreal sy = rect.height() / 12.0;
+    const QRect square(QPoint(rect.x() + qRound(1 * sx), rect.y() + qRound(2 * sy)),
+                       QPoint(rect.x() + qRound(10 * sx) - 1, rect.y() + qRound(10 * sy) - 1));
+    painter->fillRect(square, colour_);
+  }
+
+  // QIcon asks with the size already in device pixels.
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    QPixmap pixmap(size);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    paint(&painter, QRect(QPoint(0, 0), size), mode, state);
+    return pixmap;
+  }
+
+  QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return {{12, 12}}; }
+  QString key() const override { return QStringLiteral("KolvatColourSquare"); }
+  QIconEngine* clone() const override { return new ColourSquareEngine(colour_); }
+
+private:
+  QColor colour_;
+};
+
+QIcon ColourSquare(Colour c) { return QIcon(new ColourSquareEngine(ToQColor(c))); }
 
 // Status panes after the message line: id and the text that sizes the pane.
 struct PaneSpec {

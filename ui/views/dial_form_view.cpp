@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -91,8 +92,7 @@ CDialFormView::CDialFormView(CKolvatDoc& doc, QWidget* parent) : QScrollArea(par
   setWidgetResizable(true);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setFrameShape(QFrame::NoFrame);
-  const qreal dpr = devicePixelRatioF();
-  for (int i = 0; i < kPanelPictureCount; ++i) pictures_[static_cast<std::size_t>(i)] = PanelPicture(i, dpr);
+  RenderPictures();
   BuildControls();
   LinkPhase = 0;
   ShowNicknames(doc_.Params);
@@ -322,6 +322,35 @@ void CDialFormView::BuildControls() {
   for (QPushButton* b : form->findChildren<QPushButton*>())
     if (!b->property("panelLabel").toBool()) b->setMinimumWidth(QFontMetrics(panelFont_).horizontalAdvance(b->text()) + 8);
   setWidget(form);
+}
+
+// Qt tells a window's widgets that it moved to another screen, whose scale may differ, with
+// ScreenChangeInternal; from 6.6 a change of scale alone has an event of its own.
+bool CDialFormView::event(QEvent* event) {
+  switch (event->type()) {
+    case QEvent::ScreenChangeInternal:
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+    case QEvent::DevicePixelRatioChange:
+#endif
+      RenderPictures();
+      break;
+    default:
+      break;
+  }
+  return QScrollArea::event(event);
+}
+
+void CDialFormView::RenderPictures() {
+  const qreal dpr = devicePixelRatioF();
+  if (dpr == picturesRatio_) return;
+  picturesRatio_ = dpr;
+  for (int i = 0; i < kPanelPictureCount; ++i) pictures_[static_cast<std::size_t>(i)] = PanelPicture(i, dpr);
+  const auto reshow = [this](Lamp& lamp) {
+    if (lamp.label) lamp.label->setPixmap(pictures_[static_cast<std::size_t>(ValidPicture(lamp.picture))]);
+  };
+  for (auto* lamps : {&alarmLamps_, &signalLamps_}) std::for_each(lamps->begin(), lamps->end(), reshow);
+  for (auto* lamps : {&logOutLamps_, &logInpLamps_}) std::for_each(lamps->begin(), lamps->end(), reshow);
+  for (Lamp* lamp : {&startLamp_, &stopLamp_, &linkLamp_}) reshow(*lamp);
 }
 
 void CDialFormView::SetPicture(Lamp& lamp, int picture) {

@@ -48,6 +48,10 @@ private:
     int picture = -1;
   };
 
+  bool event(QEvent* event) override;
+  // Draws the lamp pictures for the panel's pixel ratio, and puts them up again if it changed.
+  void RenderPictures();
+
   void BuildControls();
   QPushButton* NickLabel(int id, const QString& accessibleName);
   QLabel* LampControl(int id, const QString& accessibleName, Lamp& lamp);
@@ -67,6 +71,7 @@ private:
   CKolvatDoc& doc_;
   QFont panelFont_;
   std::array<QPixmap, kPanelPictureCount> pictures_;
+  qreal picturesRatio_ = 0;
 
   std::array<QPushButton*, kPwmChannels> pwmNames_{};
   std::array<QLineEdit*, kPwmChannels> pwmValues_{};
