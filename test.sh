@@ -16,3 +16,10 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:fast_unwind_
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp:print_suppressions=0}
 ctest --test-dir build/asan --output-on-failure -j2
+
+# A short libFuzzer run of every target over its checked-in seeds (clang, build/fuzz).
+source scripts/fuzz_common.sh
+fuzz_build
+for target in "${FUZZ_TARGETS[@]}"; do
+  fuzz_run "$target" 15
+done

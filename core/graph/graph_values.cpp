@@ -82,7 +82,7 @@ std::optional<AutoScaleYResult> AutoScaleY(const ValueAt& value, std::int64_t n,
   const double perUnit = static_cast<double>(PointsOfRange(maxNumPnt)) / static_cast<double>(r);
   const std::int64_t a = std::clamp<std::int64_t>(TruncOr<std::int64_t>(perUnit * h.nPos, 0), 0, n);
   const std::int64_t b = std::clamp<std::int64_t>(
-      TruncOr<std::int64_t>(perUnit * (std::int64_t{h.nPos} + h.nPage), 0), 0, n);
+      TruncOr<std::int64_t>(perUnit * static_cast<double>(std::int64_t{h.nPos} + h.nPage), 0), 0, n);
   if (a >= b) return std::nullopt;
 
   double lo = std::numeric_limits<double>::infinity();
