@@ -141,7 +141,12 @@ struct AsLogInpPicture {
     return doc.LogInpColours.LogInpStateBmp[static_cast<std::size_t>(i / kLogInputs)]
                                            [static_cast<std::size_t>(i % kLogInputs)];
   }
-  static SettingValue Get(const D& doc, int i) { return static_cast<std::int32_t>(Picture(doc, i)); }
+  // -1 is saved as 255, its same low byte: a stored -1 reads as a missing key and would come
+  // back as the default picture.
+  static SettingValue Get(const D& doc, int i) {
+    const std::int32_t picture = Picture(doc, i);
+    return picture == -1 ? 255 : picture;
+  }
   static void Set(D& doc, int i, const SettingValue& value) {
     Picture(doc, i) = static_cast<std::int8_t>(std::get<std::int32_t>(value));
   }

@@ -277,9 +277,7 @@ void SubPage::ReadPid(const PageControls& c) {
     // With no entry selected the stored number stays whole: storing 0xFF would also set bit 7,
     // the regulator's copy of the channel's automatic flag.
     const ControlState* combo = Find(c, ids.input);
-    // A selected entry replaces the input number only, bits 0..6: bit 7 is that flag and stays.
-    if (combo != nullptr && combo->index >= 0 && combo->index < kPidInputs)
-      pid.InpParNum = static_cast<std::uint8_t>((pid.InpParNum & 0x80) | combo->index);
+    if (combo != nullptr && combo->index >= 0 && combo->index < kPidInputs) pid.InpParNum = static_cast<std::uint8_t>(combo->index);
     const int input = pid.InpParNum & 0x7F;
     pid.SetValue = LevelRead(c, ids.setValue, pid.SetValue, PidScale(input, params_));
     pid.Kp = CoefficientRead(c, ids.kp, pid.Kp);

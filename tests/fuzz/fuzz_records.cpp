@@ -37,9 +37,15 @@ void CheckTexts(const PageControls& controls) {
   }
 }
 
-// The transition page reads a combo box with no entry selected as parameter 0xFF, so a stored
-// parameter number the box cannot select (21..254) does not come back as it was.
+// Two reads change a record on purpose. The transition page reads a combo box with no entry
+// selected as parameter 0xFF, so a stored number the box cannot select (21..254) does not come
+// back as it was. The PID page stores the selected entry's index as the input number, which
+// clears bit 7 (the channel's automatic flag) of an input it offers.
 bool PageReadsBackWhole(SubPageKind kind, const RegimData& r) {
+  if (kind == SubPageKind::Pid) {
+    return std::none_of(r.Pid.begin(), r.Pid.end(),
+                        [](const PidReg& p) { return (p.InpParNum & 0x80) != 0 && (p.InpParNum & 0x7F) < kPidInputs; });
+  }
   if (kind != SubPageKind::Transitions) return true;
   const auto selectable = [](int p) { return p < kConditionParams || p == 0xFF; };
   return selectable(r.NextReg0_ParNum) && selectable(r.NextReg1_ParNum);

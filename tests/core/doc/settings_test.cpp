@@ -369,6 +369,19 @@ private:
   std::string key_;
 };
 
+// Found by fuzzing: a stored 255 is picture -1, which saved as -1 read back as a missing key and
+// came back after a restart as the default picture.
+TEST_F(SettingsTest, APictureOfMinusOneComesBackAfterASave) {
+  settings.values[Key("LogInpStateBmp[1][1]")] = std::int32_t{255};
+  CKolvatDoc& d = MakeDoc();
+  EXPECT_EQ(d.LogInpColours.LogInpStateBmp[1][1], -1);
+  ASSERT_EQ(d.SaveSettings(kSaveAllSettings), 1);
+  EXPECT_EQ(settings.values[Key("LogInpStateBmp[1][1]")], MemorySettings::Value{std::int32_t{255}});
+  CKolvatDoc again(link, settings, ui, clock);
+  EXPECT_EQ(again.LoadSettings(), 1);
+  EXPECT_EQ(again.LogInpColours, d.LogInpColours);
+}
+
 TEST_F(SettingsTest, AFailedWriteMakesTheSaveFailButTheOtherKeysAreWritten) {
   CKolvatDoc& d = MakeDoc();
   settings.failWrites = true;
