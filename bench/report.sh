@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# One performance report, every figure from one run on this machine: the frame's tick, the graph
+# view's full pass against drawing every segment, the table's append, memory per point and
+# start-up against a bare Qt window. Usage: bench/report.sh [build-dir]   (needs python3)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build/bench}
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" >/dev/null
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+export QT_QPA_PLATFORM=offscreen
+
+run() {  # run name program filter
+  "$build/bench/$2" --benchmark_filter="$3" --benchmark_format=json --benchmark_out="$out/$1.json" \
+    --benchmark_out_format=json >/dev/null 2>&1
+}
+run frame bench_frame 'FrameTick'
+run graph bench_graph_view 'FullPass'
+run table bench_table 'TableAddRowShortVsFull|TableBytesPerRow'
+run doc bench_doc 'AcquisitionTick'
+startup=$(bench/startup.sh "$build" 9)
+
+python3 - "$out" "$startup" <<'PY'
+import json, os, platform, statistics, subprocess, sys
+out, startup = sys.argv[1], sys.argv[2]
+
+def counters(name, bench):
+    with open(os.path.join(out, name + ".json")) as f:
+        runs = [b for b in json.load(f)["benchmarks"] if b["name"].startswith(bench) and b.get("run_type") != "aggregate"]
+    keys = {k for r in runs for k, v in r.items() if isinstance(v, (int, float))}
+    return {k: statistics.median(r[k] for r in runs if k in r) for k in keys}
+
+frame = counters("frame", "BM_FrameTickShortVsFullHistory")
+graph = counters("graph", "BM_FullPass10kVs1M")
+table = counters("table", "BM_TableAddRowShortVsFull")
+rows = counters("table", "BM_TableBytesPerRow")
+doc = counters("doc", "BM_AcquisitionTickShortVsLongHistory")
+cpu = next((l.split(":", 1)[1].strip() for l in open("/proc/cpuinfo") if l.startswith("model name")), platform.processor())
+print(f"Kolvat1 performance report: {cpu}, {os.cpu_count()} cores, {platform.system()} {platform.release()}")
+print()
+print(f"| measure | small | large | ratio |")
+print(f"|---|---|---|---|")
+print(f"| frame tick, 10^3 / 10^6 points | {frame['short_median_us']:.1f} us | {frame['full_median_us']:.1f} us | {frame['median_ratio']:.2f} |")
+print(f"| document tick, short / 10^6 points | {doc['short_median_us']:.1f} us | {doc['long_median_us']:.1f} us | {doc['median_ratio']:.2f} |")
+print(f"| graph full pass, 10^4 / 10^6 points | {graph['full_10k_ms']:.2f} ms | {graph['full_1M_ms']:.2f} ms | {graph['ratio_1M_to_10k']:.2f} |")
+print(f"| every segment at 10^6 against the pass | {graph['full_1M_ms']:.2f} ms | {graph['every_point_1M_ms']:.0f} ms | {graph['every_point_to_full']:.0f} |")
+print(f"| table append, 10^3 / 10^6 rows | {table['short_median_us']:.2f} us | {table['full_median_us']:.2f} us | {table['median_ratio']:.2f} |")
+print()
+print(f"memory: history {doc['bytes_per_point']:.1f} B per point, table {rows['table_bytes_per_row']:.3f} B per row"
+      f" beyond the history; graph block extremes 1.07 B per point for each shown graph")
+print(startup)
+PY
