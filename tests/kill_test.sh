@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Crash safety of the recording: the program, recording and logging, is killed with SIGKILL at
+# random moments, again and again (at least 50 times, in at most 80 s). After every kill the
+# data file and the command log hold whole lines only, every point the program had reported
+# written is in the data file, and the next start finds its settings intact.
+# Usage: kill_test.sh path/to/kolvat1_kill_driver
+set -euo pipefail
+driver=${1:?usage: kill_test.sh path/to/kolvat1_kill_driver}
+folder=$(mktemp -d)
+trap 'rm -rf "$folder"' EXIT
+export QT_QPA_PLATFORM=offscreen
+
+whole_lines() {  # file: every line ends with CR LF, the last one included
+  local file=$1
+  [ -s "$file" ] || return 0
+  [ "$(tail -c 2 "$file" | od -An -tx1 | tr -d ' \n')" = "0d0a" ] || { echo "$file: a cut line at the end"; return 1; }
+  if grep -q $'[^\r]$' "$file"; then
+    echo "$file: a line without its CR"
+    return 1
+  fi
+}
+
+kills=0
+saved=0  # a run has got as far as ticking, so its settings were all written
+deadline=$((SECONDS + 80))
+while ((kills < 50)) || ((SECONDS < deadline - 60)); do
+  ((SECONDS < deadline)) || break
+  "$driver" "$folder" >"$folder/reported" 2>"$folder/stderr" &
+  pid=$!
+  # A random moment: from the start up to about 0.7 s, mostly while lines are being written.
+  sleep "0.$((RANDOM % 7))$((RANDOM % 10))"
+  kill -KILL "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  kills=$((kills + 1))
+
+  started=$(head -n 1 "$folder/reported")
+  if ((saved)) && [ -n "$started" ] && [ "$started" != intact ]; then
+    echo "kill $kills: the start after a kill did not find its settings ($started)"
+    exit 1
+  fi
+  whole_lines "$folder/data.txt"
+  whole_lines "$folder/log.txt"
+  # The last whole number the program reported: its points whose lines were written.
+  reported=$(grep -E '^[0-9]+$' "$folder/reported" | tail -n 1 || true)
+  if [ -n "$reported" ]; then
+    saved=1
+    # The start line and the heading come first; each point is one line after them.
+    lines=$(($(grep -c '' "$folder/data.txt") - 2))
+    if ((lines < reported)); then
+      echo "kill $kills: $reported points reported written, $lines in the file"
+      exit 1
+    fi
+  fi
+done
+((kills >= 50)) || { echo "only $kills kills in the time"; exit 1; }
+echo "$kills kills survived: whole lines only, nothing reported written was lost, settings intact"
