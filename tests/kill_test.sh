@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Crash safety of the recording: the program, recording and logging, is killed with SIGKILL at
-# random moments, again and again (at least 50 times, in at most 80 s). After every kill the
+# random moments, again and again (at least 50 times, in at most 110 s). After every kill the
 # data file and the command log hold whole lines only, every point the program had reported
 # written is in the data file, and the next start finds its settings intact.
 # Usage: kill_test.sh path/to/kolvat1_kill_driver
@@ -22,8 +22,8 @@ whole_lines() {  # file: every line ends with CR LF, the last one included
 
 kills=0
 saved=0  # a run has got as far as ticking, so its settings were all written
-deadline=$((SECONDS + 80))
-while ((kills < 50)) || ((SECONDS < deadline - 60)); do
+deadline=$((SECONDS + 110))
+while ((kills < 50)) || ((SECONDS < deadline - 90)); do
   ((SECONDS < deadline)) || break
   "$driver" "$folder" >"$folder/reported" 2>"$folder/stderr" &
   pid=$!

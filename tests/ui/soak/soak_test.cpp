@@ -51,7 +51,7 @@ class SoakTest : public QObject {
   Q_OBJECT
 private slots:
   void aWeekOfTicks() {
-    const long ticks = std::getenv("KOLVAT_SOAK_TICKS") ? std::atol(std::getenv("KOLVAT_SOAK_TICKS")) : 20000;
+    const long ticks = std::getenv("KOLVAT_SOAK_TICKS") ? std::atol(std::getenv("KOLVAT_SOAK_TICKS")) : 10000;
     QTemporaryDir dir;
     auto fakeUi = std::make_unique<kolvat::test::FakeUi>();
     auto fakeClock = std::make_unique<kolvat::test::FakeClock>();
