@@ -15,6 +15,9 @@ void CKolvatDoc::LogCommand(std::string_view text) {
   line += text;
   line += '\n';
   LogFile.Write(line);  // a lost entry is not reported
+  // The next point is the first sampled after the command, so a mark never stands before what
+  // led to it; a reset's own entry thus marks point 0 of the new history.
+  if (MonitoringOn) marks_.Add(static_cast<std::int64_t>(History.Size()), text);
 }
 
 int CKolvatDoc::StartCommandLog() {

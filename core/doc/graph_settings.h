@@ -45,6 +45,7 @@ struct GraphSettings {
   std::array<GraphShow, kGraphCount> GraphShowStr{};
   std::array<Colour, kGraphCount> GraphColors{};
   std::array<int, kGraphCount> PenWidth{};
+  Colour MarkColor = 0;  // the command marks' lines and labels
   bool operator==(const GraphSettings&) const = default;
 };
 

@@ -87,6 +87,7 @@ void CKolvatDoc::ResetHistory() {
 
 void CKolvatDoc::ClearHistory() {
   History.Clear();
+  marks_.Clear();  // their points are gone with the history
   // The memory is back, so accumulation may resume.
   historyFull_ = false;
   historyStatus_.clear();

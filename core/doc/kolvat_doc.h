@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "core/doc/catalogue.h"
+#include "core/doc/command_marks.h"
 #include "core/doc/display_settings.h"
 #include "core/doc/history_point.h"
 #include "core/doc/point_history.h"
@@ -49,6 +50,7 @@ public:
   int GridOn = 1;
   int GraphHPos = 0;
   int SelGraph = 0;
+  int MarksOn = 1;  // the command marks are drawn; not persisted, like GridOn
 
   // --- Display settings, in the groups they are saved in. LoadSettings sets each key from the
   // store or from its own default.
@@ -108,8 +110,11 @@ public:
   std::size_t HistorySize() const { return History.Size(); }
   const HistoryPoint& PointAt(std::size_t i) const { return History.At(i); }
   const PointHistory& Points() const { return History; }
-  // Removes every point and releases the storage; accumulation may go on.
+  // Removes every point and releases the storage, and the command marks with them;
+  // accumulation may go on.
   void ClearHistory();
+  // The commands logged while monitoring, at the points they came before.
+  const CommandMarks& Marks() const { return marks_; }
 
   // --- Status: what the frame's status line says about the history and the recording. Each
   // source keeps its own text ("" when all is well); StatusText is what is current.
@@ -138,6 +143,8 @@ public:
   std::string DataLine() const;        // without the line end
 
   // --- Command log
+  // Writes the entry when the log is on; during monitoring the entry is also kept as a command
+  // mark at the next history point.
   void LogCommand(std::string_view text);
   int StartCommandLog();
   int StopCommandLog();
@@ -169,6 +176,7 @@ private:
   UserInterface& ui_;
   Clock& clock_;
   PointHistory History;
+  CommandMarks marks_;
   bool historyFull_ = false;
   bool ticking_ = false;
   std::string historyStatus_;

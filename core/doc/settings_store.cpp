@@ -163,6 +163,7 @@ constexpr int kLogInpKeys =
 constexpr ScrollInfo kDefaultHScroll{28, 0x17, 0, 10000, 1000, 0, 1000};
 constexpr ScrollInfo kDefaultVScroll{28, 0x17, 0, 10000, 1000, 9000, 100};
 constexpr std::int32_t kDefaultColour = 0x808080;
+constexpr std::int32_t kDefaultMarkColour = 0x800000;  // dark blue: apart from the grey grid and text
 
 using Names = ParamNameSettings;
 using Cols = ColumnSettings;
@@ -200,6 +201,9 @@ const SettingKeyGroup kKeyGroups[] = {
                                               [](int) -> V { return kDefaultColour; }),
     Keys<AsInteger<kGraphs, &G::PenWidth>>("PenWidth[%02u]", kGraphCount, 1, kMaskGraphPens,
                                            [](int) -> V { return 1; }),
+    // Saved with the grid colour; last, so that the keys written before it keep their order.
+    Keys<AsInteger<kGraphs, &G::MarkColor>>("MarkColor", 1, 0, kMaskGridColor,
+                                            [](int) -> V { return kDefaultMarkColour; }),
 };
 
 static_assert(std::tuple_size_v<decltype(Names::ParamName)> == kParamCount);

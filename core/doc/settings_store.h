@@ -22,7 +22,7 @@ enum SettingsMask : unsigned {
   kMaskMaxNumPnt = 0x0020,
   kMaskHScrollLineSizeDiv = 0x0040,
   kMaskHScrollInfo = 0x0080,
-  kMaskGridColor = 0x0100,
+  kMaskGridColor = 0x0100,  // GridColor and MarkColor
   kMaskTextColor = 0x0200,
   kMaskYRange = 0x0400,  // YMin and YMax
   kMaskVScrollLineSizeDiv = 0x0800,

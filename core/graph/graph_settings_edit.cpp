@@ -5,14 +5,15 @@ namespace kolvat {
 
 GraphSettingsCopy CopyGraphSettings(const GraphSettings& g, int selGraph) {
   return {g.YMin, g.YMax, g.GraphShowStr, g.GraphColors, g.GridColor, g.TextColor, g.PenWidth, g.MaxNumPnt,
-          selGraph};
+          selGraph, g.MarkColor};
 }
 
 int CountChangedGraphItems(const GraphSettingsCopy& copy, const GraphSettings& g) {
   const bool changed[] = {copy.YMin != g.YMin,           copy.YMax != g.YMax,
                           copy.GraphShowStr != g.GraphShowStr, copy.GraphColors != g.GraphColors,
                           copy.GridColor != g.GridColor, copy.TextColor != g.TextColor,
-                          copy.PenWidth != g.PenWidth,   copy.MaxNumPnt != g.MaxNumPnt};
+                          copy.PenWidth != g.PenWidth,   copy.MaxNumPnt != g.MaxNumPnt,
+                          copy.MarkColor != g.MarkColor};
   int count = 0;
   for (bool c : changed) count += c ? 1 : 0;
   return count;
@@ -34,6 +35,7 @@ int ApplyGraphSettings(GraphSettings& g, int& selGraph, const GraphSettingsCopy&
   g.TextColor = copy.TextColor;
   g.PenWidth = copy.PenWidth;
   g.MaxNumPnt = copy.MaxNumPnt;
+  g.MarkColor = copy.MarkColor;
   if (changed > 0 && rememberChanges) rememberChanges();
   return changed;
 }

@@ -18,13 +18,14 @@ struct GraphSettingsCopy {
   std::array<int, kGraphCount> PenWidth{};
   int MaxNumPnt = 0;
   int SelGraph = 0;
+  Colour MarkColor = 0;
 };
 
 GraphSettingsCopy CopyGraphSettings(const GraphSettings& graphs, int selGraph);
 
 // The items that differ from the document, each counted once however many of its elements
 // changed: lower limits, upper limits, graph choices, colours, grid colour, text colour, pen
-// widths, points of the X range. The selected graph is not an item.
+// widths, points of the X range, command mark colour. The selected graph is not an item.
 int CountChangedGraphItems(const GraphSettingsCopy& copy, const GraphSettings& graphs);
 
 // After OK: a new selected graph first lets the view keep the old one's vertical scroll state

@@ -36,6 +36,7 @@ inline std::string SettingsDump(const CKolvatDoc& d) {
   line("HScrollInfo", 0, scroll(d.Graphs.HScrollInfo));
   line("GridColor", 0, Format("%08X", d.Graphs.GridColor));
   line("TextColor", 0, Format("%08X", d.Graphs.TextColor));
+  line("MarkColor", 0, Format("%08X", d.Graphs.MarkColor));
   for (std::size_t i = 0; i < d.Graphs.YMin.size(); ++i) {
     const int n = static_cast<int>(i);
     line("YMin", n, Format("%.17g", d.Graphs.YMin[i]));
@@ -65,6 +66,7 @@ inline void ScrambleSettings(CKolvatDoc& d) {
   d.Graphs.HScrollInfo = {28, 0x1F, -5, 777, 33, 12, 13};
   d.Graphs.GridColor = 0x00FF0000;
   d.Graphs.TextColor = 0x80FF00FF;  // high bit set: stored as a negative 32-bit integer
+  d.Graphs.MarkColor = 0x00123456;
   for (std::size_t i = 0; i < d.Graphs.YMin.size(); ++i) {
     const int n = static_cast<int>(i);
     d.Graphs.YMin[i] = -1.5 * n - 0.25;  // four significant digits at most, so it survives "%8.4g"

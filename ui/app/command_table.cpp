@@ -63,12 +63,13 @@ constexpr Command kCommands[] = {
     {kAutoScaleY, "Автомасштабирование выбранного графика по Y", "Автомасштабирование выбранного графика по Y", "", false},
     {kSoundOnLinkError, "Разреш звук.сигн. при ошибке связи", "Разрешение звук. сигнала при ошибке связи", "",
      true},
+    {kCommandMarks, "Метки команд", "Показывать на графиках команды из лога команд", "", true},
 };
 
 constexpr int kFileMenu[] = {kNew, kOpen, kSave, kSaveAs, kSeparator, kPrint, kPrintPreview, kPrintSetup,
                              kSeparator, kRecentFile, kSeparator, kExit};
 constexpr int kEditMenu[] = {kUndo, kSeparator, kCut, kCopy, kPaste};
-constexpr int kViewMenu[] = {kViewToolbar, kViewStatusBar, kSplit, kSeparator, kKeepEndVisible};
+constexpr int kViewMenu[] = {kViewToolbar, kViewStatusBar, kSplit, kSeparator, kKeepEndVisible, kCommandMarks};
 constexpr int kHelpMenu[] = {kAbout};
 constexpr int kSetComBar[] = {kSetCom};
 constexpr int kTestMenu[] = {kTestRs,          kTestReadCurData, kTestRdCurRegimData, kTestRdEepRegNum,

@@ -63,6 +63,7 @@ inline constexpr int kAutoScaleX = 32807;
 inline constexpr int kAutoShiftX = 32808;
 inline constexpr int kAutoScaleY = 32811;
 inline constexpr int kSoundOnLinkError = 32812;
+inline constexpr int kCommandMarks = 32814;
 }  // namespace cmd
 
 struct Command {

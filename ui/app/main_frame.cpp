@@ -302,6 +302,7 @@ void CMainFrame::HandleFrameCommands() {
   Handle(kAutoScaleX, [this] { graph_->ToggleAutoScaleX(); });
   Handle(kAutoShiftX, [this] { graph_->ToggleAutoShiftX(); });
   Handle(kAutoScaleY, [this] { graph_->AutoScaleSelectedY(); });
+  Handle(kCommandMarks, [this] { graph_->ToggleMarks(); });
 }
 
 void CMainFrame::UpdateCommandStates() {
@@ -316,6 +317,7 @@ void CMainFrame::UpdateCommandStates() {
       {kAutoScaleX, doc_.AutoScaleX == 1},
       {kAutoShiftX, doc_.AutoShiftX == 1},
       {kSoundOnLinkError, SoundOnLinkError == 1},
+      {kCommandMarks, doc_.MarksOn == 1},
   };
   for (const auto& [id, checked] : checks)
     if (QAction* a = Action(id)) a->setChecked(checked);

@@ -35,6 +35,7 @@ constexpr int kWidthIds = 1326;
 constexpr int kGridColourId = 1311;
 constexpr int kTextColourId = 1312;
 constexpr int kMaxXId = 1313;
+constexpr int kMarkColourId = 1338;  // after the twelve pen widths
 constexpr int kPenWidths = 5;
 
 int IntFromText(const QString& text) {
@@ -140,9 +141,20 @@ GraphSettingsDialog::GraphSettingsDialog(const CKolvatDoc& doc, UserInterface& u
   bottom->addWidget(cancel);
   bottom->addWidget(ok);
 
+  markColour_ = WithId(new QPushButton(this), kMarkColourId);
+  markColour_->setAccessibleName(QStringLiteral("Цвет меток команд"));
+  connect(markColour_, &QPushButton::clicked, this, [this] { ChooseColour(copy_.MarkColor, markColour_); });
+  auto* marks = new QLabel(QStringLiteral("Метки команд"), this);
+  marks->setBuddy(markColour_);
+  auto* markRow = new QHBoxLayout;
+  markRow->addWidget(marks);
+  markRow->addWidget(markColour_);
+  markRow->addStretch();
+
   auto* all = new QVBoxLayout(this);
   all->addLayout(table);
   all->addLayout(bottom);
+  all->addLayout(markRow);
   ToControls();
 }
 
@@ -166,6 +178,7 @@ void GraphSettingsDialog::ToControls() {
   ShowRadios();
   Paint(gridColour_, copy_.GridColor);
   Paint(textColour_, copy_.TextColor);
+  Paint(markColour_, copy_.MarkColor);
   maxX_->setText(QString::number(copy_.MaxNumPnt));
 }
 

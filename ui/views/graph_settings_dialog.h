@@ -48,6 +48,7 @@ private:
   std::array<QComboBox*, kGraphCount> widths_{};
   QPushButton* gridColour_ = nullptr;
   QPushButton* textColour_ = nullptr;
+  QPushButton* markColour_ = nullptr;
   QLineEdit* maxX_ = nullptr;
 };
 

@@ -12,6 +12,7 @@
 #include "core/doc/catalogue.h"
 #include "core/doc/kolvat_doc.h"
 #include "core/graph/graph_axes.h"
+#include "core/graph/graph_marks.h"
 #include "core/graph/graph_polyline.h"
 #include "core/graph/graph_selector.h"
 #include "core/graph/graph_values.h"
@@ -180,6 +181,9 @@ void CGView::DrawPass() {
       cy_ != viewport()->height())
     ResizeCanvas();
   const std::int64_t n = static_cast<std::int64_t>(doc_.HistorySize());
+  // A mark whose point has just arrived takes a full pass, so that every label gets its room
+  // anew; commands are rare beside the points.
+  if (doc_.MarksOn == 1 && MarkInPoints(doc_.Marks().All(), pointsShown_, n)) doc_.GraphRedraw = 1;
   pointsShown_ = n;
   if (doc_.GraphRedraw) EraseCanvas();
   if (n < 2 || cx_ < 1 || cy_ < 1) {
@@ -228,6 +232,7 @@ void CGView::DrawPass() {
       doc_.GraphRedraw = 0;
       ++fullPasses_;
       if (doc_.GridOn == 1 && extent.width() > 0 && cx_ / extent.width() >= 2) DrawXGrid(p, first, geometry.xscale);
+      if (doc_.MarksOn == 1) DrawMarks(p, geometry.window, geometry.xscale);
     }
     if (from > n) from = first;
     from = std::max(from, first);  // points left of the window are off the picture anyway
@@ -330,6 +335,28 @@ void CGView::DrawXGrid(QPainter& p, std::int64_t first, double xscale) {
   }
 }
 
+// Under the curves, like the grid: a 1-px line on the column of the mark's point and its label at
+// the top, on the background so that a line never runs through the text.
+void CGView::DrawMarks(QPainter& p, PointWindow window, double xscale) {
+  const auto& marks = doc_.Marks().All();
+  if (marks.empty()) return;
+  const QFontMetrics fm(labelFont_);
+  const int rows = std::max(1, cy_ / 3 / std::max(1, fm.height()));
+  const PlotMapping map{window.first, xscale, 0.0, 1.0, cy_};
+  const std::vector<MarkPlace> places = PlaceMarks(marks, window, map, plotWidth_, rows);
+  const QColor colour = ToQColor(doc_.Graphs.MarkColor);
+  p.setFont(labelFont_);
+  p.setPen(QPen(colour, 1, Qt::SolidLine));
+  for (const MarkPlace& place : places) p.drawLine(place.x, 0, place.x, cy_ - 1);
+  const auto widthOf = [&fm](std::string_view text) {
+    return fm.horizontalAdvance(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+  };
+  for (const MarkPlace& place : places) {
+    const std::string label = FitLabel(marks[place.mark].text, place.labelRoom, widthOf);
+    if (!label.empty()) DrawLabel(p, place.x + kMarkLabelGap, place.row * fm.height(), QString::fromStdString(label));
+  }
+}
+
 void CGView::DrawYAxis(QPainter& p, double lo, double hi, double yscale) {
   const int probe = QFontMetrics(font()).horizontalAdvance(QStringLiteral("444.444"));
   if (probe < 1 || cx_ / probe < 2) return;
@@ -424,6 +451,11 @@ void CGView::ZoomXBy(Zoom zoom) {
 void CGView::ZoomYBy(Zoom zoom) {
   SetVBar(ZoomY(v_, zoom));
   doc_.Graphs.VScrollInfo[ValidGraph(doc_.SelGraph)] = v_;
+  Redraw();
+}
+
+void CGView::ToggleMarks() {
+  doc_.MarksOn = doc_.MarksOn ? 0 : 1;
   Redraw();
 }
 

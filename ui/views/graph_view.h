@@ -58,6 +58,7 @@ public:
   void ToggleAutoScaleX();
   void ToggleAutoShiftX();
   void AutoScaleSelectedY();
+  void ToggleMarks();
 
   const QImage& Canvas() const { return canvas_; }
   const ScrollInfo& HState() const { return h_; }
@@ -94,6 +95,7 @@ private:
   const ScrollInfo& VerticalOf(int g) const;
   void DrawYAxis(QPainter& p, double lo, double hi, double yscale);
   void DrawXGrid(QPainter& p, std::int64_t first, double xscale);
+  void DrawMarks(QPainter& p, PointWindow window, double xscale);
   void RestoreMarkerBackground();
   void DrawMarker(int px, int py, Colour colour);
   void UpdateDescription();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/doc/kolvat_doc.h"
+#include "core/doc/panel_commands.h"
 #include "core/text/cp1251.h"
 #include "tests/support/doc_fixture.h"
 #include "tests/support/temp_dir.h"
@@ -154,6 +155,53 @@ TEST(CommandLog, MonitoringAndResetCommandsLogTheirEntries) {
                          "05.03.2010 14:07:11 Счетчик времени=1     ; Мониторинг остановлен\r\n"
                          "05.03.2010 14:07:11 Счетчик времени=0     ; Очищены накопленные данные\r\n"
                          "05.03.2010 14:07:11 Счетчик времени=0     ; Очищены накопленные данные\r\n"));
+}
+
+// While the log is on and monitoring runs, each entry is kept at the next history point; the
+// history's reset takes the marks with it, leaving the reset's own at point 0.
+TEST(CommandMarks, KeptAtTheNextPointWhileLoggingDuringMonitoring) {
+  test::LoggedDocFixture f;
+  CKolvatDoc& doc = *f.doc;
+  doc.LogCommand("до мониторинга");
+  EXPECT_TRUE(doc.Marks().All().empty());
+
+  doc.ToggleMonitoring();
+  f.Tick();
+  f.Tick();
+  f.Tick();
+  SendStartStop(doc, true);
+  ResetAlarmStates(doc);
+  f.Tick();
+  doc.ToggleMonitoring();  // logged once monitoring is off: no mark
+  const std::deque<CommandMark> expected = {
+      {0, "Мониторинг запущен"},
+      {3, "В блок передана команда \"Пуск\""},
+      {3, "Команда сброса состояния аварий"},
+  };
+  EXPECT_EQ(doc.Marks().All(), expected);
+  // The log itself is as before.
+  EXPECT_EQ(f.Entries(), (std::vector<std::string>{"до мониторинга", "Мониторинг запущен",
+                                                   "В блок передана команда \"Пуск\"",
+                                                   "Команда сброса состояния аварий", "Мониторинг остановлен"}));
+
+  doc.ToggleMonitoring();
+  doc.ResetHistory();
+  EXPECT_EQ(doc.Marks().All(), (std::deque<CommandMark>{{0, "Очищены накопленные данные"}}));
+  doc.ToggleCommandLog();  // its stopping entry is the last mark
+  doc.LogCommand("после лога");
+  EXPECT_EQ(doc.Marks().All(),
+            (std::deque<CommandMark>{{0, "Очищены накопленные данные"}, {0, "Лог команд остановлен"}}));
+}
+
+TEST(CommandMarks, OnlyTheNewestAreKept) {
+  test::LoggedDocFixture f;
+  CKolvatDoc& doc = *f.doc;
+  doc.MonitoringOn = 1;
+  for (std::size_t i = 0; i <= CommandMarks::kLimit; ++i) doc.LogCommand(std::to_string(i));
+  const auto& marks = doc.Marks().All();
+  ASSERT_EQ(marks.size(), CommandMarks::kLimit);
+  EXPECT_EQ(marks.front(), (CommandMark{0, "1"}));
+  EXPECT_EQ(marks.back(), (CommandMark{0, std::to_string(CommandMarks::kLimit)}));
 }
 
 }  // namespace

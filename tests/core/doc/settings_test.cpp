@@ -73,6 +73,7 @@ std::vector<KeyGroup> ExpectedGroups() {
       {0x2000, Names("GraphShowStr[%02u]", 12)},
       {0x4000, Names("GraphColors[%02u]", 12)},
       {0x4000, Names("PenWidth[%02u]", 12)},
+      {0x0100, {"MarkColor"}},
   };
 }
 
@@ -131,6 +132,7 @@ TEST_F(SettingsTest, FirstStartTakesEveryDefaultAndWritesNothing) {
   EXPECT_EQ(d.Graphs.HScrollInfo, kDefaultHScroll);
   EXPECT_EQ(d.Graphs.GridColor, 0x808080u);
   EXPECT_EQ(d.Graphs.TextColor, 0x808080u);
+  EXPECT_EQ(d.Graphs.MarkColor, 0x800000u);
   for (int i = 0; i < kGraphCount; ++i) {
     EXPECT_EQ(d.Graphs.YMin[i], 0.0) << i;
     EXPECT_EQ(d.Graphs.YMax[i], 100.0) << i;
@@ -151,7 +153,7 @@ TEST_F(SettingsTest, FirstStartTakesEveryDefaultAndWritesNothing) {
 TEST_F(SettingsTest, EverythingSavedLoadsBackEqualInANewDocument) {
   SaveScrambled();
   EXPECT_EQ(Sorted(StoredNames(settings)), Sorted(ExpectedNames(0x7FFF)));
-  EXPECT_EQ(settings.values.size(), 195u);
+  EXPECT_EQ(settings.values.size(), 196u);
 
   CKolvatDoc& d = MakeDoc();
   EXPECT_EQ(d.LoadSettings(), 1);
@@ -179,6 +181,7 @@ TEST_F(SettingsTest, ValuesAreStoredInTheirRegistryForms) {
       {"GraphShowStr[03]", Bytes{26, 0, 0, 0, 1, 0, 0, 0}},
       {"GraphColors[01]", std::int32_t{0x00020406}},
       {"PenWidth[11]", std::int32_t{13}},
+      {"MarkColor", std::int32_t{0x00123456}},
   };
   for (const auto& [name, value] : expected) {
     ASSERT_TRUE(settings.values.count(Key(name))) << name;
@@ -247,6 +250,7 @@ TEST_F(SettingsTest, EachMissingKeyTakesItsOwnDefault) {
       // A colour of all ones is -1 as an integer, so it cannot be told from a missing key.
       {"GridColor", V{std::int32_t{-1}}, 0, [](CKolvatDoc& d) { d.Graphs.GridColor = 0x808080; }},
       {"TextColor", std::nullopt, 0, [](CKolvatDoc& d) { d.Graphs.TextColor = 0x808080; }},
+      {"MarkColor", V{std::int32_t{-1}}, 0, [](CKolvatDoc& d) { d.Graphs.MarkColor = 0x800000; }},
       {"YMin[03]", V{std::string()}, 0, [](CKolvatDoc& d) { d.Graphs.YMin[3] = 0.0; }},
       {"YMax[11]", V{Bytes{'5'}}, 0, [](CKolvatDoc& d) { d.Graphs.YMax[11] = 100.0; }},
       {"VScrollLineSizeDiv[00]", std::nullopt, 0, [](CKolvatDoc& d) { d.Graphs.VScrollLineSizeDiv[0] = 10; }},
@@ -393,8 +397,8 @@ TEST_F(SettingsTest, AFailedWriteMakesTheSaveFailButTheOtherKeysAreWritten) {
   OneKeyFails store("YMax[04]");
   CKolvatDoc other(link, store, ui, clock);
   EXPECT_EQ(other.SaveSettings(kSaveAllSettings), 0);
-  EXPECT_EQ(store.writeCount, 195);
-  EXPECT_EQ(store.values.size(), 194u);
+  EXPECT_EQ(store.writeCount, 196);
+  EXPECT_EQ(store.values.size(), 195u);
   EXPECT_EQ(store.values.count(Key("YMax[04]")), 0u);
 }
 

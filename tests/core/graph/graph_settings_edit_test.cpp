@@ -32,10 +32,11 @@ TEST(GraphSettingsEdit, EachChangedItemCountsOnce) {
       {"grid and text", [](GraphSettingsCopy& c) { c.GridColor = 1; c.TextColor = 2; }, 2},
       {"pen width", [](GraphSettingsCopy& c) { c.PenWidth[4] = 3; }, 1},
       {"X range", [](GraphSettingsCopy& c) { c.MaxNumPnt = 5000; }, 1},
+      {"mark colour", [](GraphSettingsCopy& c) { c.MarkColor = 0x0000FF; }, 1},
       {"selection only", [](GraphSettingsCopy& c) { c.SelGraph = 4; }, 0},
-      {"all eight", [](GraphSettingsCopy& c) {
+      {"all nine", [](GraphSettingsCopy& c) {
          c.YMin[0] = 1; c.YMax[0] = 2; c.GraphShowStr[0].Param = 7; c.GraphColors[0] = 3;
-         c.GridColor = 4; c.TextColor = 5; c.PenWidth[0] = 2; c.MaxNumPnt = 9; }, 8},
+         c.GridColor = 4; c.TextColor = 5; c.PenWidth[0] = 2; c.MaxNumPnt = 9; c.MarkColor = 6; }, 9},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -70,11 +71,13 @@ TEST(GraphSettingsEdit, ApplyAsksOnlyWhenSomethingChangedAndSavesOnYes) {
   EXPECT_TRUE(f.settings.values.empty());
 
   copy.PenWidth[0] = 4;
+  copy.MarkColor = 0x0000FF;
   f.ui.answers.push_back(Answer::Yes);
-  EXPECT_EQ(ApplyGraphSettings(doc.Graphs, doc.SelGraph, copy, note, remember), 1);
+  EXPECT_EQ(ApplyGraphSettings(doc.Graphs, doc.SelGraph, copy, note, remember), 2);
   EXPECT_EQ(f.ui.questions, (std::vector<std::string>{"Запомнить в реестре?", "Запомнить в реестре?"}));
   EXPECT_EQ(std::get<std::int32_t>(f.settings.values["Settings/PenWidth[00]"]), 4);
   EXPECT_EQ(std::get<std::int32_t>(f.settings.values["Settings/MaxNumPnt"]), 5000);
+  EXPECT_EQ(std::get<std::int32_t>(f.settings.values["Settings/MarkColor"]), 0x0000FF);
   EXPECT_EQ(f.settings.values.count("Settings/ParamName00"), 0u);  // graph groups only
   EXPECT_EQ(selections.size(), 1u);
 }

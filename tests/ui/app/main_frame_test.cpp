@@ -254,6 +254,7 @@ private slots:
         "  57616 Recent File", "  -", "  57665 E&xit",
         "&Edit", "  57643 &Undo\tCtrl+Z", "  -", "  57635 Cu&t\tCtrl+X", "  57634 &Copy\tCtrl+C", "  57637 &Paste\tCtrl+V",
         "&View", "  59392 &Toolbar", "  59393 &Status Bar", "  57653 S&plit", "  -", "  32797 Видеть Конец Списка",
+        "  32814 Метки команд",
         "&Help", "  57664 &About Kolvat1...",
         "32771 SetCom",
         "Test", "  32772 Test RS", "  32773 ReadCurData", "  32774 RdCurRegimData", "  32775 RdEepRegNum",
@@ -302,6 +303,19 @@ private slots:
     QVERIFY(t.Frame().Action(32802)->isChecked());
     QVERIFY(!t.Frame().Action(32807)->isChecked());
     QVERIFY(t.Frame().Action(32808)->isChecked());
+  }
+
+  // "Метки команд" switches the graph's command marks, checked while they are drawn.
+  void commandMarksSwitch() {
+    TestApp t;
+    QVERIFY(t.Frame().Action(32814)->isCheckable());
+    QVERIFY(t.Frame().Action(32814)->isChecked());
+    t.Trigger(32814);
+    QCOMPARE(t.Doc().MarksOn, 0);
+    QVERIFY(!t.Frame().Action(32814)->isChecked());
+    t.Trigger(32814);
+    QCOMPARE(t.Doc().MarksOn, 1);
+    QVERIFY(t.Frame().Action(32814)->isChecked());
   }
 
   // "S&plit" moves the bars with the arrow keys; Escape puts them back, Enter keeps them.

@@ -67,7 +67,7 @@ private slots:
     const QString text = QString::fromUtf8(ReadText(path));
     QVERIFY2(text.startsWith(QStringLiteral("[Settings]\n")), qPrintable(text));
     for (const char* line : {"ParamName05=Имя №5\n", "LogInpStateBmp%5B0%5D%5B3%5D=-100\n",
-                             "YMin%5B01%5D=\"   -1.75\"\n", "TextColor=-2130771713\n",
+                             "YMin%5B01%5D=\"   -1.75\"\n", "TextColor=-2130771713\n", "MarkColor=1193046\n",
                              "GraphShowStr%5B03%5D=@ByteArray(\\x1a\\0\\0\\0\\x1\\0\\0\\0)\n"})
       QVERIFY2(text.contains(QString::fromUtf8(line)), line);
 
@@ -75,7 +75,7 @@ private slots:
     QSettings raw(again, QSettings::IniFormat);
     raw.beginGroup(QStringLiteral("Settings"));
     const QStringList keys = raw.childKeys();
-    QCOMPARE(keys.size(), 195);
+    QCOMPARE(keys.size(), 196);
     QVERIFY(keys.contains(QStringLiteral("YMin[00]")));
     QVERIFY(keys.contains(QStringLiteral("LogInpStateBmp[0][1]")));
     QCOMPARE(raw.value(QStringLiteral("YMin[01]")).typeId(), QMetaType::QString);

@@ -102,6 +102,20 @@ private slots:
     QCOMPARE(d.result(), int(QDialog::Rejected));
     QCOMPARE(t.doc->Graphs.GraphColors[1], 0x808080u);
   }
+
+  // The command marks' swatch edits the copy's mark colour and shows it.
+  void markColourChoice() {
+    DialogRig t;
+    t.ui.colourChoices = {0x00C000};
+    GraphSettingsDialog d(*t.doc, t.ui);
+    auto* swatch = DialogRig::Control<QPushButton>(d, 1338);
+    QCOMPARE(swatch->accessibleName(), QStringLiteral("Цвет меток команд"));
+    QCOMPARE(swatch->accessibleDescription(), QStringLiteral("#000080"));
+    swatch->click();
+    QCOMPARE(t.ui.colourRequests, (std::vector<std::uint32_t>{0x800000}));
+    QCOMPARE(d.Copy().MarkColor, 0x00C000u);
+    QCOMPARE(swatch->accessibleDescription(), QStringLiteral("#00c000"));
+  }
 };
 
 QTEST_MAIN(GraphSettingsDialogTest)

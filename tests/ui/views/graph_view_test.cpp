@@ -15,6 +15,7 @@
 #include "core/doc/kolvat_doc.h"
 #include "core/graph/graph_polyline.h"
 #include "tests/support/doc_fixture.h"
+#include "tests/support/temp_dir.h"
 #include "ui/app/frame_services.h"
 #include "ui/platform/qt_convert.h"
 #include "ui/views/graph_view.h"
@@ -117,6 +118,16 @@ struct ViewRig : kolvat::test::DocFixture {
   int X(std::int64_t i) const { return static_cast<int>(static_cast<double>(i) * view->PlotWidth() / 1000.0); }
   static int Y(double v) { return static_cast<int>(kCy - v * kCy / 100.0); }
   QRgb Rgb(Colour c) const { return kolvat::ToQColor(c).rgb(); }
+  // Pixel column x from the top: M the mark colour, R red, . background, ? anything else.
+  QString Column(int x) const {
+    QString column;
+    for (int y = 0; y < kCy; ++y) {
+      const QRgb c = At(x, y);
+      column += c == Rgb(kMark) ? 'M' : c == Rgb(kRed) ? 'R' : c == 0xFFFFFFFFu ? '.' : '?';
+    }
+    return column;
+  }
+  static constexpr Colour kMark = 0x604020;
 };
 
 }  // namespace
@@ -432,6 +443,89 @@ private slots:
       QVERIFY2(a == b, qPrintable(QString::number(width)));
       QVERIFY(a != draw({}, 1));
     }
+  }
+
+  // A logged command is a 1-px line of the mark colour on its point's column, under the curves,
+  // wherever scrolling and zoom put that point; it comes with a full pass when its point
+  // arrives, and is gone when switched off or with the history.
+  void commandMarksStandOnTheirPoints() {
+    ViewRig r;
+    kolvat::test::TempDir dir;
+    r.ui.fileChoices.push_back(dir.File("log.txt"));
+    r.Doc().ToggleCommandLog();
+    r.Doc().MonitoringOn = 1;
+    r.Doc().Graphs.MarkColor = ViewRig::kMark;
+    r.Show(0, 0, kRed);
+    const auto addTo = [&r](std::int64_t n) {
+      while (static_cast<std::int64_t>(r.Doc().HistorySize()) < n) r.Add({50.0f});
+    };
+    addTo(250);
+    r.Doc().LogCommand("В блок передана команда \"Пуск\"");
+    addTo(650);
+    r.Doc().LogCommand("Команда сброса состояния аварий");
+    addTo(750);
+    r.Full();
+    QCOMPARE(r.view->PlotWidth(), 370);
+    // Rows 0 .. 199 of a column with a line: the curve's row 100 is red.
+    const QString line = QString(100, 'M') + 'R' + QString(99, 'M');
+    // Without a line, below the labels' row.
+    const QString below = QString(80, '.') + 'R' + QString(99, '.');
+    QCOMPARE(r.Column(92), line);    // point 250 at 0.37 px a point
+    QCOMPARE(r.Column(240), line);   // point 650
+    QCOMPARE(r.Column(91).mid(20), below);
+    QCOMPARE(r.Column(277).mid(20).count('M'), 0);  // the newest point: no mark yet
+    QVERIFY(r.Count(ViewRig::kMark) > 2 * 199);  // the labels
+
+    // A command before the next point: the point brings a full pass and the mark.
+    r.Doc().LogCommand("Переход на режим 3");
+    r.view->NewPoint();
+    r.view->DrawPass();
+    QCOMPARE(r.Column(277).mid(20).count('M'), 0);
+    const int full = r.view->FullPasses();
+    addTo(751);
+    r.view->NewPoint();
+    r.view->DrawPass();
+    QCOMPARE(r.view->FullPasses(), full + 1);
+    QCOMPARE(r.Column(277).count('.'), 0);  // the newest point's own pixel is left out of the curve
+    QVERIFY(r.Column(277).count('M') >= kCy - 1);
+
+    // Zoomed in: points 250 .. 749 at 0.74 px a point.
+    r.view->ZoomXBy(Zoom::In);
+    r.view->DrawPass();
+    QCOMPARE(r.Column(0), line);
+    QCOMPARE(r.Column(296), line);
+    QCOMPARE(r.Column(92).mid(20), below);
+    r.view->ZoomXBy(Zoom::Out);
+    r.view->DrawPass();
+    QCOMPARE(r.view->HState().nPage, 1000);
+    QCOMPARE(r.Column(92), line);
+
+    // One page on: points 1000 .. 1999; point 1250 takes the column point 250 had.
+    addTo(1250);
+    r.Doc().LogCommand("В блок передана команда \"Стоп\"");
+    addTo(2000);
+    r.view->horizontalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    r.view->DrawPass();
+    QCOMPARE(r.view->HState().nPos, 1000);
+    QCOMPARE(r.Column(92), line);
+    QCOMPARE(r.Column(240).mid(20), below);
+    QCOMPARE(r.Column(277).mid(20), below);
+
+    r.view->ToggleMarks();
+    r.view->DrawPass();
+    QCOMPARE(r.Doc().MarksOn, 0);
+    QCOMPARE(r.Count(ViewRig::kMark), 0);
+    r.view->ToggleMarks();
+    r.view->DrawPass();
+    QCOMPARE(r.Column(92), line);
+
+    r.Doc().MonitoringOn = 0;  // so the reset leaves no mark of its own
+    r.Doc().ResetHistory();
+    r.view->HistoryReset();
+    addTo(2000);
+    r.view->DrawPass();
+    QCOMPARE(r.Count(ViewRig::kMark), 0);
+    QCOMPARE(r.Column(92).mid(20), below);
   }
 
   // A segment reaching far beyond the canvas paints only its visible part, its end pixel left
