@@ -63,12 +63,17 @@ constexpr Command kCommands[] = {
     {kAutoScaleY, "Автомасштабирование выбранного графика по Y", "Автомасштабирование выбранного графика по Y", "", false},
     {kSoundOnLinkError, "Разреш звук.сигн. при ошибке связи", "Разрешение звук. сигнала при ошибке связи", "",
      true},
+    {kSaveRegimesToFile, "Сохранить режимы в файл...",
+     "Сохранение режимов, рабочего режима и параметров блока в текстовый файл", "", false},
+    {kLoadRegimesFromFile, "Загрузить режимы из файла...",
+     "Запись в блок того, чем текстовый файл режимов отличается от блока", "", false},
 };
 
 constexpr int kFileMenu[] = {kNew, kOpen, kSave, kSaveAs, kSeparator, kPrint, kPrintPreview, kPrintSetup,
                              kSeparator, kRecentFile, kSeparator, kExit};
 constexpr int kEditMenu[] = {kUndo, kSeparator, kCut, kCopy, kPaste};
 constexpr int kViewMenu[] = {kViewToolbar, kViewStatusBar, kSplit, kSeparator, kKeepEndVisible};
+constexpr int kServiceMenu[] = {kSaveRegimesToFile, kLoadRegimesFromFile};
 constexpr int kHelpMenu[] = {kAbout};
 constexpr int kSetComBar[] = {kSetCom};
 constexpr int kTestMenu[] = {kTestRs,          kTestReadCurData, kTestRdCurRegimData, kTestRdEepRegNum,
@@ -81,7 +86,7 @@ constexpr int kGraphBar[] = {kGraphSettings};
 
 constexpr MenuBarEntry kMenuBar[] = {
     {"&File", kFileMenu},       {"&Edit", kEditMenu},        {"&View", kViewMenu},
-    {"&Help", kHelpMenu},       {nullptr, kSetComBar},       {"Test", kTestMenu},
+    {"Сервис", kServiceMenu},   {"&Help", kHelpMenu},       {nullptr, kSetComBar},       {"Test", kTestMenu},
     {"УстПарам.", kSettingsMenu}, {nullptr, kResetBar},        {nullptr, kMonitoringBar},
     {nullptr, kGraphBar},
 };

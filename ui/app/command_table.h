@@ -63,6 +63,8 @@ inline constexpr int kAutoScaleX = 32807;
 inline constexpr int kAutoShiftX = 32808;
 inline constexpr int kAutoScaleY = 32811;
 inline constexpr int kSoundOnLinkError = 32812;
+inline constexpr int kSaveRegimesToFile = 32814;
+inline constexpr int kLoadRegimesFromFile = 32815;
 }  // namespace cmd
 
 struct Command {
