@@ -16,7 +16,7 @@ namespace kolvat {
 
 namespace {
 
-// A regimes file is some 60 KB; anything far beyond is no regimes file and is not read whole.
+// A regimes file is some 30 KB; anything far beyond is no regimes file and is not read whole.
 constexpr std::streamsize kRegimeFileMaxBytes = 1 << 20;
 
 RegimeFileContents ContentsOf(const RegimeFileRecords& records) {
