@@ -64,12 +64,17 @@ constexpr Command kCommands[] = {
     {kSoundOnLinkError, "Разреш звук.сигн. при ошибке связи", "Разрешение звук. сигнала при ошибке связи", "",
      true},
     {kCommandMarks, "Метки команд", "Показывать на графиках команды из лога команд", "", true},
+    {kSaveRegimesToFile, "Сохранить режимы в файл...",
+     "Сохранение режимов, рабочего режима и параметров блока в текстовый файл", "", false},
+    {kLoadRegimesFromFile, "Загрузить режимы из файла...",
+     "Запись в блок того, чем текстовый файл режимов отличается от блока", "", false},
 };
 
 constexpr int kFileMenu[] = {kNew, kOpen, kSave, kSaveAs, kSeparator, kPrint, kPrintPreview, kPrintSetup,
                              kSeparator, kRecentFile, kSeparator, kExit};
 constexpr int kEditMenu[] = {kUndo, kSeparator, kCut, kCopy, kPaste};
 constexpr int kViewMenu[] = {kViewToolbar, kViewStatusBar, kSplit, kSeparator, kKeepEndVisible, kCommandMarks};
+constexpr int kServiceMenu[] = {kSaveRegimesToFile, kLoadRegimesFromFile};
 constexpr int kHelpMenu[] = {kAbout};
 constexpr int kSetComBar[] = {kSetCom};
 constexpr int kTestMenu[] = {kTestRs,          kTestReadCurData, kTestRdCurRegimData, kTestRdEepRegNum,
@@ -82,7 +87,7 @@ constexpr int kGraphBar[] = {kGraphSettings};
 
 constexpr MenuBarEntry kMenuBar[] = {
     {"&File", kFileMenu},       {"&Edit", kEditMenu},        {"&View", kViewMenu},
-    {"&Help", kHelpMenu},       {nullptr, kSetComBar},       {"Test", kTestMenu},
+    {"Сервис", kServiceMenu},   {"&Help", kHelpMenu},       {nullptr, kSetComBar},       {"Test", kTestMenu},
     {"УстПарам.", kSettingsMenu}, {nullptr, kResetBar},        {nullptr, kMonitoringBar},
     {nullptr, kGraphBar},
 };

@@ -64,6 +64,8 @@ inline constexpr int kAutoShiftX = 32808;
 inline constexpr int kAutoScaleY = 32811;
 inline constexpr int kSoundOnLinkError = 32812;
 inline constexpr int kCommandMarks = 32814;
+inline constexpr int kSaveRegimesToFile = 32815;
+inline constexpr int kLoadRegimesFromFile = 32816;
 }  // namespace cmd
 
 struct Command {

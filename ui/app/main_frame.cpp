@@ -27,10 +27,12 @@
 #include "core/doc/transfer_commands.h"
 #include "core/graph/graph_selector.h"
 #include "core/graph/graph_settings_edit.h"
+#include "core/regimes/regime_file_commands.h"
 #include "core/platform/user_interface.h"
 #include "ui/app/command_table.h"
 #include "ui/dialogs/adc_calibration_dialog.h"
 #include "ui/dialogs/model_states_dialog.h"
+#include "ui/dialogs/regime_differences_dialog.h"
 #include "ui/dialogs/param_names_dialog.h"
 #include "ui/dialogs/port_settings_dialog.h"
 #include "ui/dialogs/view_params_dialog.h"
@@ -287,6 +289,8 @@ void CMainFrame::HandleFrameCommands() {
   Handle(kViewParamsSettings, [this] { EditViewParams(); });
   Handle(kRegimeSettings, [this] { EditRegimes(); });
   Handle(kAdcSettings, [this] { EditAdcCalibration(); });
+  Handle(kSaveRegimesToFile, [this] { SaveRegimesToFile(RegimeFileRecordsOfDoc()); });
+  Handle(kLoadRegimesFromFile, [this] { LoadRegimesFromFile(); });
   Handle(kResetData, [this] { ResetHistory(); });
   Handle(kKeepEndVisible, [this] { doc_.KeepEndVisible = doc_.KeepEndVisible ? 0 : 1; });
   Handle(kMonitoring, [this] { ToggleMonitoring(); });
@@ -385,6 +389,19 @@ void CMainFrame::EditRegimes() {
   }
   ui_.SetIdleStatus();
   panel_->ShowNicknames(doc_.Params);
+}
+
+RegimeFileRecords CMainFrame::RegimeFileRecordsOfDoc() {
+  return {doc_.Regims, doc_.WorkRegim, doc_.Params, doc_.Link(), doc_.Ui(), [this] { return ReadForRegimeSheet(doc_); },
+          [this](std::string_view text) { doc_.LogCommand(text); }};
+}
+
+void CMainFrame::LoadRegimesFromFile() {
+  const bool read = kolvat::LoadRegimesFromFile(RegimeFileRecordsOfDoc(), [this](const std::vector<FieldDifference>& d) {
+    RegimeDifferencesDialog dialog(d, this);
+    return dialog.exec() == QDialog::Accepted;
+  });
+  if (read) panel_->ShowNicknames(doc_.Params);
 }
 
 void CMainFrame::EditAdcCalibration() {

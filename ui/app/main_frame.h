@@ -25,6 +25,7 @@ class CDialFormView;
 class CMListView;
 class ControllerModel;
 class UserInterface;
+struct RegimeFileRecords;
 
 // The program's one top-level window: the menus and tool bars from the command table, the graph
 // selector, the status panes, the three views in their splitters, and the one-second timer that
@@ -100,6 +101,9 @@ private:
   void EditViewParams();
   void EditRegimes();
   void EditAdcCalibration();
+  // The "Сервис" menu's regimes file works on the document's records.
+  RegimeFileRecords RegimeFileRecordsOfDoc();
+  void LoadRegimesFromFile();
   void FocusPane(int step);
   void ShowDocumentStatus();
 

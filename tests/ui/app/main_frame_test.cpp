@@ -17,6 +17,7 @@
 #include <QMenuBar>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
@@ -255,6 +256,7 @@ private slots:
         "&Edit", "  57643 &Undo\tCtrl+Z", "  -", "  57635 Cu&t\tCtrl+X", "  57634 &Copy\tCtrl+C", "  57637 &Paste\tCtrl+V",
         "&View", "  59392 &Toolbar", "  59393 &Status Bar", "  57653 S&plit", "  -", "  32797 Видеть Конец Списка",
         "  32814 Метки команд",
+        "Сервис", "  32815 Сохранить режимы в файл...", "  32816 Загрузить режимы из файла...",
         "&Help", "  57664 &About Kolvat1...",
         "32771 SetCom",
         "Test", "  32772 Test RS", "  32773 ReadCurData", "  32774 RdCurRegimData", "  32775 RdEepRegNum",
@@ -412,6 +414,36 @@ private slots:
     QCOMPARE(int(t.Doc().Current.AvarState), 0x8021);
     QCOMPARE(t.Frame().Panel().PictureOf(1140), 3);
     QCOMPARE(t.Frame().Panel().PictureOf(1142), 2);
+  }
+
+  // The "Сервис" menu: the saved file, a change in the controller, and the load showing that one
+  // field in its table; "Записать в блок" brings the saved value back.
+  void regimesFileThroughTheServiceMenu() {
+    TestApp t;
+    const std::string path = t.dir.filePath(QStringLiteral("regimes.txt")).toStdString();
+    t.ui->fileChoices.push_back(path);
+    t.Trigger(32815);
+    kolvat::ControllerModel& model = t.app->Model();
+    const kolvat::RegimData saved = model.StoredRegim(6);
+    kolvat::RegimData changed = saved;
+    changed.PwmSet100[4] = static_cast<std::uint16_t>(saved.PwmSet100[4] + 1);
+    QVERIFY(model.WriteEepRegimData(6, changed));
+
+    QStringList rows;
+    OnNextDialog([&rows](QDialog& dialog) {
+      const QTableWidget* table = dialog.findChild<QTableWidget*>();
+      for (int c = 0; c < table->columnCount(); ++c) rows << table->horizontalHeaderItem(c)->text();
+      for (int r = 0; r < table->rowCount(); ++r)
+        for (int c = 0; c < table->columnCount(); ++c) rows << table->item(r, c)->text();
+      for (QPushButton* b : dialog.findChildren<QPushButton*>())
+        if (b->text() == QStringLiteral("Записать в блок")) b->click();
+    });
+    t.ui->openChoices.push_back(path);
+    t.Trigger(32816);
+    QCOMPARE(rows, (QStringList{"Запись", "Поле", "В блоке", "В файле", "Режим 6", "PwmSet100[4]",
+                                QString::number(changed.PwmSet100[4]), QString::number(saved.PwmSet100[4])}));
+    QVERIFY(kolvat::SameBytes(model.StoredRegim(6), saved));
+    QVERIFY(t.ui->messages.empty());
   }
 
   void testMenuDumpsStoredRegimeFive() {

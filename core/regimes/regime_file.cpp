@@ -1,0 +1,358 @@
+#include "core/regimes/regime_file.h"
+
+#include <bit>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <type_traits>
+#include <span>
+#include <utility>
+#include <variant>
+
+#include "core/regimes/level_conversions.h"
+#include "core/text/cp1251.h"
+#include "core/text/format.h"
+
+namespace kolvat {
+
+namespace {
+
+constexpr int kRecordCount = kRegimeFileStoredRegimes + 2;
+constexpr int kWorkingRecord = kRegimeFileStoredRegimes;
+constexpr int kParamsRecord = kRegimeFileStoredRegimes + 1;
+
+using FieldRef = std::variant<std::uint8_t*, std::uint16_t*, std::int16_t*, float*, std::span<char>>;
+
+// One named field of a record, with how a person sees its value. The shown text may depend on
+// other fields (a threshold's unit on its parameter number and the calibrations), so it is
+// worked out when asked.
+struct NamedField {
+  std::string name;
+  FieldRef ref;
+  std::function<std::string()> shown;
+};
+using FieldList = std::vector<NamedField>;
+
+std::string Trimmed(std::string s) {
+  const std::size_t first = s.find_first_not_of(' ');
+  if (first == std::string::npos) return "";
+  const std::size_t last = s.find_last_not_of(' ');
+  return s.substr(first, last - first + 1);
+}
+
+std::string Indexed(const std::string& name, std::size_t i) { return Format("%s[%d]", name, static_cast<int>(i)); }
+
+std::string MaskText(unsigned value, int digits) { return Format(digits == 2 ? "%02x(h)" : "%04x(h)", value); }
+
+// A text field as a person reads it: cut at a zero byte, and no tab or line break of its own
+// that would split the file's line.
+std::string ShownText(std::span<const char> bytes) {
+  std::string cp;
+  for (char c : bytes) {
+    if (c == '\0') break;
+    cp += static_cast<unsigned char>(c) < 0x20 ? '?' : c;
+  }
+  return Cp1251ToUtf8(cp);
+}
+
+// The fields of each record in wire order, named as in records.h.
+void AddAvSg(FieldList& f, const std::string& prefix, AvSgStr& s, const EepParams& p) {
+  f.push_back({prefix + "Enb", &s.Enb, [&s] { return MaskText(s.Enb, 4); }});
+  f.push_back({prefix + "Inverse", &s.Inverse, [&s] { return MaskText(s.Inverse, 4); }});
+  f.push_back({prefix + "Fix", &s.Fix, [&s] { return MaskText(s.Fix, 4); }});
+  f.push_back({prefix + "SoundEnb", &s.SoundEnb, [&s] { return MaskText(s.SoundEnb, 4); }});
+  for (std::size_t i = 0; i < s.Levels.size(); ++i) {
+    std::int16_t& level = s.Levels[i];
+    f.push_back({Indexed(prefix + "Levels", i), &level,
+                 [&level, &p, i] { return Trimmed(LevelText(level, ScaleOfCtrlParam(static_cast<int>(i), p))); }});
+  }
+}
+
+FieldList RegimFields(RegimData& r, const EepParams& p) {
+  FieldList f;
+  f.push_back({"NextReg", &r.NextReg, [&r] { return Format("%d, %d", NextReg0(r), NextReg1(r)); }});
+  f.push_back({"NextReg0_ParNum", &r.NextReg0_ParNum, [&r] { return Format("%d", r.NextReg0_ParNum); }});
+  f.push_back({"NextReg1_ParNum", &r.NextReg1_ParNum, [&r] { return Format("%d", r.NextReg1_ParNum); }});
+  f.push_back({"CondFlags", &r.CondFlags,
+               [&r] { return Format("%s, %s", Cond0Less(r) ? "<" : ">", Cond1Less(r) ? "<" : ">"); }});
+  f.push_back({"NextRegim0_ParVal", &r.NextRegim0_ParVal,
+               [&r, &p] { return Trimmed(LevelText(r.NextRegim0_ParVal, ScaleOfCtrlParam(r.NextReg0_ParNum, p))); }});
+  f.push_back({"NextRegim1_ParVal", &r.NextRegim1_ParVal,
+               [&r, &p] { return Trimmed(LevelText(r.NextRegim1_ParVal, ScaleOfCtrlParam(r.NextReg1_ParNum, p))); }});
+  AddAvSg(f, "AvarStr.", r.AvarStr, p);
+  AddAvSg(f, "SignalStr.", r.SignalStr, p);
+  f.push_back({"LogOutData", &r.LogOutData, [&r] { return MaskText(r.LogOutData, 2); }});
+  f.push_back({"PwmAuto", &r.PwmAuto, [&r] { return MaskText(r.PwmAuto, 2); }});
+  f.push_back({"PwmInverse", &r.PwmInverse, [&r] { return MaskText(r.PwmInverse, 2); }});
+  for (std::size_t i = 0; i < r.PwmManual.size(); ++i) {
+    std::uint8_t& v = r.PwmManual[i];
+    f.push_back({Indexed("PwmManual", i), &v, [&v] { return Trimmed(ShownPwmManual(v)); }});
+  }
+  for (std::size_t i = 0; i < r.PwmSet0.size(); ++i) {
+    std::uint16_t& v = r.PwmSet0[i];
+    f.push_back({Indexed("PwmSet0", i), &v, [&v] { return Trimmed(ShownPwmSetting(v)); }});
+  }
+  for (std::size_t i = 0; i < r.PwmSet100.size(); ++i) {
+    std::uint16_t& v = r.PwmSet100[i];
+    f.push_back({Indexed("PwmSet100", i), &v, [&v] { return Trimmed(ShownPwmSetting(v)); }});
+  }
+  for (std::size_t i = 0; i < r.PwmPeriod.size(); ++i) {
+    std::uint16_t& v = r.PwmPeriod[i];
+    f.push_back({Indexed("PwmPeriod", i), &v, [&v] { return Format("%u", v); }});
+  }
+  for (std::size_t i = 0; i < r.Pid.size(); ++i) {
+    PidReg& pid = r.Pid[i];
+    const std::string prefix = Indexed("Pid", i) + ".";
+    f.push_back({prefix + "InpParNum", &pid.InpParNum, [&pid] {
+                   return Format("%d%s", pid.InpParNum & 0x7F, (pid.InpParNum & 0x80) != 0 ? ", авто" : "");
+                 }});
+    f.push_back({prefix + "SetValue", &pid.SetValue,
+                 [&pid, &p] { return Trimmed(LevelText(pid.SetValue, ScaleOfQuickPidInput(pid.InpParNum & 0x7F, p))); }});
+    f.push_back({prefix + "Kp", &pid.Kp, [&pid] { return Trimmed(ShownCoefficient(pid.Kp)); }});
+    f.push_back({prefix + "Ki", &pid.Ki, [&pid] { return Trimmed(ShownCoefficient(pid.Ki)); }});
+    f.push_back({prefix + "Kd", &pid.Kd, [&pid] { return Trimmed(ShownCoefficient(pid.Kd)); }});
+  }
+  return f;
+}
+
+template <std::size_t N>
+void AddText(FieldList& f, std::string name, std::array<char, N>& text) {
+  f.push_back({std::move(name), std::span<char>(text), [&text] { return ShownText(text); }});
+}
+
+FieldList ParamFields(EepParams& p) {
+  FieldList f;
+  for (std::size_t i = 0; i < p.NickName.size(); ++i) AddText(f, Indexed("NickName", i), p.NickName[i]);
+  for (std::size_t j = 0; j < p.LogOutLevelName.size(); ++j)
+    for (std::size_t k = 0; k < 2; ++k)
+      AddText(f, Indexed(Indexed("LogOutLevelName", j), k), p.LogOutLevelName[j][k]);
+  for (std::size_t j = 0; j < p.LogInpStateName.size(); ++j)
+    for (std::size_t k = 0; k < 2; ++k)
+      AddText(f, Indexed(Indexed("LogInpStateName", j), k), p.LogInpStateName[j][k]);
+  AddText(f, "Spare", p.Spare);
+  for (std::size_t k = 0; k < p.Adc.size(); ++k) {
+    AdcCal& cal = p.Adc[k];
+    const std::string prefix = Indexed("Adc", k) + ".";
+    f.push_back({prefix + "Offset", &cal.Offset, [&cal] { return Format("%d", cal.Offset); }});
+    f.push_back({prefix + "Mult", &cal.Mult, [&cal] { return Trimmed(ShownCoefficient(cal.Mult)); }});
+  }
+  for (std::size_t i = 0; i < p.CtrlData.size(); ++i) {
+    Byte& v = p.CtrlData[i];
+    f.push_back({Indexed("CtrlData", i), &v, [&v] { return Format("%u", v); }});
+  }
+  return f;
+}
+
+// Every record's fields; the lists point into contents.
+std::array<FieldList, kRecordCount> AllFields(RegimeFileContents& c) {
+  std::array<FieldList, kRecordCount> all;
+  for (int n = 0; n < kRegimeFileStoredRegimes; ++n)
+    all[static_cast<std::size_t>(n)] = RegimFields(c.stored[static_cast<std::size_t>(n)], c.params);
+  all[kWorkingRecord] = RegimFields(c.working, c.params);
+  all[kParamsRecord] = ParamFields(c.params);
+  return all;
+}
+
+std::string RawText(const FieldRef& ref) {
+  struct {
+    std::string operator()(std::uint8_t* v) const { return Format("%u", *v); }
+    std::string operator()(std::uint16_t* v) const { return Format("%u", *v); }
+    std::string operator()(std::int16_t* v) const { return Format("%d", *v); }
+    // The bits, so that every float comes back exactly, NaN and infinities included.
+    std::string operator()(float* v) const { return Format("0x%08X", std::bit_cast<std::uint32_t>(*v)); }
+    std::string operator()(std::span<char> bytes) const {
+      std::string out;
+      for (char c : bytes) out += Format("%02X", static_cast<unsigned char>(c));
+      return out;
+    }
+  } visitor;
+  return std::visit(visitor, ref);
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// A decimal integer, nothing before or after it; digits are capped so no sum overflows.
+std::optional<long> DecimalValue(std::string_view text) {
+  std::size_t i = text.empty() || text[0] != '-' ? 0 : 1;
+  if (i == text.size() || text.size() - i > 9) return std::nullopt;
+  long value = 0;
+  for (; i < text.size(); ++i) {
+    if (text[i] < '0' || text[i] > '9') return std::nullopt;
+    value = value * 10 + (text[i] - '0');
+  }
+  return text[0] == '-' ? -value : value;
+}
+
+std::optional<std::uint64_t> HexValue(std::string_view text, std::size_t digits) {
+  if (text.size() != digits) return std::nullopt;
+  std::uint64_t value = 0;
+  for (char c : text) {
+    const int d = HexDigit(c);
+    if (d < 0) return std::nullopt;
+    value = value << 4 | static_cast<unsigned>(d);
+  }
+  return value;
+}
+
+template <class T>
+std::optional<std::string> StoreInteger(std::string_view text, long min, long max, T* out) {
+  const std::optional<long> v = DecimalValue(text);
+  if (!v) return std::string("не целое число");
+  if (*v < min || *v > max) return Format("вне диапазона %d..%d", min, max);
+  *out = static_cast<T>(*v);
+  return std::nullopt;
+}
+
+// Stores the raw text into the field; the refusal's text when it does not fit.
+struct RawStore {
+  std::string_view text;
+
+  std::optional<std::string> operator()(std::uint8_t* v) const { return StoreInteger(text, 0, 255, v); }
+  std::optional<std::string> operator()(std::uint16_t* v) const { return StoreInteger(text, 0, 65535, v); }
+  std::optional<std::string> operator()(std::int16_t* v) const { return StoreInteger(text, -32768, 32767, v); }
+  std::optional<std::string> operator()(float* v) const {
+    const std::optional<std::uint64_t> bits = text.starts_with("0x") ? HexValue(text.substr(2), 8) : std::nullopt;
+    if (!bits) return std::string("не 0x и восемь шестнадцатеричных цифр");
+    *v = std::bit_cast<float>(static_cast<std::uint32_t>(*bits));
+    return std::nullopt;
+  }
+  std::optional<std::string> operator()(std::span<char> bytes) const {
+    const std::string wrong = Format("не %d шестнадцатеричных цифр", 2 * bytes.size());
+    if (text.size() != 2 * bytes.size()) return wrong;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+      const std::optional<std::uint64_t> b = HexValue(text.substr(2 * i, 2), 2);
+      if (!b) return wrong;
+      bytes[i] = static_cast<char>(*b);
+    }
+    return std::nullopt;
+  }
+};
+
+std::vector<std::string_view> SplitTabs(std::string_view line) {
+  std::vector<std::string_view> parts;
+  std::size_t pos = 0;
+  while (true) {
+    const std::size_t tab = line.find('\t', pos);
+    parts.push_back(line.substr(pos, tab == std::string_view::npos ? std::string_view::npos : tab - pos));
+    if (tab == std::string_view::npos) return parts;
+    pos = tab + 1;
+  }
+}
+
+RegimeFileRead Refused(int line, const std::string& text) {
+  RegimeFileRead r;
+  r.line = line;
+  r.error = Format("Строка %d: %s", line, text);
+  return r;
+}
+
+}  // namespace
+
+std::string RegimeFileRecordName(int index) {
+  if (index == kWorkingRecord) return "Рабочий режим";
+  if (index == kParamsRecord) return "Параметры";
+  return Format("Режим %d", index);
+}
+
+std::string RegimeFileText(const RegimeFileContents& contents) {
+  RegimeFileContents copy = contents;
+  const std::array<FieldList, kRecordCount> all = AllFields(copy);
+  std::string out = Format("%s%d\n", kRegimeFileTitle, kRegimeFileLayout);
+  for (int r = 0; r < kRecordCount; ++r) {
+    const std::string record = RegimeFileRecordName(r);
+    for (const NamedField& f : all[static_cast<std::size_t>(r)])
+      out += record + "\t" + f.name + "\t" + RawText(f.ref) + "\t" + f.shown() + "\n";
+  }
+  return out;
+}
+
+RegimeFileRead ParseRegimeFile(std::string_view text) {
+  std::vector<std::string_view> lines;
+  for (std::size_t pos = 0; pos < text.size();) {
+    std::size_t end = text.find('\n', pos);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(pos, end - pos);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    lines.push_back(line);
+    pos = end + 1;
+  }
+
+  const std::string title = Format("%s%d", kRegimeFileTitle, kRegimeFileLayout);
+  if (lines.empty() || lines[0] != title) {
+    if (!lines.empty() && lines[0].starts_with(kRegimeFileTitle))
+      return Refused(1, Format("файл другой версии (%s), программа читает layout %d", lines[0], kRegimeFileLayout));
+    return Refused(1, "это не файл режимов Kolvat1");
+  }
+
+  RegimeFileRead result;
+  std::array<FieldList, kRecordCount> all = AllFields(result.contents);
+  std::map<std::string, std::pair<std::size_t, std::size_t>, std::less<>> byName;
+  std::array<std::vector<int>, kRecordCount> seenAt;
+  for (std::size_t r = 0; r < all.size(); ++r) {
+    for (std::size_t k = 0; k < all[r].size(); ++k)
+      byName.emplace(RegimeFileRecordName(static_cast<int>(r)) + "\t" + all[r][k].name, std::pair{r, k});
+    seenAt[r].assign(all[r].size(), 0);
+  }
+
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    const int number = static_cast<int>(i) + 1;
+    const std::vector<std::string_view> parts = SplitTabs(lines[i]);
+    if (parts.size() != 4) return Refused(number, "испорчена: нужны запись, поле, значение и показ через табуляцию");
+    const std::string key = std::string(parts[0]) + "\t" + std::string(parts[1]);
+    const auto found = byName.find(key);
+    if (found == byName.end())
+      return Refused(number, Format("нет такого поля: %s %s", parts[0], parts[1]));
+    const auto [r, k] = found->second;
+    int& seen = seenAt[r][k];
+    if (seen != 0) return Refused(number, Format("поле %s %s уже было в строке %d", parts[0], parts[1], seen));
+    seen = number;
+    if (const std::optional<std::string> bad = std::visit(RawStore{parts[2]}, all[r][k].ref))
+      return Refused(number, Format("значение \"%s\" поля %s %s %s", parts[2], parts[0], parts[1], *bad));
+  }
+
+  for (std::size_t r = 0; r < all.size(); ++r)
+    for (std::size_t k = 0; k < all[r].size(); ++k)
+      if (seenAt[r][k] == 0)
+        return Refused(static_cast<int>(lines.size()) + 1,
+                       Format("файл кончился, а поля %s %s в нем нет", RegimeFileRecordName(static_cast<int>(r)),
+                              all[r][k].name));
+  result.ok = true;
+  return result;
+}
+
+std::vector<FieldDifference> Differences(const RegimeFileContents& controller, const RegimeFileContents& file) {
+  RegimeFileContents a = controller;
+  RegimeFileContents b = file;
+  const std::array<FieldList, kRecordCount> fa = AllFields(a);
+  const std::array<FieldList, kRecordCount> fb = AllFields(b);
+  std::vector<FieldDifference> out;
+  for (std::size_t r = 0; r < fa.size(); ++r) {
+    for (std::size_t k = 0; k < fa[r].size(); ++k) {
+      const std::string rawA = RawText(fa[r][k].ref);
+      const std::string rawB = RawText(fb[r][k].ref);
+      if (rawA == rawB) continue;
+      std::string shownA = fa[r][k].shown();
+      std::string shownB = fb[r][k].shown();
+      if (shownA == shownB) {
+        shownA = rawA;
+        shownB = rawB;
+      }
+      out.push_back({RegimeFileRecordName(static_cast<int>(r)), fa[r][k].name, shownA, shownB});
+    }
+  }
+  return out;
+}
+
+std::string DifferencesText(const std::vector<FieldDifference>& differences) {
+  std::string out;
+  for (const FieldDifference& d : differences) out += d.record + "\t" + d.field + "\t" + d.controller + "\t" + d.file + "\n";
+  return out;
+}
+
+}  // namespace kolvat
