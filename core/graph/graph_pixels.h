@@ -2,8 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <functional>
-
+#include "core/doc/history_source.h"
 #include "core/graph/graph_scroll.h"
 #include "core/text/numeric.h"
 
@@ -25,9 +24,6 @@ struct GraphPixel {
   int y = 0;
   bool operator==(const GraphPixel&) const = default;
 };
-
-// The value graph g draws at point i; the caller keeps i inside the history.
-using ValueAt = std::function<double(std::int64_t)>;
 
 // How one graph maps a point onto the plot: px = trunc((i - first) * xscale),
 // py = trunc(cy - (v - lo) * yscale). A value that is not a number is drawn at the bottom edge.
