@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+
 #include "core/doc/history_source.h"
 #include "core/graph/graph_scroll.h"
 #include "core/text/numeric.h"
