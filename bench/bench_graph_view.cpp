@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/doc/kolvat_doc.h"
+#include "core/doc/live_history.h"
 #include "core/graph/graph_polyline.h"
 #include "core/graph/graph_values.h"
 #include "tests/support/doc_fakes.h"
@@ -64,7 +65,8 @@ struct GraphRig {
       doc->AppendPoint(p);
     }
     last = p;
-    view = std::make_unique<CGView>(*doc, frame);
+    live = std::make_unique<LiveHistory>(*doc);
+    view = std::make_unique<CGView>(*doc, *live, frame);
     view->show();
     view->setFixedSize(kWidth + view->verticalScrollBar()->sizeHint().width(),
                        kHeight + view->horizontalScrollBar()->sizeHint().height());
@@ -109,6 +111,7 @@ struct GraphRig {
   test::MemorySettings settings;
   std::unique_ptr<CKolvatDoc> doc;
   QuietFrame frame;
+  std::unique_ptr<LiveHistory> live;
   std::unique_ptr<CGView> view;
   HistoryPoint last;
 };

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/doc/kolvat_doc.h"
+#include "core/doc/live_history.h"
 #include "tests/support/doc_fixture.h"
 #include "ui/views/table_view.h"
 
@@ -51,10 +52,11 @@ struct TableRig {
       p.Temperature[1] = static_cast<float>(i % 1000) * 0.0625f;
       doc->AppendPoint(p);
     }
-    table = std::make_unique<CMListView>(*doc);
+    live = std::make_unique<LiveHistory>(*doc);
+    table = std::make_unique<CMListView>(*live);
     table->resize(560, 220);
     table->show();
-    table->AddRow();
+    table->AddRow(true);
     QApplication::processEvents();
   }
   // One accumulated point: the row, the scroll to it and the paint, as the tick does them.
@@ -63,13 +65,14 @@ struct TableRig {
     ++p.Time;
     doc->AppendPoint(p);
     const auto t0 = std::chrono::steady_clock::now();
-    table->AddRow();
+    table->AddRow(true);
     if (paint) table->viewport()->repaint();
     const auto t1 = std::chrono::steady_clock::now();
     return std::chrono::duration<double, std::micro>(t1 - t0).count();
   }
   test::DocFixture f;
   CKolvatDoc* doc = nullptr;
+  std::unique_ptr<LiveHistory> live;
   std::unique_ptr<CMListView> table;
 };
 
@@ -109,7 +112,7 @@ long long HeldAfterPoints(bool withTable) {
   for (int i = 0; i < kRows; ++i) {
     p.Time = static_cast<std::uint32_t>(i);
     rig.doc->AppendPoint(p);
-    if (withTable) rig.table->AddRow();
+    if (withTable) rig.table->AddRow(true);
   }
   QApplication::processEvents();
   return liveBytes.load() - before;

@@ -49,4 +49,17 @@ struct GraphSettings {
   bool operator==(const GraphSettings&) const = default;
 };
 
+// What one graph view works on: its settings and the state its commands switch. The document
+// holds the live view's; a recorded file's viewer holds its own.
+struct GraphViewState {
+  int GraphRedraw = 1;
+  int AutoScaleX = 0;
+  int AutoShiftX = 0;
+  int GridOn = 1;
+  int GraphHPos = 0;
+  int SelGraph = 0;
+  int MarksOn = 1;  // the command marks are drawn; not persisted, like GridOn
+  GraphSettings Graphs;  // saved as the group of mask 0x7FE0
+};
+
 }  // namespace kolvat

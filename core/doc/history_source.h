@@ -44,7 +44,7 @@ public:
   virtual std::string ParamName(int param) const = 0;
   // The commands marked on the graphs.
   virtual const CommandMarks& Marks() const = 0;
-  // Each point stands for this many time-counter ticks (the X readout and labels), at least 1.
+  // Each point stands for this many time-counter ticks: the X readout and labels count in ticks.
   virtual int SampleDivisor() const = 0;
 };
 

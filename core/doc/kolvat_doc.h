@@ -34,8 +34,9 @@ enum class TickResult {
 };
 
 // The one in-memory store every window shares: copies of the controller's records, the
-// acquisition history, the display settings, the data file and the command log.
-class CKolvatDoc {
+// acquisition history, the display settings, the live graph view's state, the data file and the
+// command log.
+class CKolvatDoc : public GraphViewState {
 public:
   // Loads the settings, then reads the working regime and the parameter block through the link.
   CKolvatDoc(HRD& link, SettingsBackend& settings, UserInterface& ui, Clock& clock);
@@ -43,22 +44,13 @@ public:
   CKolvatDoc(const CKolvatDoc&) = delete;
   CKolvatDoc& operator=(const CKolvatDoc&) = delete;
 
-  // --- Graph view state
-  int GraphRedraw = 1;
-  int AutoScaleX = 0;
-  int AutoShiftX = 0;
-  int GridOn = 1;
-  int GraphHPos = 0;
-  int SelGraph = 0;
-  int MarksOn = 1;  // the command marks are drawn; not persisted, like GridOn
-
   // --- Display settings, in the groups they are saved in. LoadSettings sets each key from the
   // store or from its own default.
   ParamNameSettings Names;         // mask 0x0001
   ColumnSettings Columns;          // mask 0x0006
   PanelFieldSettings Panel;        // mask 0x0008
   LogInpColourSettings LogInpColours;  // mask 0x0010
-  GraphSettings Graphs;            // mask 0x7FE0
+  // Graphs (mask 0x7FE0) and the live graph view's state are the GraphViewState part.
   int KeepEndVisible = 1;          // not persisted
 
   // --- Acquisition counters and times

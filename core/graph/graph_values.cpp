@@ -5,17 +5,10 @@
 #include <cstdlib>
 #include <limits>
 
-#include "core/doc/catalogue.h"
 #include "core/text/format.h"
 #include "core/text/numeric.h"
 
 namespace kolvat {
-
-ValueAt HistoryValues(const PointHistory& history, int param) {
-  return [&history, param](std::int64_t i) {
-    return static_cast<double>(PointValue(param, history.At(static_cast<std::size_t>(i))));
-  };
-}
 
 std::int64_t ReadoutIndex(const ScrollInfo& h, int maxNumPnt, int x, int plotWidth) {
   const std::int64_t r = ScrollRange(h);

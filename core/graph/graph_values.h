@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/doc/graph_settings.h"
-#include "core/doc/point_history.h"
+#include "core/doc/live_history.h"
 #include "core/graph/graph_extremes.h"
 #include "core/graph/graph_pixels.h"
 #include "core/graph/graph_scroll.h"
@@ -15,10 +15,6 @@
 // What the graph view reads from the history: the values a graph draws, the mouse readout,
 // the right-button pick and the automatic Y scaling of the selected graph.
 namespace kolvat {
-
-// The values graph `param` draws from the history: the catalogue's point value (an index outside
-// the catalogue gives -1).
-ValueAt HistoryValues(const PointHistory& history, int param);
 
 // --- Mouse readout, for a mouse at (x, y) in a client area of cx x cy.
 // The point under the mouse: ((page * x) div plotWidth + position) * M div R; a negative

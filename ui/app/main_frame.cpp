@@ -21,6 +21,7 @@
 #include <algorithm>
 
 #include "core/doc/kolvat_doc.h"
+#include "core/doc/live_history.h"
 #include "core/doc/param_dialogs.h"
 #include "core/doc/settings_store.h"
 #include "core/doc/table_settings.h"
@@ -95,7 +96,7 @@ constexpr PaneSpec kPanes[] = {{141, "X=000000"}, {142, "Y=0000.00"}, {140, "00:
 }  // namespace
 
 CMainFrame::CMainFrame(CKolvatDoc& doc, HRD& link, CRS& port, ControllerModel& model, UserInterface& ui)
-    : doc_(doc), link_(link), port_(port), model_(model), ui_(ui) {
+    : doc_(doc), live_(std::make_unique<LiveHistory>(doc)), link_(link), port_(port), model_(model), ui_(ui) {
   setWindowTitle(QStringLiteral("Kolvat1"));
   setWindowIcon(ApplicationIcon());
   BuildClient();
@@ -122,10 +123,10 @@ void CMainFrame::BuildClient() {
   mainSplitter_->setObjectName(QStringLiteral("MainSplitter"));
   graphSplitter_ = new QSplitter(Qt::Vertical, mainSplitter_);
   graphSplitter_->setObjectName(QStringLiteral("GraphSplitter"));
-  graph_ = new CGView(doc_, *this, graphSplitter_);
+  graph_ = new CGView(doc_, *live_, *this, graphSplitter_);
   graph_->OnSelectionRebuild = [this] { RebuildGraphSelector(); };
   graph_->OnAutoShiftCleared = [this] { UpdateCommandStates(); };
-  table_ = new CMListView(doc_, graphSplitter_);
+  table_ = new CMListView(*live_, graphSplitter_);
   panel_ = new CDialFormView(doc_, mainSplitter_);
   panel_->OnLeave = [this] { close(); };
   graphSplitter_->setSizes({200, 50});
@@ -424,7 +425,7 @@ void CMainFrame::OnTimer() {
   panel_->ShowLinkState(true);
   panel_->ShowCurData(doc_.Current);
   if (result == TickResult::Accumulated) {
-    table_->AddRow();
+    table_->AddRow(doc_.KeepEndVisible == 1);
     graph_->NewPoint();
   }
   ShowDocumentStatus();

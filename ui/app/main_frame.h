@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string_view>
 
 #include "ui/app/frame_services.h"
@@ -18,6 +19,7 @@ class QToolBar;
 namespace kolvat {
 
 class CKolvatDoc;
+class LiveHistory;
 class CRS;
 class CGView;
 class HRD;
@@ -108,6 +110,7 @@ private:
   void ShowDocumentStatus();
 
   CKolvatDoc& doc_;
+  std::unique_ptr<LiveHistory> live_;  // the document's history as the table and graphs read it
   HRD& link_;
   CRS& port_;
   ControllerModel& model_;

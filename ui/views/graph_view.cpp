@@ -9,8 +9,7 @@
 #include <cstdio>
 #include <limits>
 
-#include "core/doc/catalogue.h"
-#include "core/doc/kolvat_doc.h"
+#include "core/doc/history_source.h"
 #include "core/graph/graph_axes.h"
 #include "core/graph/graph_marks.h"
 #include "core/graph/graph_polyline.h"
@@ -49,8 +48,8 @@ void DrawLabel(QPainter& p, int x, int top, const QString& text) {
 }  // namespace
 
 
-CGView::CGView(CKolvatDoc& doc, FrameServices& frame, QWidget* parent)
-    : QAbstractScrollArea(parent), doc_(doc), frame_(frame) {
+CGView::CGView(GraphViewState& state, const HistorySource& source, FrameServices& frame, QWidget* parent)
+    : QAbstractScrollArea(parent), state_(state), source_(source), frame_(frame) {
   setObjectName(QStringLiteral("GraphView"));
   setAccessibleName(QStringLiteral("Графики"));
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -69,10 +68,10 @@ CGView::CGView(CKolvatDoc& doc, FrameServices& frame, QWidget* parent)
           [this](int action) { OnBarAction(Qt::Vertical, action); });
 
   // Every start shows the beginning of the history.
-  doc_.Graphs.HScrollInfo.nPos = 0;
-  SetHBar(doc_.Graphs.HScrollInfo);
-  SetVBar(doc_.Graphs.VScrollInfo[ValidGraph(doc_.SelGraph)]);
-  doc_.GraphRedraw = 1;
+  state_.Graphs.HScrollInfo.nPos = 0;
+  SetHBar(state_.Graphs.HScrollInfo);
+  SetVBar(state_.Graphs.VScrollInfo[ValidGraph(state_.SelGraph)]);
+  state_.GraphRedraw = 1;
   RecreatePens();
 }
 
@@ -82,7 +81,7 @@ void CGView::SetHBar(const ScrollInfo& s) {
   h_ = s;
   QScrollBar* bar = horizontalScrollBar();
   const std::int64_t page = std::max<std::int64_t>(0, s.nPage);
-  const int lineDiv = doc_.Graphs.HScrollLineSizeDiv < 1 ? 10 : doc_.Graphs.HScrollLineSizeDiv;
+  const int lineDiv = state_.Graphs.HScrollLineSizeDiv < 1 ? 10 : state_.Graphs.HScrollLineSizeDiv;
   bar->setRange(s.nMin, std::max(s.nMin, Clamp32(std::int64_t{s.nMax} - page)));
   bar->setPageStep(Clamp32(page));
   bar->setSingleStep(std::max(1, Clamp32(page / lineDiv)));
@@ -93,7 +92,7 @@ void CGView::SetVBar(const ScrollInfo& s) {
   v_ = s;
   QScrollBar* bar = verticalScrollBar();
   const std::int64_t page = std::max<std::int64_t>(0, s.nPage);
-  const int div = doc_.Graphs.VScrollLineSizeDiv[ValidGraph(doc_.SelGraph)];
+  const int div = state_.Graphs.VScrollLineSizeDiv[ValidGraph(state_.SelGraph)];
   const int lineDiv = div < 1 ? 10 : div;
   bar->setRange(s.nMin, std::max(s.nMin, Clamp32(std::int64_t{s.nMax} - page)));
   bar->setPageStep(Clamp32(page));
@@ -104,17 +103,17 @@ void CGView::SetVBar(const ScrollInfo& s) {
 // The bar has moved its slider for the request; the state's own arithmetic decides where it
 // ends, and the slider is put there before the bar takes the value.
 void CGView::OnBarAction(Qt::Orientation orientation, int action) {
-  const int sel = ValidGraph(doc_.SelGraph);
+  const int sel = ValidGraph(state_.SelGraph);
   QScrollBar* bar = orientation == Qt::Horizontal ? horizontalScrollBar() : verticalScrollBar();
   const ScrollInfo& current = orientation == Qt::Horizontal ? h_ : v_;
-  const int lineDiv = orientation == Qt::Horizontal ? doc_.Graphs.HScrollLineSizeDiv : doc_.Graphs.VScrollLineSizeDiv[sel];
+  const int lineDiv = orientation == Qt::Horizontal ? state_.Graphs.HScrollLineSizeDiv : state_.Graphs.VScrollLineSizeDiv[sel];
   const ScrollInfo s = Scrolled(current, RequestOf(action), bar->sliderPosition(), lineDiv);
   if (orientation == Qt::Horizontal) {
     h_ = s;
-    doc_.GraphHPos = s.nPos;
+    state_.GraphHPos = s.nPos;
   } else {
     v_ = s;
-    doc_.Graphs.VScrollInfo[sel] = s;
+    state_.Graphs.VScrollInfo[sel] = s;
   }
   bar->setSliderPosition(s.nPos);
   Redraw();
@@ -128,7 +127,7 @@ void CGView::NewPoint() {
 }
 
 void CGView::Redraw() {
-  doc_.GraphRedraw = 1;
+  state_.GraphRedraw = 1;
   passPending_ = true;
   viewport()->update();
 }
@@ -140,10 +139,10 @@ void CGView::HistoryReset() {
 
 void CGView::RecreatePens() {
   for (int g = 0; g < kGraphCount; ++g) {
-    const int width = PenWidthFor(doc_.Graphs.PenWidth[g]);
-    pens_[g] = QPen(ToQColor(doc_.Graphs.GraphColors[g]), width, Qt::SolidLine);
+    const int width = PenWidthFor(state_.Graphs.PenWidth[g]);
+    pens_[g] = QPen(ToQColor(state_.Graphs.GraphColors[g]), width, Qt::SolidLine);
   }
-  gridPen_ = QPen(ToQColor(doc_.Graphs.GridColor), 1, Qt::SolidLine);
+  gridPen_ = QPen(ToQColor(state_.Graphs.GridColor), 1, Qt::SolidLine);
   pensReady_ = true;
 }
 
@@ -157,7 +156,7 @@ void CGView::ResizeCanvas() {
   cx_ = size.width();
   cy_ = size.height();
   canvas_ = QImage(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
-  doc_.GraphRedraw = 1;
+  state_.GraphRedraw = 1;
 }
 
 void CGView::EraseCanvas() {
@@ -172,7 +171,7 @@ void CGView::paintEvent(QPaintEvent*) {
 }
 
 const ScrollInfo& CGView::VerticalOf(int g) const {
-  return g == ValidGraph(doc_.SelGraph) ? v_ : doc_.Graphs.VScrollInfo[g];
+  return g == ValidGraph(state_.SelGraph) ? v_ : state_.Graphs.VScrollInfo[g];
 }
 
 void CGView::DrawPass() {
@@ -180,31 +179,31 @@ void CGView::DrawPass() {
   if (canvas_.size() != viewport()->size().expandedTo(QSize(1, 1)) || cx_ != viewport()->width() ||
       cy_ != viewport()->height())
     ResizeCanvas();
-  const std::int64_t n = static_cast<std::int64_t>(doc_.HistorySize());
+  const std::int64_t n = source_.PointCount();
   // A mark whose point has just arrived takes a full pass, so that every label gets its room
   // anew; commands are rare beside the points.
-  if (doc_.MarksOn == 1 && MarkInPoints(doc_.Marks().All(), pointsShown_, n)) doc_.GraphRedraw = 1;
+  if (state_.MarksOn == 1 && MarkInPoints(source_.Marks().All(), pointsShown_, n)) state_.GraphRedraw = 1;
   pointsShown_ = n;
-  if (doc_.GraphRedraw) EraseCanvas();
+  if (state_.GraphRedraw) EraseCanvas();
   if (n < 2 || cx_ < 1 || cy_ < 1) {
     UpdateDescription();
     return;
   }
-  const int maxNumPnt = doc_.Graphs.MaxNumPnt;
-  if (doc_.AutoScaleX == 1) {
-    if (const std::optional<ScrollInfo> moved = AutoScrollX(h_, maxNumPnt, n, doc_.AutoShiftX == 1)) {
+  const int maxNumPnt = state_.Graphs.MaxNumPnt;
+  if (state_.AutoScaleX == 1) {
+    if (const std::optional<ScrollInfo> moved = AutoScrollX(h_, maxNumPnt, n, state_.AutoShiftX == 1)) {
       SetHBar(*moved);
-      doc_.GraphRedraw = 1;
+      state_.GraphRedraw = 1;
       EraseCanvas();
     }
   }
-  const int sel = ValidGraph(doc_.SelGraph);
+  const int sel = ValidGraph(state_.SelGraph);
   std::array<ValueAt, kGraphCount> values;
   for (int g = 0; g < kGraphCount; ++g) {
-    if (!doc_.Graphs.GraphShowStr[g].Shown) continue;
-    const int param = doc_.Graphs.GraphShowStr[g].Param;
-    values[g] = HistoryValues(doc_.Points(), param);
-    blocks_[g].Update(values[g], n, param);
+    if (!state_.Graphs.GraphShowStr[g].Shown) continue;
+    const int param = state_.Graphs.GraphShowStr[g].Param;
+    values[g] = source_.ParamValues(param);
+    if (values[g]) blocks_[g].Update(values[g], n, param);
   }
 
   // A full pass may find a new label margin, which changes the plot width: it is drawn again at
@@ -220,7 +219,7 @@ void CGView::DrawPass() {
     p.setBackground(kBackground);
     const QSize extent = QFontMetrics(labelFont_).size(Qt::TextSingleLine, QString::number(end));
 
-    const bool full = doc_.GraphRedraw != 0;
+    const bool full = state_.GraphRedraw != 0;
     std::int64_t from = 0;
     if (!full) {
       from = lastDrawn_;
@@ -229,10 +228,10 @@ void CGView::DrawPass() {
       if (!markerStale_) RestoreMarkerBackground();
     } else {
       from = first;
-      doc_.GraphRedraw = 0;
+      state_.GraphRedraw = 0;
       ++fullPasses_;
-      if (doc_.GridOn == 1 && extent.width() > 0 && cx_ / extent.width() >= 2) DrawXGrid(p, first, geometry.xscale);
-      if (doc_.MarksOn == 1) DrawMarks(p, geometry.window, geometry.xscale);
+      if (state_.GridOn == 1 && extent.width() > 0 && cx_ / extent.width() >= 2) DrawXGrid(p, first, geometry.xscale);
+      if (state_.MarksOn == 1) DrawMarks(p, geometry.window, geometry.xscale);
     }
     if (from > n) from = first;
     from = std::max(from, first);  // points left of the window are off the picture anyway
@@ -240,16 +239,16 @@ void CGView::DrawPass() {
     const int marginBefore = labelMargin_;
     for (int k = 0; k < kGraphCount; ++k) {
       const int g = k < kGraphCount - 1 ? (k < sel ? k : k + 1) : sel;
-      if (!doc_.Graphs.GraphShowStr[g].Shown) continue;
-      const YInterval y = VisibleInterval(VerticalOf(g), doc_.Graphs.YMin[g], doc_.Graphs.YMax[g]);
+      if (!state_.Graphs.GraphShowStr[g].Shown || !values[g]) continue;
+      const YInterval y = VisibleInterval(VerticalOf(g), state_.Graphs.YMin[g], state_.Graphs.YMax[g]);
       const double yscale = YScale(cy_, y);
-      if (g == sel && full && doc_.GridOn == 1) DrawYAxis(p, y.lo, y.hi, yscale);
+      if (g == sel && full && state_.GridOn == 1) DrawYAxis(p, y.lo, y.hi, yscale);
       const PlotMapping map{first, geometry.xscale, y.lo, yscale, cy_};
       const std::vector<GraphPixel> verts = GraphVertices(values[g], from, end, map, plotWidth_, &blocks_[g]);
       if (verts.size() >= 2) DrawLine(canvas_, verts, pens_[g].color().rgb(), pens_[g].width());
       if (g == sel && !verts.empty()) {
         p.end();
-        DrawMarker(verts.back().x, verts.back().y, doc_.Graphs.GraphColors[g]);
+        DrawMarker(verts.back().x, verts.back().y, state_.Graphs.GraphColors[g]);
         p.begin(&canvas_);
         p.setRenderHint(QPainter::Antialiasing, false);
         p.setBackgroundMode(Qt::OpaqueMode);
@@ -258,7 +257,7 @@ void CGView::DrawPass() {
     }
     if (!full || PlotWidthFor(cx_, labelMargin_) == PlotWidthFor(cx_, marginBefore)) break;
     p.end();
-    doc_.GraphRedraw = 1;
+    state_.GraphRedraw = 1;
     EraseCanvas();
   }
   UpdateDescription();
@@ -324,13 +323,13 @@ void CGView::PutSegment(QImage& image, int x0, int y0, int x1, int y1, QRgb colo
 }
 
 void CGView::DrawXGrid(QPainter& p, std::int64_t first, double xscale) {
-  const std::vector<GridLine> lines = XGrid(first, h_, doc_.Graphs.MaxNumPnt, xscale, doc_.SampleDivisor);
+  const std::vector<GridLine> lines = XGrid(first, h_, state_.Graphs.MaxNumPnt, xscale, source_.SampleDivisor());
   p.setFont(labelFont_);
   const QFontMetrics fm(labelFont_);
   for (const GridLine& line : lines) {
     p.setPen(gridPen_);
     p.drawLine(line.pos, 0, line.pos, cy_);
-    p.setPen(ToQColor(doc_.Graphs.TextColor));
+    p.setPen(ToQColor(state_.Graphs.TextColor));
     DrawLabel(p, line.pos, cy_ - fm.height(), QString::fromStdString(line.text));
   }
 }
@@ -338,13 +337,13 @@ void CGView::DrawXGrid(QPainter& p, std::int64_t first, double xscale) {
 // Under the curves, like the grid: a 1-px line on the column of the mark's point and its label at
 // the top, on the background so that a line never runs through the text.
 void CGView::DrawMarks(QPainter& p, PointWindow window, double xscale) {
-  const auto& marks = doc_.Marks().All();
+  const auto& marks = source_.Marks().All();
   if (marks.empty()) return;
   const QFontMetrics fm(labelFont_);
   const int rows = std::max(1, cy_ / 3 / std::max(1, fm.height()));
   const PlotMapping map{window.first, xscale, 0.0, 1.0, cy_};
   const std::vector<MarkPlace> places = PlaceMarks(marks, window, map, plotWidth_, rows);
-  const QColor colour = ToQColor(doc_.Graphs.MarkColor);
+  const QColor colour = ToQColor(state_.Graphs.MarkColor);
   p.setFont(labelFont_);
   p.setPen(QPen(colour, 1, Qt::SolidLine));
   for (const MarkPlace& place : places) p.drawLine(place.x, 0, place.x, cy_ - 1);
@@ -371,7 +370,7 @@ void CGView::DrawYAxis(QPainter& p, double lo, double hi, double yscale) {
     p.drawLine(0, line.pos, cx_, line.pos);
     const int w = fm.horizontalAdvance(text);
     widest = std::max(widest, w);
-    p.setPen(ToQColor(doc_.Graphs.TextColor));
+    p.setPen(ToQColor(state_.Graphs.TextColor));
     DrawLabel(p, cx_ - w - 1, line.pos, text);
   }
   labelMargin_ = widest;
@@ -407,24 +406,24 @@ void CGView::DrawMarker(int px, int py, Colour colour) {
 }
 
 void CGView::UpdateDescription() {
-  const int sel = ValidGraph(doc_.SelGraph);
-  const int param = doc_.Graphs.GraphShowStr[sel].Param;
-  const QString name = param >= 0 && param < kParamCount ? QString::fromStdString(doc_.Names.ParamName[param])
-                                                         : QString();
+  const int sel = ValidGraph(state_.SelGraph);
+  const int param = state_.Graphs.GraphShowStr[sel].Param;
+  const QString name = QString::fromStdString(source_.ParamName(param));
   QString text = QStringLiteral("Выбран график %1: %2").arg(sel + 1).arg(name);
-  if (pointsShown_ > 0) {
-    const double last = HistoryValues(doc_.Points(), param)(pointsShown_ - 1);
+  const ValueAt value = source_.ParamValues(param);
+  if (pointsShown_ > 0 && pointsShown_ <= source_.PointCount() && value) {
+    const double last = value(pointsShown_ - 1);
     text += QStringLiteral(", последнее значение %1").arg(last, 0, 'g', 6);
   }
   if (accessibleDescription() != text) setAccessibleDescription(text);
 }
 
 bool CGView::SelectGraph(int g, bool rebuildSelector) {
-  if (g == doc_.SelGraph) return true;
+  if (g == state_.SelGraph) return true;
   if (g < 0 || g >= kGraphCount) return false;
-  doc_.Graphs.VScrollInfo[ValidGraph(doc_.SelGraph)] = v_;
-  doc_.SelGraph = g;
-  SetVBar(doc_.Graphs.VScrollInfo[g]);
+  state_.Graphs.VScrollInfo[ValidGraph(state_.SelGraph)] = v_;
+  state_.SelGraph = g;
+  SetVBar(state_.Graphs.VScrollInfo[g]);
   markerStale_ = true;
   if (rebuildSelector && OnSelectionRebuild) OnSelectionRebuild();
   Redraw();
@@ -432,69 +431,70 @@ bool CGView::SelectGraph(int g, bool rebuildSelector) {
 }
 
 void CGView::KeepVerticalState(int graph) {
-  if (graph >= 0 && graph < kGraphCount) doc_.Graphs.VScrollInfo[graph] = v_;
+  if (graph >= 0 && graph < kGraphCount) state_.Graphs.VScrollInfo[graph] = v_;
 }
 
-void CGView::TakeVerticalState() { SetVBar(doc_.Graphs.VScrollInfo[ValidGraph(doc_.SelGraph)]); }
+void CGView::TakeVerticalState() { SetVBar(state_.Graphs.VScrollInfo[ValidGraph(state_.SelGraph)]); }
 
 void CGView::ToggleGrid() {
-  doc_.GridOn = doc_.GridOn ? 0 : 1;
+  state_.GridOn = state_.GridOn ? 0 : 1;
   Redraw();
 }
 
 void CGView::ZoomXBy(Zoom zoom) {
   SetHBar(ZoomX(h_, zoom));
-  doc_.Graphs.HScrollInfo = h_;
+  state_.Graphs.HScrollInfo = h_;
   Redraw();
 }
 
 void CGView::ZoomYBy(Zoom zoom) {
   SetVBar(ZoomY(v_, zoom));
-  doc_.Graphs.VScrollInfo[ValidGraph(doc_.SelGraph)] = v_;
+  state_.Graphs.VScrollInfo[ValidGraph(state_.SelGraph)] = v_;
   Redraw();
 }
 
 void CGView::ToggleMarks() {
-  doc_.MarksOn = doc_.MarksOn ? 0 : 1;
+  state_.MarksOn = state_.MarksOn ? 0 : 1;
   Redraw();
 }
 
 void CGView::ToggleAutoScaleX() {
-  doc_.AutoScaleX = doc_.AutoScaleX ? 0 : 1;
-  if (doc_.AutoScaleX == 0) {
-    doc_.AutoShiftX = 0;
+  state_.AutoScaleX = state_.AutoScaleX ? 0 : 1;
+  if (state_.AutoScaleX == 0) {
+    state_.AutoShiftX = 0;
     if (OnAutoShiftCleared) OnAutoShiftCleared();
   }
 }
 
-void CGView::ToggleAutoShiftX() { doc_.AutoShiftX = doc_.AutoScaleX == 1 && doc_.AutoShiftX == 0 ? 1 : 0; }
+void CGView::ToggleAutoShiftX() { state_.AutoShiftX = state_.AutoScaleX == 1 && state_.AutoShiftX == 0 ? 1 : 0; }
 
 void CGView::AutoScaleSelectedY() {
-  const int s = ValidGraph(doc_.SelGraph);
-  const std::int64_t n = static_cast<std::int64_t>(doc_.HistorySize());
-  const int param = doc_.Graphs.GraphShowStr[s].Param;
-  const ValueAt value = HistoryValues(doc_.Points(), param);
+  const int s = ValidGraph(state_.SelGraph);
+  const std::int64_t n = source_.PointCount();
+  const int param = state_.Graphs.GraphShowStr[s].Param;
+  const ValueAt value = source_.ParamValues(param);
+  if (!value) return;
   blocks_[s].Update(value, n, param);
-  const std::optional<AutoScaleYResult> r = AutoScaleY(value, n, h_, doc_.Graphs.MaxNumPnt, v_, doc_.Graphs.YMin[s],
-                                                       doc_.Graphs.YMax[s], frame_.Prompts(), &blocks_[s]);
+  const std::optional<AutoScaleYResult> r = AutoScaleY(value, n, h_, state_.Graphs.MaxNumPnt, v_, state_.Graphs.YMin[s],
+                                                       state_.Graphs.YMax[s], frame_.Prompts(), &blocks_[s]);
   if (!r) return;
-  doc_.Graphs.YMin[s] = r->yMin;
-  doc_.Graphs.YMax[s] = r->yMax;
+  state_.Graphs.YMin[s] = r->yMin;
+  state_.Graphs.YMax[s] = r->yMax;
   SetVBar(r->v);
   Redraw();
 }
 
 void CGView::mouseMoveEvent(QMouseEvent* event) {
   const QPoint at = event->position().toPoint();
-  const int s = ValidGraph(doc_.SelGraph);
-  const std::int64_t index = ReadoutIndex(h_, doc_.Graphs.MaxNumPnt, at.x(), plotWidth_);
-  const double value = ReadoutValue(v_, doc_.Graphs.YMin[s], doc_.Graphs.YMax[s], at.y(), cy_);
-  frame_.ShowReadout(ReadoutXText(index, doc_.SampleDivisor), ReadoutYText(value));
+  const int s = ValidGraph(state_.SelGraph);
+  const std::int64_t index = ReadoutIndex(h_, state_.Graphs.MaxNumPnt, at.x(), plotWidth_);
+  const double value = ReadoutValue(v_, state_.Graphs.YMin[s], state_.Graphs.YMax[s], at.y(), cy_);
+  frame_.ShowReadout(ReadoutXText(index, source_.SampleDivisor()), ReadoutYText(value));
   if (!dragging_) return;
   ScrollInfo v = v_;
   v.nPos = DragPosition(v_, dragVPos_, at.y() - dragStart_.y(), cy_);
   SetVBar(v);
-  if (doc_.AutoScaleX == 0) {
+  if (state_.AutoScaleX == 0) {
     ScrollInfo h = h_;
     h.nPos = DragPosition(h_, dragHPos_, at.x() - dragStart_.x(), cx_);
     SetHBar(h);
@@ -517,18 +517,18 @@ void CGView::mouseReleaseEvent(QMouseEvent* event) {
   }
   if (event->button() != Qt::RightButton) return;
   const QPoint at = event->position().toPoint();
-  const int sel = ValidGraph(doc_.SelGraph);
+  const int sel = ValidGraph(state_.SelGraph);
   std::array<PickGraphInfo, kGraphCount> graphs;
   for (int g = 0; g < kGraphCount; ++g) {
-    graphs[g].shown = doc_.Graphs.GraphShowStr[g].Shown != 0;
-    graphs[g].yMin = doc_.Graphs.YMin[g];
-    graphs[g].yMax = doc_.Graphs.YMax[g];
-    graphs[g].v = g == sel ? v_ : doc_.Graphs.VScrollInfo[g];
-    graphs[g].value = HistoryValues(doc_.Points(), doc_.Graphs.GraphShowStr[g].Param);
+    graphs[g].shown = state_.Graphs.GraphShowStr[g].Shown != 0;
+    graphs[g].yMin = state_.Graphs.YMin[g];
+    graphs[g].yMax = state_.Graphs.YMax[g];
+    graphs[g].v = g == sel ? v_ : state_.Graphs.VScrollInfo[g];
+    graphs[g].value = source_.ParamValues(state_.Graphs.GraphShowStr[g].Param);
   }
-  const std::optional<int> picked = PickGraph(graphs, static_cast<std::int64_t>(doc_.HistorySize()), h_,
-                                              doc_.Graphs.MaxNumPnt, at.x(), at.y(), cx_, cy_);
-  if (picked && *picked != doc_.SelGraph) SelectGraph(*picked);
+  const std::optional<int> picked = PickGraph(graphs, source_.PointCount(), h_,
+                                              state_.Graphs.MaxNumPnt, at.x(), at.y(), cx_, cy_);
+  if (picked && *picked != state_.SelGraph) SelectGraph(*picked);
 }
 
 }  // namespace kolvat

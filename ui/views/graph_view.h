@@ -16,17 +16,19 @@
 
 namespace kolvat {
 
-class CKolvatDoc;
 class FrameServices;
+class HistorySource;
 
-// The graph view: up to twelve graphs over the acquisition history, with both scroll bars, the
+// The graph view: up to twelve graphs over a history (the live one or a recorded file's), with both scroll bars, the
 // X grid, the selected graph's Y axis and the marker of its newest point. It draws into a canvas
 // of its own, so a new point only adds its segment to what is already drawn; anything that
 // erases the picture (size, scrolling, zoom, settings, selection) draws everything again.
 class CGView : public QAbstractScrollArea {
   Q_OBJECT
 public:
-  CGView(CKolvatDoc& doc, FrameServices& frame, QWidget* parent = nullptr);
+  // The view works on state (settings, scroll and switches) over the points of source; both
+  // outlive it.
+  CGView(GraphViewState& state, const HistorySource& source, FrameServices& frame, QWidget* parent = nullptr);
   ~CGView() override;
 
   // The frame rebuilds its graph selector after a selection made here.
@@ -100,7 +102,8 @@ private:
   void DrawMarker(int px, int py, Colour colour);
   void UpdateDescription();
 
-  CKolvatDoc& doc_;
+  GraphViewState& state_;
+  const HistorySource& source_;
   FrameServices& frame_;
   QImage canvas_;
   ScrollInfo h_;  // the live horizontal state

@@ -13,18 +13,18 @@
 #include <climits>
 #include <span>
 
-#include "core/doc/kolvat_doc.h"
+#include "core/doc/history_source.h"
 #include "core/doc/table_settings.h"
 
 namespace kolvat {
 
-HistoryTableModel::HistoryTableModel(const CKolvatDoc& doc, QObject* parent)
-    : QAbstractTableModel(parent), doc_(doc), cellFont_(QFontDatabase::systemFont(QFontDatabase::FixedFont)) {}
+HistoryTableModel::HistoryTableModel(const HistorySource& source, QObject* parent)
+    : QAbstractTableModel(parent), source_(source), cellFont_(QFontDatabase::systemFont(QFontDatabase::FixedFont)) {}
 
 int HistoryTableModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
 
 int HistoryTableModel::columnCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : 1 + static_cast<int>(params_.size());
+  return parent.isValid() ? 0 : static_cast<int>(keys_.size());
 }
 
 QVariant HistoryTableModel::data(const QModelIndex& index, int role) const {
@@ -36,35 +36,34 @@ QVariant HistoryTableModel::data(const QModelIndex& index, int role) const {
     case Qt::TextAlignmentRole: return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
     default: return {};
   }
-  const auto row = static_cast<std::size_t>(index.row());
   const int column = index.column();
   // The history is cleared a moment before the rows are: a row without its point shows nothing.
-  if (row >= doc_.HistorySize() || column < 0 || column > static_cast<int>(params_.size())) return {};
-  const HistoryPoint& point = doc_.PointAt(row);
+  if (index.row() >= source_.PointCount() || column < 0 || column >= static_cast<int>(keys_.size())) return {};
   char text[32];
-  const std::size_t n = column == 0
-                            ? TableTimeTextInto(text, point.Time)
-                            : TableValueTextInto(text, params_[static_cast<std::size_t>(column - 1)], point);
-  return QString::fromLatin1(text, static_cast<qsizetype>(n));
+  const std::size_t n = source_.CellTextInto(text, index.row(), keys_[static_cast<std::size_t>(column)]);
+  return QString::fromUtf8(text, static_cast<qsizetype>(n));
 }
 
 QVariant HistoryTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (orientation != Qt::Horizontal || section < 0 || section > static_cast<int>(headings_.size())) return {};
+  if (orientation != Qt::Horizontal || section < 0 || section >= static_cast<int>(headings_.size())) return {};
   if (role == Qt::TextAlignmentRole) return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
   if (role != Qt::DisplayRole) return {};
-  return section == 0 ? QString::fromLatin1(kTimeHeading) : headings_[static_cast<std::size_t>(section - 1)];
+  return headings_[static_cast<std::size_t>(section)];
 }
 
 void HistoryTableModel::BuildColumns() {
   beginResetModel();
-  params_ = TableColumnParams(doc_.Columns);
+  keys_.clear();
   headings_.clear();
-  for (int p : params_) headings_.push_back(QString::fromStdString(doc_.Names.ParamName[static_cast<std::size_t>(p)]));
+  for (const TableColumn& c : source_.TableColumns()) {
+    keys_.push_back(c.key);
+    headings_.push_back(QString::fromStdString(c.heading));
+  }
   endResetModel();
 }
 
 void HistoryTableModel::AddRows() {
-  const int points = static_cast<int>(std::min<std::size_t>(doc_.HistorySize(), INT_MAX));
+  const int points = static_cast<int>(std::clamp<std::int64_t>(source_.PointCount(), 0, INT_MAX));
   if (points <= rows_) return;
   beginInsertRows(QModelIndex(), rows_, points - 1);
   rows_ = points;
@@ -78,15 +77,15 @@ void HistoryTableModel::ClearRows() {
   endResetModel();
 }
 
-CMListView::CMListView(CKolvatDoc& doc, QWidget* parent)
-    : QAbstractScrollArea(parent), doc_(doc), cellFont_(QFontDatabase::systemFont(QFontDatabase::FixedFont)) {
+CMListView::CMListView(const HistorySource& source, QWidget* parent)
+    : QAbstractScrollArea(parent), cellFont_(QFontDatabase::systemFont(QFontDatabase::FixedFont)) {
   setAccessibleName(QStringLiteral("Таблица данных"));
   setFocusPolicy(Qt::StrongFocus);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   viewport()->setBackgroundRole(QPalette::Base);
   viewport()->setAutoFillBackground(true);
-  model_ = new HistoryTableModel(doc_, this);
+  model_ = new HistoryTableModel(source, this);
 
   header_ = new QHeaderView(Qt::Horizontal, this);
   header_->setModel(model_);
@@ -120,12 +119,12 @@ int CMListView::BuildColumns() {
   return ColumnCount;
 }
 
-void CMListView::AddRow() {
+void CMListView::AddRow(bool keepEndVisible) {
   const int before = model_->rowCount();
   model_->AddRows();
   if (model_->rowCount() == before) return;
   UpdateScrollBars();
-  if (doc_.KeepEndVisible == 1) ScrollToRow(model_->rowCount() - 1);
+  if (keepEndVisible) ScrollToRow(model_->rowCount() - 1);
   // Only rows in view need painting; a row below them costs nothing until it is scrolled to.
   const int first = FirstVisibleRow();
   if (before <= first + VisibleRows()) viewport()->update();

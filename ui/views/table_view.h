@@ -10,52 +10,50 @@ class QHeaderView;
 
 namespace kolvat {
 
-class CKolvatDoc;
+class HistorySource;
 
-// The table's rows are the document's history points, read where they lie: no copy and no item
-// per cell, so a week of points costs the table nothing per row and a paint reads only the rows
-// in view. Headings are taken when the columns are built, as the table shows them until the
-// next build.
+// The table's rows are a history's points (the live one or a recorded file's), read where they
+// lie: no copy and no item per cell, so a week of points costs the table nothing per row and a
+// paint reads only the rows in view. The columns are taken when they are built, as the table
+// shows them until the next build.
 class HistoryTableModel : public QAbstractTableModel {
   Q_OBJECT
 public:
-  explicit HistoryTableModel(const CKolvatDoc& doc, QObject* parent = nullptr);
+  explicit HistoryTableModel(const HistorySource& source, QObject* parent = nullptr);
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
-  // The columns from the document's settings and names; the rows stay.
+  // The columns as the source gives them now; the rows stay.
   void BuildColumns();
   // The rows catch up with the history (one per accumulated point).
   void AddRows();
   void ClearRows();
-  // The parameter of a column after "Time".
-  const std::vector<int>& ColumnParams() const { return params_; }
-
 private:
-  const CKolvatDoc& doc_;
-  std::vector<int> params_;
+  const HistorySource& source_;
+  std::vector<int> keys_;
   std::vector<QString> headings_;
   int rows_ = 0;
   QFont cellFont_;
 };
 
-// The data table in the lower left pane: the "Time" column and one column per parameter in use,
-// one row per accumulated point. It paints the rows in view itself, straight from the model: an
+// The data table: the "Time" column and one column per recorded parameter, one row per point
+// (in the main window's lower left pane, the live history with the parameters in use). It paints the rows in view itself, straight from the model: an
 // item view would keep a record per row and walk all of them on every new row, and a week of
 // running is 600,000 rows. The headings are a header view over the same model, so they can be
 // dragged to another place and resized.
 class CMListView : public QAbstractScrollArea {
   Q_OBJECT
 public:
-  explicit CMListView(CKolvatDoc& doc, QWidget* parent = nullptr);
+  explicit CMListView(const HistorySource& source, QWidget* parent = nullptr);
   ~CMListView() override;
 
   // Returns the number of columns, "Time" included.
   int BuildColumns();
-  void AddRow();
+  // The rows catch up with the source; keepEndVisible scrolls to the last.
+  void AddRow(bool keepEndVisible);
   void ClearRows();
 
   int ColumnCount = 0;
@@ -83,7 +81,6 @@ private:
   void UpdateGeometry();
   void UpdateScrollBars();
 
-  CKolvatDoc& doc_;
   HistoryTableModel* model_ = nullptr;
   QHeaderView* header_ = nullptr;
   QFont cellFont_;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/doc/kolvat_doc.h"
+#include "core/doc/live_history.h"
 #include "core/graph/graph_polyline.h"
 #include "tests/support/doc_fixture.h"
 #include "tests/support/temp_dir.h"
@@ -46,6 +47,7 @@ constexpr int kCx = 400, kCy = 200;
 // the X window the first 1000 of 10000 points; graphs are switched on one by one.
 struct ViewRig : kolvat::test::DocFixture {
   FakeFrame frame{ui};
+  std::unique_ptr<kolvat::LiveHistory> live;
   std::unique_ptr<CGView> view;
   int rebuilds = 0;
 
@@ -71,7 +73,8 @@ struct ViewRig : kolvat::test::DocFixture {
       g.GraphColors[i] = 0x303030 + i;
       g.PenWidth[i] = 1;
     }
-    view = std::make_unique<CGView>(d, frame);
+    live = std::make_unique<kolvat::LiveHistory>(d);
+    view = std::make_unique<CGView>(d, *live, frame);
     view->OnSelectionRebuild = [this] { ++rebuilds; };
     view->setFixedSize(kCx + view->verticalScrollBar()->sizeHint().width(),
                        kCy + view->horizontalScrollBar()->sizeHint().height());

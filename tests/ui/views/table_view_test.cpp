@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/doc/kolvat_doc.h"
+#include "core/doc/live_history.h"
 #include "core/link/controller_model.h"
 #include "core/text/format.h"
 #include "tests/support/doc_fixture.h"
@@ -32,18 +33,20 @@ namespace {
 
 // The table in a window of its own over a document that accumulates.
 struct TableRig : kolvat::test::DocFixture {
+  std::unique_ptr<kolvat::LiveHistory> live;
   std::unique_ptr<CMListView> table;
 
   TableRig() {
     MakeDoc();
-    table = std::make_unique<CMListView>(*doc);
+    live = std::make_unique<kolvat::LiveHistory>(*doc);
+    table = std::make_unique<CMListView>(*live);
     table->resize(500, 200);
     doc->ToggleMonitoring();
   }
   // One accumulating tick, as the frame does it.
   void Tick() {
     ++clock.now;
-    if (doc->Tick() == kolvat::TickResult::Accumulated) table->AddRow();
+    if (doc->Tick() == kolvat::TickResult::Accumulated) table->AddRow(doc->KeepEndVisible == 1);
   }
   QStringList Headings() const {
     QStringList out;
