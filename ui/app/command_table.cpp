@@ -68,13 +68,15 @@ constexpr Command kCommands[] = {
      "Сохранение режимов, рабочего режима и параметров блока в текстовый файл", "", false},
     {kLoadRegimesFromFile, "Загрузить режимы из файла...",
      "Запись в блок того, чем текстовый файл режимов отличается от блока", "", false},
+    {kOpenDataFile, "Открыть файл данных...", "Просмотр записанного файла данных: таблица и графики в отдельном окне",
+     "", false},
 };
 
 constexpr int kFileMenu[] = {kNew, kOpen, kSave, kSaveAs, kSeparator, kPrint, kPrintPreview, kPrintSetup,
                              kSeparator, kRecentFile, kSeparator, kExit};
 constexpr int kEditMenu[] = {kUndo, kSeparator, kCut, kCopy, kPaste};
 constexpr int kViewMenu[] = {kViewToolbar, kViewStatusBar, kSplit, kSeparator, kKeepEndVisible, kCommandMarks};
-constexpr int kServiceMenu[] = {kSaveRegimesToFile, kLoadRegimesFromFile};
+constexpr int kServiceMenu[] = {kSaveRegimesToFile, kLoadRegimesFromFile, kOpenDataFile};
 constexpr int kHelpMenu[] = {kAbout};
 constexpr int kSetComBar[] = {kSetCom};
 constexpr int kTestMenu[] = {kTestRs,          kTestReadCurData, kTestRdCurRegimData, kTestRdEepRegNum,

@@ -66,6 +66,7 @@ inline constexpr int kSoundOnLinkError = 32812;
 inline constexpr int kCommandMarks = 32814;
 inline constexpr int kSaveRegimesToFile = 32815;
 inline constexpr int kLoadRegimesFromFile = 32816;
+inline constexpr int kOpenDataFile = 32817;
 }  // namespace cmd
 
 struct Command {

@@ -6,7 +6,6 @@
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QIconEngine>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
@@ -40,6 +39,8 @@
 #include "ui/views/column_settings_dialog.h"
 #include "ui/views/dial_form_view.h"
 #include "ui/views/graph_settings_dialog.h"
+#include "ui/app/data_file_open.h"
+#include "ui/views/graph_selector_box.h"
 #include "ui/views/graph_view.h"
 #include "ui/regimes/regime_sheet_dialog.h"
 #include "ui/res/command_icons.h"
@@ -55,37 +56,6 @@ namespace {
 // The graph's colour square as the selector shows it before the name: 9 x 8 in a 12-pixel cell,
 // drawn at whatever size is asked, so a scaled screen gets sharp edges rather than a smoothed
 // stretch of the 12-pixel picture.
-class ColourSquareEngine : public QIconEngine {
-public:
-  explicit ColourSquareEngine(QColor colour) : colour_(colour) {}
-
-  void paint(QPainter* painter, const QRect& rect, QIcon::Mode, QIcon::State) override {
-    const qreal sx = rect.width() / 12.0;
-    const qreal sy = rect.height() / 12.0;
-    const QRect square(QPoint(rect.x() + qRound(1 * sx), rect.y() + qRound(2 * sy)),
-                       QPoint(rect.x() + qRound(10 * sx) - 1, rect.y() + qRound(10 * sy) - 1));
-    painter->fillRect(square, colour_);
-  }
-
-  // QIcon asks with the size already in device pixels.
-  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-    QPixmap pixmap(size);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    paint(&painter, QRect(QPoint(0, 0), size), mode, state);
-    return pixmap;
-  }
-
-  QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return {{12, 12}}; }
-  QString key() const override { return QStringLiteral("KolvatColourSquare"); }
-  QIconEngine* clone() const override { return new ColourSquareEngine(colour_); }
-
-private:
-  QColor colour_;
-};
-
-QIcon ColourSquare(Colour c) { return QIcon(new ColourSquareEngine(ToQColor(c))); }
-
 // Status panes after the message line: id and the text that sizes the pane.
 struct PaneSpec {
   int id;
@@ -292,6 +262,7 @@ void CMainFrame::HandleFrameCommands() {
   Handle(kAdcSettings, [this] { EditAdcCalibration(); });
   Handle(kSaveRegimesToFile, [this] { SaveRegimesToFile(RegimeFileRecordsOfDoc()); });
   Handle(kLoadRegimesFromFile, [this] { LoadRegimesFromFile(); });
+  Handle(kOpenDataFile, [this] { OpenDataFileViewer(doc_, ui_, this); });
   Handle(kResetData, [this] { ResetHistory(); });
   Handle(kKeepEndVisible, [this] { doc_.KeepEndVisible = doc_.KeepEndVisible ? 0 : 1; });
   Handle(kMonitoring, [this] { ToggleMonitoring(); });
@@ -439,11 +410,7 @@ void CMainFrame::ShowDocumentStatus() {
 }
 
 void CMainFrame::RebuildGraphSelector() {
-  const std::vector<GraphSelectorItem> items = GraphSelectorItems(doc_.Names, doc_.Graphs);
-  graphSelector_->clear();
-  for (const GraphSelectorItem& item : items)
-    graphSelector_->addItem(ColourSquare(item.colour), ToQt(item.text), item.graph);
-  graphSelector_->setCurrentIndex(GraphSelectorCurrent(items, doc_.SelGraph));
+  FillGraphSelector(*graphSelector_, doc_.Names, doc_.Graphs, doc_.SelGraph);
 }
 
 void CMainFrame::OnGraphSelected(int index) {

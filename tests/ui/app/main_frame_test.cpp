@@ -34,6 +34,7 @@
 #include "core/link/hrd.h"
 #include "core/text/cp1251.h"
 #include "tests/support/doc_fakes.h"
+#include "tests/support/test_app.h"
 #include "tests/support/ui_controls.h"
 #include "ui/app/command_line.h"
 #include "ui/app/command_table.h"
@@ -52,49 +53,10 @@ using Failure = kolvat::ControllerModel::Failure;
 
 namespace {
 
-// The program's object graph with scripted prompts, a still clock and a settings file of its own.
-struct TestApp {
-  QTemporaryDir dir;
-  kolvat::test::FakeUi* ui = nullptr;
-  kolvat::test::FakeClock* clock = nullptr;
-  std::unique_ptr<CKolvatApp> app;
-
-  explicit TestApp(const QByteArray& settingsText = {}) {
-    const QString path = dir.filePath(QStringLiteral("Kolvat1.ini"));
-    if (!settingsText.isEmpty()) {
-      QFile f(path);
-      if (f.open(QIODevice::WriteOnly)) f.write(settingsText);
-    }
-    auto fakeUi = std::make_unique<kolvat::test::FakeUi>();
-    auto fakeClock = std::make_unique<kolvat::test::FakeClock>();
-    ui = fakeUi.get();
-    clock = fakeClock.get();
-    CKolvatApp::Services services;
-    auto settings = std::make_unique<kolvat::QtSettingsBackend>(path, QSettings::IniFormat);
-    // "COM0" names no device: the program's serial port opens nothing of the machine's.
-    settings->WriteInt("RS-232", "ComPortNumber", 0);
-    services.settings = std::move(settings);
-    services.ui = std::move(fakeUi);
-    services.clock = std::move(fakeClock);
-    app = std::make_unique<CKolvatApp>(std::move(services));
-  }
-  CMainFrame& Frame() const { return app->Frame(); }
-  kolvat::CKolvatDoc& Doc() const { return app->Doc(); }
-  void Trigger(int id) const { Frame().Action(id)->trigger(); }
-  void Tick() const {
-    ++clock->now;
-    Frame().OnTimer();
-  }
-};
+using kolvat::test::OnNextDialog;
+using kolvat::test::TestApp;
 
 QString PaneText(const CMainFrame& f, int id) { return f.StatusPane(id)->text(); }
-
-// Runs act on the modal dialog the next command opens, once it is shown.
-void OnNextDialog(std::function<void(QDialog&)> act) {
-  QTimer::singleShot(0, [act] {
-    if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) act(*dialog);
-  });
-}
 
 // The command log's entries after their time stamps.
 QStringList LogEntries(const QString& path) {

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QMainWindow>
+
+#include <memory>
+#include <string>
+
+#include "core/doc/graph_settings.h"
+#include "ui/app/frame_services.h"
+
+class QComboBox;
+class QLabel;
+
+namespace kolvat {
+
+class CGView;
+class CMListView;
+class HistorySource;
+class UserInterface;
+
+// A window of its own over a recorded data file: the same graph view and data table as the main
+// window's, over the file's points, with the graph commands that make sense for a history that
+// does not grow. It only reads the file.
+class DataFileWindow : public QMainWindow, public FrameServices {
+  Q_OBJECT
+public:
+  // live: the main graph view's state the viewer starts from (graphs, pens, limits).
+  DataFileWindow(std::unique_ptr<HistorySource> source, const GraphViewState& live, const std::string& title,
+                 const std::string& remarks, UserInterface& prompts, QWidget* parent = nullptr);
+  ~DataFileWindow() override;
+
+  UserInterface& Prompts() override { return prompts_; }
+  void ShowReadout(std::string_view x, std::string_view y) override;
+
+  CGView& Graph() const { return *graph_; }
+  CMListView& Table() const { return *table_; }
+  const GraphViewState& State() const { return state_; }
+  QAction* Action(int commandId) const;
+
+private:
+  void AddGraphCommands();
+  void RebuildGraphSelector();
+
+  std::unique_ptr<HistorySource> source_;
+  GraphViewState state_;
+  UserInterface& prompts_;
+  CGView* graph_ = nullptr;
+  CMListView* table_ = nullptr;
+  QComboBox* graphSelector_ = nullptr;
+  QLabel* readoutX_ = nullptr;
+  QLabel* readoutY_ = nullptr;
+};
+
+}  // namespace kolvat
