@@ -1,0 +1,556 @@
+#include "core/doc/recorded_data.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "core/doc/kolvat_doc.h"
+#include "core/doc/table_settings.h"
+#include "core/text/cp1251.h"
+#include "core/text/format.h"
+#include "tests/support/doc_fixture.h"
+#include "tests/support/temp_dir.h"
+
+namespace kolvat {
+namespace {
+
+using test::DocFixture;
+using test::LoggedDocFixture;
+using test::ReadBytes;
+using test::TempDir;
+using test::WriteBytes;
+
+std::string Cp(std::string_view utf8) { return Utf8ToCp1251(utf8); }
+
+// strtod in the C locale (the tests run under a comma-decimal one), blanks before the number
+// allowed; beyond the double range an infinity or zero, as strtod gives.
+double Strtod(std::string text) {
+  const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t{});
+  const double v = strtod_l(text.c_str(), nullptr, c);
+  freelocale(c);
+  return v;
+}
+
+std::string Cell(const RecordedData& data, std::int64_t row, int key) {
+  char buf[64];
+  return std::string(buf, data.CellTextInto(buf, row, key));
+}
+
+std::vector<std::string> Row(const RecordedData& data, std::int64_t row) {
+  std::vector<std::string> cells;
+  for (const TableColumn& c : data.TableColumns()) cells.push_back(Cell(data, row, c.key));
+  return cells;
+}
+
+std::vector<std::string> Headings(const RecordedData& data) {
+  std::vector<std::string> headings;
+  for (const TableColumn& c : data.TableColumns()) headings.push_back(c.heading);
+  return headings;
+}
+
+DataFileLoad Load(const std::string& path, const ParamNameSettings& names = {}) {
+  return LoadDataFile(path, names, nullptr);
+}
+
+DataFileLoad LoadText(const std::string& cp1251, const ParamNameSettings& names = {}) {
+  return LoadDataBytes(cp1251, "test.txt", names);
+}
+
+void UseOnly(CKolvatDoc& doc, const std::vector<int>& used) {
+  doc.Columns.ParamUse.fill(0);
+  for (int i : used) doc.Columns.ParamUse[static_cast<std::size_t>(i)] = 1;
+}
+
+// --- Files recorded through the document
+
+struct RecordingCase {
+  const char* what;
+  std::vector<int> used;
+  bool extended;
+  bool customNames;
+};
+
+TEST(RecordedData, AFileTheProgramRecordedShowsTheLiveTableTexts) {
+  std::vector<int> all;
+  for (int i = 0; i < kParamCount; ++i) all.push_back(i);
+  const RecordingCase cases[] = {
+      {"plain, a subset", {1, 3, 8, 12, 16, 24}, false, false},
+      {"extended, all", all, true, false},
+      {"extended, custom names", {0, 2, 5, 13, 20, 29}, true, true},
+      {"extended, none", {}, true, false},
+  };
+  for (const RecordingCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const std::string path = dir.File("run.txt");
+    DocFixture f;
+    CKolvatDoc& doc = f.MakeDoc();
+    UseOnly(doc, c.used);
+    doc.ExtendedRecording = c.extended ? 1 : 0;
+    if (c.customNames) {
+      doc.Names.ParamName[5] = "Куб %s";
+      doc.Names.ParamName[13] = "Т дефл";  // another parameter's default name
+      doc.Names.ParamName[20] = DefaultParamName(2);
+    }
+    f.ui.fileChoices.push_back(path);
+    doc.ToggleMonitoring();
+    ASSERT_TRUE(doc.SwitchRecording(true));
+    for (int t = 0; t < 1205; ++t) {
+      if (t == 600) f.model.RaiseStates(0x1a3, 0x0f);
+      f.Tick();
+    }
+    doc.SwitchRecording(false);
+
+    // The names given match their own columns; in the other cases the defaults do.
+    ParamNameSettings names = doc.Names;
+    const DataFileLoad load = Load(path, names);
+    ASSERT_EQ(load.error, "");
+    ASSERT_TRUE(load.data);
+    const RecordedData& data = *load.data;
+    EXPECT_EQ(data.Remarks(), "");
+    ASSERT_EQ(data.PointCount(), static_cast<std::int64_t>(doc.HistorySize()));
+
+    std::vector<std::string> headings{"Time"};
+    if (c.extended) headings.insert(headings.end(), {"Режим", "ВремРеж", "Старт", "Авар(h)", "Сигн(h)"});
+    for (int p : c.used) headings.push_back(doc.Names.ParamName[static_cast<std::size_t>(p)]);
+    EXPECT_EQ(Headings(data), headings);
+    for (int p : c.used) EXPECT_EQ(data.ParamName(p), doc.Names.ParamName[static_cast<std::size_t>(p)]) << p;
+
+    for (std::size_t i = 0; i < doc.HistorySize(); ++i) {
+      const HistoryPoint& point = doc.PointAt(i);
+      std::vector<std::string> live{TableTimeText(point.Time)};
+      if (c.extended) {
+        live.push_back(Format("%1d", point.WorkRegNum));
+        live.push_back(Format("%05d", point.RegTime));
+        live.push_back(Format("%1d", point.WrkStart));
+        live.push_back(Format("%02x", point.AvarState));
+        live.push_back(Format("%02x", point.SignalState));
+      }
+      for (int p : c.used) live.push_back(TableValueText(p, point));
+      ASSERT_EQ(Row(data, static_cast<std::int64_t>(i)), live) << "row " << i;
+      for (int p : c.used) {
+        const ValueAt values = data.ParamValues(p);
+        ASSERT_TRUE(values);
+        char text[32];
+        const std::string shown(text, FormatValueInto(text, PointValue(p, point)));
+        ASSERT_EQ(values(static_cast<std::int64_t>(i)), Strtod(shown)) << p << " " << shown;
+      }
+    }
+    for (int p = 0; p < kParamCount; ++p) {
+      const bool used = std::find(c.used.begin(), c.used.end(), p) != c.used.end();
+      EXPECT_EQ(static_cast<bool>(data.ParamValues(p)), used) << p;
+      EXPECT_EQ(data.ColumnOfParam(p) >= 0, used) << p;
+    }
+    ASSERT_TRUE(data.StartStamp());
+    EXPECT_EQ(FormatTime("%d.%m.%Y %H:%M:%S", *data.StartStamp()), FormatTime("%d.%m.%Y %H:%M:%S", f.clock.Local(doc.StartTime)));
+  }
+}
+
+TEST(RecordedData, ColumnsFindTheirParametersByCurrentThenDefaultName) {
+  ParamNameSettings names;
+  for (int p = 0; p < kParamCount; ++p) names.ParamName[static_cast<std::size_t>(p)] = DefaultParamName(p);
+  names.ParamName[4] = "Куб";
+  names.ParamName[7] = "Куб";
+  const std::string head = Cp("Start: 01.02.2024 10:00:00\r\nTime\tКуб\tКуб\tКуб\tНечто\t") + DefaultParamName(4) +
+                           "\t" + Cp(DefaultParamName(1)) + "\r\n     0\t1\t2\t3\t4\t5\t6\r\n";
+  // Parameter 4's default name no longer names it but still finds it once "Куб" has taken it.
+  const DataFileLoad load = LoadText(head, names);
+  ASSERT_TRUE(load.data);
+  const RecordedData& data = *load.data;
+  EXPECT_EQ(data.ColumnOfParam(4), 0);
+  EXPECT_EQ(data.ColumnOfParam(7), 1);
+  EXPECT_EQ(data.ColumnOfParam(1), 5);
+  EXPECT_EQ(data.ParamName(1), DefaultParamName(1));
+  EXPECT_EQ(Headings(data)[3], "Куб");  // a third "Куб" and "Нечто" stay in the table without a graph
+  EXPECT_EQ(Cell(data, 0, 3), "       3");
+  EXPECT_EQ(Cell(data, 0, 4), "       4");
+  int mapped = 0;
+  for (int p = 0; p < kParamCount; ++p) mapped += data.ColumnOfParam(p) >= 0;
+  EXPECT_EQ(mapped, 3);
+}
+
+TEST(RecordedData, ThirtyParameterColumnsAreTheCatalogueWhateverTheirNames) {
+  std::string text = "Time";
+  std::string line = "     7";
+  for (int p = 0; p < kParamCount; ++p) {
+    text += Format("\tX%d", 29 - p);
+    line += Format("\t%d", p);
+  }
+  const DataFileLoad load = LoadText(text + "\r\n" + line + "\r\n");
+  ASSERT_TRUE(load.data);
+  for (int p = 0; p < kParamCount; ++p) {
+    EXPECT_EQ(load.data->ColumnOfParam(p), p);
+    EXPECT_EQ(load.data->ParamValues(p)(0), p);
+  }
+}
+
+// --- Bad and odd input
+
+TEST(RecordedData, RefusesWhatIsNoDataFileNamingIt) {
+  TempDir dir;
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::string error;
+  };
+  const std::string path = dir.File("x.txt");
+  const Case cases[] = {
+      {"empty", "", "Файл " + path + " пуст"},
+      {"a text", "Hello\r\nworld\r\n", "Файл " + path + " не является файлом данных"},
+      {"header too late", "Start: 01.02.2024 10:00:00\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\nTime\tA\r\n",
+       "Файл " + path + " не является файлом данных"},
+      {"NUL bytes", std::string(200000, '\0'), "Файл " + path + " не является файлом данных"},
+      {"a time-like heading", "Timer\tA\r\n     0\t1\r\n", "Файл " + path + " не является файлом данных"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteBytes(path, c.bytes);
+    const DataFileLoad load = Load(path);
+    EXPECT_FALSE(load.data);
+    EXPECT_FALSE(load.cancelled);
+    EXPECT_EQ(load.error, c.error);
+  }
+  const std::string missing = dir.File("нет.txt");
+  EXPECT_EQ(Load(missing).error, "Не удалось открыть файл " + missing);
+  EXPECT_EQ(Load(dir.Dir()).error, "Не удалось открыть файл " + dir.Dir());
+}
+
+TEST(RecordedData, AHeaderAloneIsEnoughAndAnEmptyRecordingHasNoRows) {
+  const DataFileLoad load = LoadText("Time\tA\tB\r\n");
+  ASSERT_TRUE(load.data);
+  EXPECT_EQ(load.data->PointCount(), 0);
+  EXPECT_FALSE(load.data->StartStamp());
+  EXPECT_EQ(Headings(*load.data), (std::vector<std::string>{"Time", "A", "B"}));
+  EXPECT_EQ(load.data->Remarks(), "");
+}
+
+TEST(RecordedData, OddLinesAreShownAsFarAsTheyGoAndSaidInRemarks) {
+  struct Case {
+    const char* what;
+    std::string body;  // after the header "Time\tA\tB"
+    std::vector<std::vector<std::string>> rows;
+    std::string remarks;
+  };
+  const Case cases[] = {
+      {"missing fields", "     1\t2\r\n     2\r\n     3\t\t4\r\n",
+       {{"     1", "       2", ""}, {"     2", "", ""}, {"     3", "", "       4"}},
+       "Строк с недостающими полями: 2; Нечисловых значений: 1"},
+      {"extra fields ignored", "     1\t2\t3\t4\t5\r\n", {{"     1", "       2", "       3"}}, ""},
+      {"bare LF and blanks", "1\t2.5\t-3\n", {{"     1", "     2.5", "      -3"}}, ""},
+      {"special values", "     1\t     nan\t    -nan\r\n     2\t     inf\t    -inf\r\n     3\t      -0\t1.234e+04\r\n",
+       {{"     1", "     nan", "    -nan"}, {"     2", "     inf", "    -inf"}, {"     3", "      -0", "1.234e+04"}},
+       ""},
+      {"comma numbers", "     1\t12,5\t-0,0625\r\n", {{"     1", "    12.5", " -0.0625"}}, ""},
+      {"no numbers", "     1\tabc\t1.5x\r\n     2\t1e\t--1\r\n", {{"     1", "", ""}, {"     2", "", ""}},
+       "Нечисловых значений: 4"},
+      {"bad time skipped", "    -1\t1\t2\r\nx\t1\t2\r\n99999999999\t1\t2\r\nTime\tA\tB\r\n     5\t1\t2\r\n",
+       {{"     5", "       1", "       2"}}, "Пропущено строк: 4"},
+      {"stop and empty lines are no skipped lines", "     1\t1\t2\r\n\r\nStop: 01.02.2024 10:00:05\r\n\r\n",
+       {{"     1", "       1", "       2"}}, ""},
+      {"partial last line", "     1\t1\t2\r\n     2\t3", {{"     1", "       1", "       2"}},
+       "Последняя строка не полная"},
+      {"overlong line", "     1\t1\t" + std::string(100000, '7') + "\r\n     2\t1\t2\r\n",
+       {{"     2", "       1", "       2"}}, "Пропущено строк: 1"},
+      {"time counter restarts", "   100\t1\t2\r\n     0\t3\t4\r\n",
+       {{"   100", "       1", "       2"}, {"     0", "       3", "       4"}}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const DataFileLoad load = LoadText("Start: 01.02.2024 10:00:00\r\nTime\tA\tB\r\n" + c.body);
+    ASSERT_TRUE(load.data);
+    std::vector<std::vector<std::string>> rows;
+    for (std::int64_t r = 0; r < load.data->PointCount(); ++r) rows.push_back(Row(*load.data, r));
+    EXPECT_EQ(rows, c.rows);
+    EXPECT_EQ(load.data->Remarks(), c.remarks);
+  }
+}
+
+TEST(RecordedData, ExtendedFieldsKeepTheirFormats) {
+  const std::string text = Cp("Time\tРежим\tВремРеж\tСтарт\tАвар(h)\tСигн(h)\tA\r\n") +
+                           "    12\t3\t00042\t1\t1a3\t0f\t   78.25\r\n"
+                           "    13\t-2\t99999\t0\tffffffff\tzz\r\n";
+  const DataFileLoad load = LoadText(text);
+  ASSERT_TRUE(load.data);
+  EXPECT_EQ(Row(*load.data, 0), (std::vector<std::string>{"    12", "3", "00042", "1", "1a3", "0f", "   78.25"}));
+  EXPECT_EQ(Row(*load.data, 1), (std::vector<std::string>{"    13", "-2", "99999", "0", "ffffffff", "", ""}));
+  EXPECT_EQ(load.data->Remarks(), "Строк с недостающими полями: 1; Нечисловых значений: 1");
+}
+
+TEST(RecordedData, CellsOutsideTheDataAreEmpty) {
+  const DataFileLoad load = LoadText("Time\tA\r\n     1\t2\r\n");
+  ASSERT_TRUE(load.data);
+  const RecordedData& data = *load.data;
+  EXPECT_EQ(Cell(data, 1, 0), "");
+  EXPECT_EQ(Cell(data, -1, 1), "");
+  EXPECT_EQ(Cell(data, 0, 2), "");
+  EXPECT_EQ(Cell(data, 0, -1), "");
+  char small[4];
+  EXPECT_EQ(data.CellTextInto(small, 0, 1), 3u);
+  EXPECT_EQ(std::string(small, 3), "   ");
+  EXPECT_EQ(data.CellTextInto(std::span<char>(), 0, 1), 0u);
+}
+
+// --- Reading the file
+
+struct FileStamp {
+  std::string bytes;
+  timespec mtime{};
+};
+FileStamp StampOf(const std::string& path) {
+  struct stat st {};
+  ::stat(path.c_str(), &st);
+  return {ReadBytes(path), st.st_mtim};
+}
+
+TEST(RecordedData, AFileBeyondTwoGigabytesLoadsItsLinesAndIsNeverWritten) {
+  TempDir dir;
+  const std::string path = dir.File("big.txt");
+  const std::string head = "Start: 01.02.2024 10:00:00\r\nTime\tA\r\n     1\t2\r\n";
+  WriteBytes(path, head);
+  // A sparse tail of NUL bytes up to past 4 GiB, then one more line.
+  const off_t tailAt = (off_t{1} << 32) + 100;
+  {
+    const int fd = ::open(path.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::pwrite(fd, "\n     3\t4\r\n", 11, tailAt), 11);
+    ::close(fd);
+  }
+  struct stat before {};
+  ASSERT_EQ(::stat(path.c_str(), &before), 0);
+  std::uint64_t lastDone = 0;
+  std::uint64_t lastTotal = 0;
+  const DataFileLoad load = LoadDataFile(path, {}, [&](std::uint64_t done, std::uint64_t total) {
+    lastDone = done;
+    lastTotal = total;
+    return true;
+  });
+  ASSERT_TRUE(load.data) << load.error;
+  EXPECT_EQ(lastTotal, static_cast<std::uint64_t>(tailAt) + 11);
+  EXPECT_EQ(lastDone, lastTotal);
+  EXPECT_EQ(load.data->PointCount(), 2);
+  EXPECT_EQ(Row(*load.data, 1), (std::vector<std::string>{"     3", "       4"}));
+  EXPECT_EQ(load.data->Remarks(), "Пропущено строк: 1");
+  struct stat after {};
+  ASSERT_EQ(::stat(path.c_str(), &after), 0);
+  EXPECT_EQ(after.st_size, before.st_size);
+  EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+  EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+
+  // Cut inside the hole: the endless last line is not shown.
+  ASSERT_EQ(::truncate(path.c_str(), (off_t{1} << 31) + 5), 0);
+  const DataFileLoad cut = Load(path);
+  ASSERT_TRUE(cut.data);
+  EXPECT_EQ(cut.data->PointCount(), 1);
+  EXPECT_EQ(cut.data->Remarks(), "Последняя строка не полная");
+}
+
+TEST(RecordedData, AFileGrowingWhileReadShowsItsWholeLinesEachTime) {
+  TempDir dir;
+  const std::string path = dir.File("live.txt");
+  WriteBytes(path, "Start: 01.02.2024 10:00:00\r\nTime\tA\r\n     1\t2\r\n     2\t3");
+  const FileStamp before = StampOf(path);
+  const DataFileLoad first = Load(path);
+  ASSERT_TRUE(first.data);
+  EXPECT_EQ(first.data->PointCount(), 1);
+  EXPECT_EQ(first.data->Remarks(), "Последняя строка не полная");
+  const FileStamp after = StampOf(path);
+  EXPECT_EQ(after.bytes, before.bytes);
+  EXPECT_EQ(after.mtime.tv_sec, before.mtime.tv_sec);
+  EXPECT_EQ(after.mtime.tv_nsec, before.mtime.tv_nsec);
+
+  WriteBytes(path, before.bytes + ".5\r\n     3\t4\r\n");
+  const DataFileLoad second = Load(path);
+  ASSERT_TRUE(second.data);
+  EXPECT_EQ(second.data->PointCount(), 3);
+  EXPECT_EQ(Row(*second.data, 1), (std::vector<std::string>{"     2", "     3.5"}));
+  EXPECT_EQ(second.data->Remarks(), "");
+}
+
+TEST(RecordedData, TheProgressCallbackSeesTheBytesAndCancels) {
+  TempDir dir;
+  const std::string path = dir.File("run.txt");
+  std::string text = "Time\tA\r\n";
+  for (int i = 0; i < 700000; ++i) text += Format("%6u\t%8.4g\r\n", i, i * 0.5);
+  WriteBytes(path, text);
+  std::vector<std::uint64_t> seen;
+  const DataFileLoad whole = LoadDataFile(path, {}, [&](std::uint64_t done, std::uint64_t total) {
+    EXPECT_EQ(total, text.size());
+    seen.push_back(done);
+    return true;
+  });
+  ASSERT_TRUE(whole.data);
+  EXPECT_EQ(whole.data->PointCount(), 700000);
+  ASSERT_GE(seen.size(), 2u);
+  EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+  EXPECT_EQ(seen.back(), text.size());
+
+  int calls = 0;
+  const DataFileLoad cancelled = LoadDataFile(path, {}, [&](std::uint64_t, std::uint64_t) { return ++calls < 2; });
+  EXPECT_FALSE(cancelled.data);
+  EXPECT_TRUE(cancelled.cancelled);
+  EXPECT_EQ(cancelled.error, "");
+  EXPECT_EQ(calls, 2);
+}
+
+// --- Storage
+
+TEST(RecordedData, BlocksRoundTripValuesExactlyInTheirNarrowestCode) {
+  using Decimal = EncodedColumn::Decimal;
+  const auto number = [](const char* text) { return ParseFileNumber(text); };
+  struct Case {
+    const char* what;
+    std::vector<const char*> texts;  // repeated to fill more than one block
+    int width;
+  };
+  const Case cases[] = {
+      {"bytes", {"   78.25", "   78.31", "    80.5", "      79", "     nan", "    -nan", "     inf", "    -inf", "      -0", ""}, 1},
+      {"words across powers", {"   99.94", "   100.1", "   101.3", "    -0.5", "       0"}, 2},
+      {"wide range", {"1.234e+04", "-1.234e+04", "0.1234"}, 4},
+      {"powers too far apart", {"1e-05", "1.5e+20", "2"}, 8},
+      {"beyond exact powers", {"1.234e+30", "4.9e-324", "1e400", "   12.5"}, 8},
+      {"commas", {"12,5", "-0,5", "3"}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<Decimal> values;
+    for (std::size_t i = 0; i < 2500; ++i) values.push_back(number(c.texts[i % c.texts.size()]));
+    EncodedColumn column;
+    for (std::size_t at = 0; at < values.size(); at += EncodedColumn::kBlockPoints) {
+      const std::size_t n = std::min(EncodedColumn::kBlockPoints, values.size() - at);
+      column.AppendBlock(std::span(values).subspan(at, n));
+    }
+    EXPECT_EQ(column.BlockWidths(), (std::vector<int>{c.width, c.width, c.width}));
+    ASSERT_EQ(column.Size(), values.size());
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      std::string text = c.texts[i % c.texts.size()];
+      for (char& ch : text) ch = ch == ',' ? '.' : ch;
+      const bool blank = text.find_first_not_of(' ') == std::string::npos;
+      ASSERT_EQ(column.IsMissing(i), blank) << i;
+      if (blank) continue;
+      const double expected = Strtod(text);
+      const double got = column.Value(i);
+      ASSERT_EQ(std::signbit(got), std::signbit(expected)) << text;
+      if (std::isnan(expected)) ASSERT_TRUE(std::isnan(got)) << text;
+      else ASSERT_EQ(got, expected) << text;
+    }
+  }
+}
+
+TEST(RecordedData, APointOfThirtyParametersExtendedTakesLessThanTheLiveHistory) {
+  std::string text = "Start: 01.02.2024 10:00:00\r\nTime\t" + Cp("Режим\tВремРеж\tСтарт\tАвар(h)\tСигн(h)\t");
+  for (int p = 0; p < kParamCount; ++p) text += Cp(DefaultParamName(p)) + (p + 1 < kParamCount ? "\t" : "\r\n");
+  constexpr int kLines = 5000;
+  unsigned seed = 7;
+  const auto random = [&seed]() { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  std::array<int, 8> raw{};
+  raw.fill(1200);
+  for (int i = 0; i < kLines; ++i) {
+    text += Format("%6u\t%1d\t%05d\t%1d\t%02x\t%02x\t", i, 2, i % 3600, 1, 0, 0x10);
+    for (int p = 0; p < kParamCount; ++p) {
+      double v = 0;
+      if (p < 8) v = (raw[static_cast<std::size_t>(p)] += static_cast<int>(random() % 3) - 1) / 16.0;
+      else if (p < 12) v = (raw[static_cast<std::size_t>(p - 8)] - raw[0]) / 16.0;
+      else if (p < 16) v = 4.0 + (random() % 1000) * 0.016;
+      else if (p < 24) v = random() % 2;
+      else v = random() % 101;
+      text += Format("%8.4g", static_cast<float>(v)) + (p + 1 < kParamCount ? "\t" : "\r\n");
+    }
+  }
+  const DataFileLoad load = LoadText(text);
+  ASSERT_TRUE(load.data);
+  ASSERT_EQ(load.data->PointCount(), kLines);
+  const double perPoint = static_cast<double>(load.data->BytesHeld()) / kLines;
+  EXPECT_LT(perPoint, static_cast<double>(sizeof(HistoryPoint)));
+  EXPECT_GT(perPoint, 4.0 + 5 + kParamCount);  // at least a byte a field and the time
+}
+
+// --- Command marks
+
+TEST(RecordedData, MarksFromTheLogBesideTheFileAreTheMarksTheLiveProgramMade) {
+  LoggedDocFixture f;
+  CKolvatDoc& doc = *f.doc;
+  const std::string path = f.dir.File("run.txt");
+  UseOnly(doc, {1, 3});
+  for (int t = 0; t < 3; ++t) f.Tick();
+  f.ui.fileChoices.push_back(path);
+  ASSERT_TRUE(doc.SwitchRecording(true));  // not monitoring yet: no mark
+  doc.ToggleMonitoring();                  // an empty history: the counter starts again at 0
+  doc.LogCommand("Перед первой точкой");
+  for (int t = 0; t < 5; ++t) f.Tick();
+  doc.LogCommand("Команда А");
+  doc.LogCommand("Команда Б");
+  f.Tick();
+  f.Tick();
+  doc.LogCommand("Команда В");
+  f.Tick();
+  // The document forgets its marks with the history on a reset; the file keeps every row.
+  std::vector<CommandMark> expected(doc.Marks().All().begin(), doc.Marks().All().end());
+  const std::int64_t rowsBefore = static_cast<std::int64_t>(doc.HistorySize());
+  doc.ResetHistory();
+  doc.LogCommand("Сразу после сброса");
+  f.Tick();
+  doc.LogCommand("После первой точки");
+  for (int t = 0; t < 3; ++t) f.Tick();
+  doc.ToggleMonitoring();
+  f.Tick();
+  doc.LogCommand("Без мониторинга");
+  f.Tick();
+  doc.ToggleMonitoring();
+  f.Tick();
+  doc.LogCommand("Команда Г");
+  f.Tick();
+  doc.SwitchRecording(false);  // marks the point after the last: no row of the file
+  for (const CommandMark& m : doc.Marks().All())
+    if (m.point < static_cast<std::int64_t>(doc.HistorySize())) expected.push_back({m.point + rowsBefore, m.text});
+  ASSERT_EQ(expected.size(), 10u);  // the test must see marks from both sides of the reset
+
+  // A log with more marks in a subfolder is not looked at; a smaller log beside is passed over.
+  std::filesystem::create_directory(f.dir.File("sub"));
+  const std::string log = ReadBytes(f.logPath);
+  WriteBytes(f.dir.File("sub/log.txt"), log + log);
+  WriteBytes(f.dir.File("other.LOG"), Cp("\r\n\r\n*** New Log Session ***\r\n") + log.substr(log.rfind("\r\n", log.size() - 3) + 2));
+  const FileStamp before = StampOf(f.logPath);
+
+  const DataFileLoad load = Load(path, doc.Names);
+  ASSERT_TRUE(load.data) << load.error;
+  const CommandMarks marks = LoadMarksBeside(path, *load.data);
+  const std::vector<CommandMark> got(marks.All().begin(), marks.All().end());
+  EXPECT_EQ(got, expected);
+  const FileStamp after = StampOf(f.logPath);
+  EXPECT_EQ(after.bytes, before.bytes);
+  EXPECT_EQ(after.mtime.tv_nsec, before.mtime.tv_nsec);
+  EXPECT_LT(MarksFromLog(ReadBytes(f.dir.File("other.LOG")), *load.data).All().size(), expected.size());
+}
+
+TEST(RecordedData, LogEntriesOutsideTheRecordingOrMalformedAreNoMarks) {
+  const DataFileLoad load = LoadText(
+      "Start: 01.02.2024 10:00:00\r\nTime\tA\r\n     5\t1\r\n     6\t1\r\n     7\t1\r\nStop: 01.02.2024 10:00:03\r\n");
+  ASSERT_TRUE(load.data);
+  const std::string log = Cp(
+      "\r\n\r\n*** New Log Session ***\r\nStart:01.02.2024 09:00:00\r\n"
+      "01.02.2024 09:59:50 Счетчик времени=4     ; раньше записи\r\n"
+      "01.02.2024 09:59:59 Счетчик времени=4     ; в пределах допуска\r\n"
+      "01.02.2024 10:00:01 Счетчик времени=5     ; у второй точки\r\n"
+      "01.02.2024 10:00:01 Счетчик времени=x     ; испорченный счетчик\r\n"
+      "1.02.2024 10:00:01 Счетчик времени=5     ; испорченная дата\r\n"
+      "01.02.2024 10:00:02 Счетчик времени=7     ; после последней точки\r\n"
+      "01.02.2024 10:00:09 Счетчик времени=5     ; после записи");
+  const CommandMarks marks = MarksFromLog(log, *load.data);
+  EXPECT_EQ(std::vector<CommandMark>(marks.All().begin(), marks.All().end()),
+            (std::vector<CommandMark>{{0, "в пределах допуска"}, {1, "у второй точки"}}));
+  EXPECT_TRUE(MarksFromLog(log, *LoadText("Time\tA\r\n     5\t1\r\n").data).All().empty());  // no start stamp
+}
+
+}  // namespace
+}  // namespace kolvat
