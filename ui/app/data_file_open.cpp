@@ -61,6 +61,7 @@ Loaded LoadWithProgress(const std::string& path, const ParamNameSettings& names,
   QTimer poll;
   poll.setInterval(30);
   QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+    if (progress.wasCanceled()) cancel = true;
     if (finished) {
       loop.quit();
       return;
@@ -75,6 +76,8 @@ Loaded LoadWithProgress(const std::string& path, const ParamNameSettings& names,
   if (!finished) loop.exec();
   worker.join();
   QObject::disconnect(quitting);
+  // Cancel means no window, even when the last chunk was read before the loader saw it.
+  if (cancel || progress.wasCanceled()) result.load = DataFileLoad{nullptr, {}, true};
   return result;
 }
 

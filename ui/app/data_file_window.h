@@ -34,6 +34,7 @@ public:
 
   CGView& Graph() const { return *graph_; }
   CMListView& Table() const { return *table_; }
+  const HistorySource& Source() const { return *source_; }
   const GraphViewState& State() const { return state_; }
   QAction* Action(int commandId) const;
 

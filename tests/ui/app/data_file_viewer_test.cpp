@@ -109,10 +109,10 @@ private slots:
       }
       if (extended) QCOMPARE(Cell(shown, 0, 1), QString::number(r.Doc().PointAt(0).WorkRegNum));
 
-      // The command logged during the recording is marked at the point the live graphs mark it.
-      QCOMPARE(viewer->Graph().Canvas().isNull(), false);
+      // The commands logged during the recording are marked at the points the live graphs mark them.
       const auto& liveMarks = r.Doc().Marks().All();
-      QVERIFY(!liveMarks.empty());
+      QVERIFY(liveMarks.size() >= 2);
+      QCOMPARE(viewer->Source().Marks().All(), liveMarks);
       const QString status = viewer->findChild<QLabel*>(QStringLiteral("Remarks"))->text();
       QVERIFY2(status.startsWith(QStringLiteral("Строк данных: 40")), qPrintable(status));
       viewer->close();
