@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <limits>
 
+#include "core/graph/graph_selector.h"
+
 namespace kolvat {
 
-GraphViewState RecordedViewState(const GraphViewState& live, std::int64_t points) {
+GraphViewState RecordedViewState(const GraphViewState& live, const HistorySource& source) {
+  const std::int64_t points = source.PointCount();
   GraphViewState state = live;
   state.GraphRedraw = 1;
   state.AutoScaleX = 0;
@@ -21,12 +24,27 @@ GraphViewState RecordedViewState(const GraphViewState& live, std::int64_t points
   h.nPage = units;
   h.nPos = 0;
   h.nTrackPos = 0;
+
+  const auto held = [&](int g) {
+    const GraphShow& show = state.Graphs.GraphShowStr[static_cast<std::size_t>(g)];
+    return show.Shown != 0 && static_cast<bool>(source.ParamValues(show.Param));
+  };
+  if (!held(ValidGraph(state.SelGraph))) {
+    for (int g = 0; g < kGraphCount; ++g) {
+      if (!held(g)) continue;
+      state.SelGraph = g;
+      break;
+    }
+  }
   return state;
 }
 
-ParamNameSettings RecordedParamNames(const HistorySource& source) {
+ParamNameSettings RecordedParamNames(const HistorySource& source, const ParamNameSettings& live) {
   ParamNameSettings names;
-  for (int p = 0; p < kParamCount; ++p) names.ParamName[static_cast<std::size_t>(p)] = source.ParamName(p);
+  for (int p = 0; p < kParamCount; ++p) {
+    const auto i = static_cast<std::size_t>(p);
+    names.ParamName[i] = source.ParamValues(p) ? source.ParamName(p) : live.ParamName[i] + kNotInFile;
+  }
   return names;
 }
 

@@ -31,11 +31,12 @@ constexpr int kViewerCommands[] = {cmd::kGrid,    cmd::kZoomInX,     cmd::kZoomO
 }  // namespace
 
 DataFileWindow::DataFileWindow(std::unique_ptr<HistorySource> source, const GraphViewState& live,
-                               const std::string& title, const std::string& remarks, UserInterface& prompts,
-                               QWidget* parent)
+                               const ParamNameSettings& liveNames, const std::string& title,
+                               const std::string& remarks, UserInterface& prompts, QWidget* parent)
     : QMainWindow(parent, Qt::Window),
       source_(std::move(source)),
-      state_(RecordedViewState(live, source_->PointCount())),
+      state_(RecordedViewState(live, *source_)),
+      names_(RecordedParamNames(*source_, liveNames)),
       prompts_(prompts) {
   setObjectName(QStringLiteral("DataFileWindow"));
   setAttribute(Qt::WA_DeleteOnClose);
@@ -122,7 +123,7 @@ QAction* DataFileWindow::Action(int commandId) const {
 }
 
 void DataFileWindow::RebuildGraphSelector() {
-  FillGraphSelector(*graphSelector_, RecordedParamNames(*source_), state_.Graphs, state_.SelGraph);
+  FillGraphSelector(*graphSelector_, names_, state_.Graphs, state_.SelGraph);
 }
 
 void DataFileWindow::ShowReadout(std::string_view x, std::string_view y) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "core/doc/display_settings.h"
 #include "core/doc/graph_settings.h"
 #include "ui/app/frame_services.h"
 
@@ -24,9 +25,11 @@ class UserInterface;
 class DataFileWindow : public QMainWindow, public FrameServices {
   Q_OBJECT
 public:
-  // live: the main graph view's state the viewer starts from (graphs, pens, limits).
-  DataFileWindow(std::unique_ptr<HistorySource> source, const GraphViewState& live, const std::string& title,
-                 const std::string& remarks, UserInterface& prompts, QWidget* parent = nullptr);
+  // live, liveNames: the main graph view's state the viewer starts from (graphs, pens, limits)
+  // and the names of the parameters in use.
+  DataFileWindow(std::unique_ptr<HistorySource> source, const GraphViewState& live, const ParamNameSettings& liveNames,
+                 const std::string& title, const std::string& remarks, UserInterface& prompts,
+                 QWidget* parent = nullptr);
   ~DataFileWindow() override;
 
   UserInterface& Prompts() override { return prompts_; }
@@ -44,6 +47,7 @@ private:
 
   std::unique_ptr<HistorySource> source_;
   GraphViewState state_;
+  ParamNameSettings names_;  // what the graph selector lists
   UserInterface& prompts_;
   CGView* graph_ = nullptr;
   CMListView* table_ = nullptr;
