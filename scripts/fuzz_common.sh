@@ -1,9 +1,9 @@
 # Sourced by test.sh and scripts/fuzz_long.sh: builds the libFuzzer targets in build/fuzz and runs
 # them over the seeds in tests/fuzz/corpus.
 
-FUZZ_TARGETS=(fuzz_parse fuzz_settings fuzz_records fuzz_regime_file)
+FUZZ_TARGETS=(fuzz_parse fuzz_settings fuzz_records fuzz_regime_file fuzz_data_file)
 # Longest input per target: the records target needs room for its three records and the texts.
-declare -A FUZZ_MAX_LEN=([fuzz_parse]=256 [fuzz_settings]=4096 [fuzz_records]=2048 [fuzz_regime_file]=2048)
+declare -A FUZZ_MAX_LEN=([fuzz_parse]=256 [fuzz_settings]=4096 [fuzz_records]=2048 [fuzz_regime_file]=2048 [fuzz_data_file]=4096)
 
 fuzz_build() {
   cmake -S . -B build/fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \

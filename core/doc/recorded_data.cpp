@@ -235,7 +235,8 @@ void EncodedColumn::AppendBlock(std::span<const Decimal> values) {
         exact = false;
         break;
       }
-      for (int s = 0; s < shift; ++s) scaled *= 10;  // |mantissa| < 2^53, so no overflow
+      // Stops once past 2^53: one more step from below it cannot overflow.
+      for (int s = 0; s < shift && scaled < kMaxExactMantissa && scaled > -kMaxExactMantissa; ++s) scaled *= 10;
       if (scaled >= kMaxExactMantissa || scaled <= -kMaxExactMantissa) {
         exact = false;
         break;
@@ -386,6 +387,7 @@ constexpr std::size_t kMaxLine = 64 * 1024;
 // The header must come within this many non-empty lines.
 constexpr int kHeaderSearchLines = 8;
 constexpr std::size_t kChunkBytes = 4 * 1024 * 1024;
+constexpr std::size_t kMaxColumns = 256;
 
 constexpr std::array<const char*, 5> kExtendedHeadings = {"Режим", "ВремРеж", "Старт", "Авар(h)", "Сигн(h)"};
 constexpr std::array<FieldFormat, 5> kExtendedFormats = {FieldFormat::Decimal1, FieldFormat::Decimal5,
@@ -564,11 +566,12 @@ private:
       first = 6;
     }
     const std::size_t firstValue = columns.size();
+    // The recorder writes at most 35 columns; a header of thousands would only take memory.
+    if (fields.size() > kMaxColumns + 1) fields.resize(kMaxColumns + 1);
     for (std::size_t k = first; k < fields.size(); ++k)
       columns.push_back({Cp1251ToUtf8(fields[k]), FieldFormat::Value, -1, {}});
     MapParams(std::span(columns).subspan(firstValue));
     header_ = true;
-    pendingValues_.assign(columns.size() * EncodedColumn::kBlockPoints, Decimal{});
     pendingTime_.assign(EncodedColumn::kBlockPoints, 0);
   }
 
@@ -610,10 +613,11 @@ private:
       return;
     }
     const auto& columns = data_->columns_;
-    Decimal* row = &pendingValues_[pending_];
+    pendingValues_.resize((pending_ + 1) * columns.size());
+    Decimal* row = pendingValues_.data() + pending_ * columns.size();
     bool shortLine = false;
     for (std::size_t k = 0; k < columns.size(); ++k) {
-      Decimal& d = row[k * EncodedColumn::kBlockPoints];
+      Decimal& d = row[k];
       if (p > end) {
         d = Decimal{};
         shortLine = true;
@@ -637,10 +641,13 @@ private:
     auto times = std::make_unique<std::uint32_t[]>(pending_);
     std::copy_n(pendingTime_.begin(), pending_, times.get());
     data_->time_.push_back(std::move(times));
-    for (std::size_t k = 0; k < data_->columns_.size(); ++k) {
-      const std::span<const Decimal> values(&pendingValues_[k * EncodedColumn::kBlockPoints], pending_);
-      data_->columns_[k].values.AppendBlock(values);
+    const std::size_t count = data_->columns_.size();
+    column_.resize(pending_);
+    for (std::size_t k = 0; k < count; ++k) {
+      for (std::size_t i = 0; i < pending_; ++i) column_[i] = pendingValues_[i * count + k];
+      data_->columns_[k].values.AppendBlock(column_);
     }
+    pendingValues_.clear();
     data_->pointCount_ += pending_;
     pending_ = 0;
   }
@@ -656,8 +663,9 @@ private:
   int skipped_ = 0;
   int shortLines_ = 0;
   int badValues_ = 0;
-  // The block being read: column k's values at [k * kBlockPoints, ...).
+  // The block being read, row by row; column_ gathers one column of it.
   std::vector<Decimal> pendingValues_;
+  std::vector<Decimal> column_;
   std::vector<std::uint32_t> pendingTime_;
   std::size_t pending_ = 0;
 };

@@ -418,6 +418,7 @@ TEST(RecordedData, BlocksRoundTripValuesExactlyInTheirNarrowestCode) {
       {"words across powers", {"   99.94", "   100.1", "   101.3", "    -0.5", "       0"}, 2},
       {"wide range", {"1.234e+04", "-1.234e+04", "0.1234"}, 4},
       {"powers too far apart", {"1e-05", "1.5e+20", "2"}, 8},
+      {"mantissas leaving the exact range", {"9007199254740991", "1e-15"}, 8},
       {"beyond exact powers", {"1.234e+30", "4.9e-324", "1e400", "   12.5"}, 8},
       {"commas", {"12,5", "-0,5", "3"}, 1},
   };
