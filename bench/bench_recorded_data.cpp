@@ -56,9 +56,9 @@ const std::string& WeekFile() {
       }
       for (int k = 0; k < 8; ++k) v[static_cast<std::size_t>(16 + k)] = static_cast<float>((random() % 64) == 0);
       for (int k = 0; k < 6; ++k) {
-        int& p = pwm[static_cast<std::size_t>(k)];
-        p = std::clamp(p + static_cast<int>(random() % 3) - 1, 0, 100);
-        v[static_cast<std::size_t>(24 + k)] = static_cast<float>(p);
+        int& duty = pwm[static_cast<std::size_t>(k)];
+        duty = std::clamp(duty + static_cast<int>(random() % 3) - 1, 0, 100);
+        v[static_cast<std::size_t>(24 + k)] = static_cast<float>(duty);
       }
       for (int i = 0; i < kParamCount; ++i) {
         std::snprintf(buf, sizeof buf, "%8.4g", static_cast<double>(v[static_cast<std::size_t>(i)]));
