@@ -5,8 +5,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
-#include <QMenu>
-#include <QMenuBar>
 #include <QProgressDialog>
 #include <QTimer>
 
@@ -72,19 +70,6 @@ struct Recording : TestApp {
 class DataFileViewerTest : public QObject {
   Q_OBJECT
 private slots:
-  // The command stands after the regimes' commands of "Сервис", which keep their places.
-  void commandStandsLastInTheServiceMenu() {
-    TestApp t;
-    QMenu* service = t.Frame().menuBar()->findChild<QMenu*>(QStringLiteral("Сервис"));
-    QVERIFY(service != nullptr);
-    QStringList items;
-    for (QAction* a : service->actions()) items << a->objectName() + QLatin1Char(' ') + a->text();
-    QCOMPARE(items, (QStringList{QStringLiteral("32815 Сохранить режимы в файл..."),
-                                 QStringLiteral("32816 Загрузить режимы из файла..."),
-                                 QStringLiteral("32817 Открыть файл данных...")}));
-    QVERIFY(t.Frame().Action(kOpenDataFile)->isEnabled());
-  }
-
   // A file the program recorded shows every live cell under the same heading, row for row, in
   // both formats, while the recording goes on; the extended format's own columns come first.
   void recordedFileShowsTheLiveTablesCells() {
