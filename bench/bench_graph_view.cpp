@@ -16,8 +16,12 @@
 
 #include "core/doc/kolvat_doc.h"
 #include "core/doc/live_history.h"
+#include "core/doc/recorded_data.h"
+#include "core/doc/table_settings.h"
 #include "core/graph/graph_polyline.h"
 #include "core/graph/graph_values.h"
+#include "core/graph/recorded_view.h"
+#include "core/text/cp1251.h"
 #include "tests/support/doc_fakes.h"
 #include "tests/support/memory_settings.h"
 #include "ui/app/frame_services.h"
@@ -159,6 +163,50 @@ void BM_NewPoint1kVs1M(benchmark::State& state) {
               Median(largeUs) / Median(smallUs));
 }
 BENCHMARK(BM_NewPoint1kVs1M)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// A recorded file's viewer draws the same twelve graphs over the same 600,000 points (a week) as
+// the live view: its full pass, and so its scrolling, should cost the same.
+void BM_ViewerFullPassVsLive(benchmark::State& state) {
+  constexpr std::size_t kWeek = 600000;
+  GraphRig live(kWeek, static_cast<int>(kWeek));
+  std::string bytes = "Start: 15.12.2026 08:00:00\r\nTime";
+  for (int p = 0; p < 8; ++p) bytes += "\t" + Utf8ToCp1251(live.doc->Names.ParamName[static_cast<std::size_t>(p)]);
+  bytes += "\r\n";
+  for (std::size_t i = 0; i < kWeek; ++i) {
+    const HistoryPoint& point = live.doc->PointAt(i);
+    bytes += TableTimeText(point.Time);
+    for (int p = 0; p < 8; ++p) bytes += "\t" + TableValueText(p, point);
+    bytes += "\r\n";
+  }
+  DataFileLoad load = LoadDataBytes(bytes, "week.txt", live.doc->Names);
+  if (!load.data) {
+    state.SkipWithError(load.error.c_str());
+    return;
+  }
+  GraphViewState viewerState = RecordedViewState(*live.doc, *load.data);
+  CGView viewer(viewerState, *load.data, live.frame);
+  viewer.setFixedSize(live.view->size());
+  viewer.show();
+  QCoreApplication::processEvents();
+  const auto fullPassMs = [&viewer] {
+    viewer.Redraw();
+    const auto t0 = Clock::now();
+    viewer.DrawPass();
+    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+  };
+  fullPassMs();  // the block extremes catch up with the file once
+  std::vector<double> liveMs, viewerMs;
+  for (auto _ : state) {
+    liveMs.push_back(live.FullPassMs());
+    viewerMs.push_back(fullPassMs());
+  }
+  state.counters["live_600k_ms"] = Median(liveMs);
+  state.counters["viewer_600k_ms"] = Median(viewerMs);
+  state.counters["viewer_to_live"] = Median(viewerMs) / Median(liveMs);
+  std::printf("full pass over a week: live %.2f ms, viewer %.2f ms (ratio %.2f)\n", Median(liveMs), Median(viewerMs),
+              Median(viewerMs) / Median(liveMs));
+}
+BENCHMARK(BM_ViewerFullPassVsLive)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -278,10 +278,21 @@ void EncodedColumn::AppendBlock(std::span<const Decimal> values) {
   size_ += values.size();
 }
 
-std::uint64_t EncodedColumn::Code(const Block& b, std::size_t i) const {
-  std::uint64_t code = 0;
-  std::memcpy(&code, b.bytes.get() + i * b.width, b.width);
+// Fixed-size reads: a graph pass decodes its column ends one by one.
+template <class Code>
+std::uint64_t ReadCode(const std::uint8_t* bytes, std::size_t i) {
+  Code code;
+  std::memcpy(&code, bytes + i * sizeof(Code), sizeof(Code));
   return code;
+}
+
+std::uint64_t EncodedColumn::Code(const Block& b, std::size_t i) const {
+  switch (b.width) {
+    case 1: return b.bytes[i];
+    case 2: return ReadCode<std::uint16_t>(b.bytes.get(), i);
+    case 4: return ReadCode<std::uint32_t>(b.bytes.get(), i);
+    default: return ReadCode<std::uint64_t>(b.bytes.get(), i);
+  }
 }
 
 double EncodedColumn::Value(std::size_t row) const {
@@ -361,8 +372,12 @@ ValueAt RecordedData::ParamValues(int param) const {
   const int k = ColumnOfParam(param);
   if (k < 0) return {};
   const EncodedColumn* values = &columns_[static_cast<std::size_t>(k)].values;
+  // The graphs draw single-precision values, as the live graphs do: the graph view's block
+  // extremes then hold them exactly. A number beyond the float range stays as it is.
   return [values](std::int64_t i) {
-    return i < 0 ? std::numeric_limits<double>::quiet_NaN() : values->Value(static_cast<std::size_t>(i));
+    if (i < 0) return std::numeric_limits<double>::quiet_NaN();
+    const double v = values->Value(static_cast<std::size_t>(i));
+    return std::fabs(v) <= std::numeric_limits<float>::max() ? static_cast<double>(static_cast<float>(v)) : v;
   };
 }
 

@@ -144,7 +144,8 @@ TEST(RecordedData, AFileTheProgramRecordedShowsTheLiveTableTexts) {
         ASSERT_TRUE(values);
         char text[32];
         const std::string shown(text, FormatValueInto(text, PointValue(p, point)));
-        ASSERT_EQ(values(static_cast<std::int64_t>(i)), Strtod(shown)) << p << " " << shown;
+        // Drawn in single precision, as the live graphs draw.
+        ASSERT_EQ(values(static_cast<std::int64_t>(i)), static_cast<float>(Strtod(shown))) << p << " " << shown;
       }
     }
     for (int p = 0; p < kParamCount; ++p) {
