@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # One performance report, every figure from one run on this machine: the frame's tick, the graph
-# view's full pass against drawing every segment, the table's append, memory per point and
-# start-up against a bare Qt window. Usage: bench/report.sh [build-dir]   (needs python3)
+# view's full pass against drawing every segment and over a recorded file, the table's append,
+# opening a week of recording, memory per point and start-up against a bare Qt window. Usage: bench/report.sh [build-dir]   (needs python3)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/bench}
@@ -17,6 +17,8 @@ run() {  # run name program filter
 }
 run frame bench_frame 'FrameTick'
 run graph bench_graph_view 'FullPass'
+run viewer bench_graph_view 'ViewerFullPass'
+run load bench_recorded_data 'LoadWeek'
 run table bench_table 'TableAddRowShortVsFull|TableBytesPerRow'
 run doc bench_doc 'AcquisitionTick'
 startup=$(bench/startup.sh "$build" 9)
@@ -36,6 +38,8 @@ graph = counters("graph", "BM_FullPass10kVs1M")
 table = counters("table", "BM_TableAddRowShortVsFull")
 rows = counters("table", "BM_TableBytesPerRow")
 doc = counters("doc", "BM_AcquisitionTickShortVsLongHistory")
+viewer = counters("viewer", "BM_ViewerFullPassVsLive")
+load = counters("load", "BM_LoadWeekOfRecording")
 cpu = next((l.split(":", 1)[1].strip() for l in open("/proc/cpuinfo") if l.startswith("model name")), platform.processor())
 print(f"Kolvat1 performance report: {cpu}, {os.cpu_count()} cores, {platform.system()} {platform.release()}")
 print()
@@ -45,9 +49,12 @@ print(f"| frame tick, 10^3 / 10^6 points | {frame['short_median_us']:.1f} us | {
 print(f"| document tick, short / 10^6 points | {doc['short_median_us']:.1f} us | {doc['long_median_us']:.1f} us | {doc['median_ratio']:.2f} |")
 print(f"| graph full pass, 10^4 / 10^6 points | {graph['full_10k_ms']:.2f} ms | {graph['full_1M_ms']:.2f} ms | {graph['ratio_1M_to_10k']:.2f} |")
 print(f"| every segment at 10^6 against the pass | {graph['full_1M_ms']:.2f} ms | {graph['every_point_1M_ms']:.0f} ms | {graph['every_point_to_full']:.0f} |")
+print(f"| full pass over a week, live / recorded file's viewer | {viewer['live_600k_ms']:.2f} ms | {viewer['viewer_600k_ms']:.2f} ms | {viewer['viewer_to_live']:.2f} |")
 print(f"| table append, 10^3 / 10^6 rows | {table['short_median_us']:.2f} us | {table['full_median_us']:.2f} us | {table['median_ratio']:.2f} |")
 print()
 print(f"memory: history {doc['bytes_per_point']:.1f} B per point, table {rows['table_bytes_per_row']:.3f} B per row"
       f" beyond the history; graph block extremes 1.07 B per point for each shown graph")
+print(f"opening a week of recording (600,000 lines, 30 parameters, extended, {load['file_MB']:.0f} MB): {load['real_time']:.0f} ms,"
+      f" {load['bytes_per_point']:.1f} B per point (the live history {load['live_bytes_per_point']:.0f})")
 print(startup)
 PY
