@@ -41,10 +41,15 @@ struct QuietFrame : FrameServices {
   void ShowReadout(std::string_view, std::string_view) override {}
 };
 
-// A document holding `points` points of random walks with spikes, all twelve graphs shown, the
-// X window standing for `window` points from 0, and the view over it.
+// What the graphs show: random walks with spikes, whose band thickens as more points share a
+// pixel column, or a column's temperatures: slow swings with 1/16-degree noise, a picture of
+// about the same ink at any number of points.
+enum class Signal { Walk, Column };
+
+// A document holding `points` points of the signal, all twelve graphs shown, the X window
+// standing for `window` points from 0, and the view over it.
 struct GraphRig {
-  GraphRig(std::size_t points, int window) {
+  GraphRig(std::size_t points, int window, Signal signal = Signal::Walk) {
     doc = rig.MakeDoc(settings);
     doc->GridOn = 1;
     doc->AutoScaleX = 0;
@@ -63,9 +68,18 @@ struct GraphRig {
     std::normal_distribution<float> step(0.0f, 1.0f);
     std::uniform_int_distribution<int> spike(0, 999);
     HistoryPoint p;
+    std::uniform_int_distribution<int> noise(-1, 1);
     for (std::size_t n = 0; n < points; ++n) {
-      for (float& t : p.Temperature) t = std::clamp(t + step(rng), -150.0f, 150.0f);
-      p.Temperature[0] += spike(rng) == 0 ? 40.0f : 0.0f;
+      if (signal == Signal::Walk) {
+        for (float& t : p.Temperature) t = std::clamp(t + step(rng), -150.0f, 150.0f);
+        p.Temperature[0] += spike(rng) == 0 ? 40.0f : 0.0f;
+      } else {
+        // Swings over the whole window, whatever its length; each sensor a little apart.
+        const double phase = 6.283185307 * static_cast<double>(n) / static_cast<double>(window);
+        for (std::size_t k = 0; k < p.Temperature.size(); ++k)
+          p.Temperature[k] = std::round(16.0f * static_cast<float>(20.0 * k - 70.0 + 30.0 * std::sin(phase + k))) / 16.0f +
+                             static_cast<float>(noise(rng)) / 16.0f;
+      }
       doc->AppendPoint(p);
     }
     last = p;
@@ -111,9 +125,41 @@ struct GraphRig {
     return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
   }
 
+  // The pass's first stage alone: the twelve polylines, through block extremes of their own.
+  double VerticesMs() {
+    const std::int64_t n = static_cast<std::int64_t>(doc->HistorySize());
+    std::vector<ValueAt> values;
+    for (int g = 0; g < kGraphCount; ++g) values.push_back(HistoryValues(doc->Points(), g % 8));
+    if (blocks.empty()) {
+      blocks.resize(kGraphCount);
+      for (int g = 0; g < kGraphCount; ++g) blocks[g].Update(values[g], n, g % 8);
+    }
+    const auto t0 = Clock::now();
+    const int cy = view->Canvas().height();
+    const PassGeometry geometry = PassGeometryFor(doc->Graphs.HScrollInfo, doc->Graphs.MaxNumPnt, n,
+                                                  view->Canvas().width(), view->LabelMargin());
+    for (int g = 0; g < kGraphCount; ++g) {
+      const YInterval y = VisibleInterval(doc->Graphs.VScrollInfo[g], doc->Graphs.YMin[g], doc->Graphs.YMax[g]);
+      const PlotMapping map{0, geometry.xscale, y.lo, YScale(cy, y), cy};
+      const std::vector<GraphPixel> verts =
+          GraphVertices(values[g], 0, geometry.window.end, map, geometry.plotWidth, &blocks[g]);
+      benchmark::DoNotOptimize(verts.data());
+    }
+    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+  }
+  // The pixels of the canvas the curves and the grid cover.
+  int InkPixels() const {
+    const QImage& c = view->Canvas();
+    int ink = 0;
+    for (int y = 0; y < c.height(); ++y)
+      for (int x = 0; x < c.width(); ++x) ink += c.pixel(x, y) != QColor(Qt::white).rgb();
+    return ink;
+  }
+
   test::DocRig rig;
   test::MemorySettings settings;
   std::unique_ptr<CKolvatDoc> doc;
+  std::vector<BlockExtremes> blocks;
   QuietFrame frame;
   std::unique_ptr<LiveHistory> live;
   std::unique_ptr<CGView> view;
@@ -125,25 +171,41 @@ double Median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
-void BM_FullPass10kVs1M(benchmark::State& state) {
-  GraphRig small(10000, 10000);
-  GraphRig large(1000000, 1000000);
+void FullPassSmallVsLarge(benchmark::State& state, Signal signal) {
+  GraphRig small(10000, 10000, signal);
+  GraphRig large(1000000, 1000000, signal);
   std::vector<double> smallMs, largeMs, everyMs;
   for (auto _ : state) {
     smallMs.push_back(small.FullPassMs());
     largeMs.push_back(large.FullPassMs());
   }
+  std::vector<double> smallVerticesMs, largeVerticesMs;
+  for (int i = 0; i < 20; ++i) {
+    smallVerticesMs.push_back(small.VerticesMs());
+    largeVerticesMs.push_back(large.VerticesMs());
+  }
+  const int smallInk = small.InkPixels(), largeInk = large.InkPixels();
   for (int i = 0; i < 3; ++i) everyMs.push_back(large.EveryPointMs());
   state.counters["full_10k_ms"] = Median(smallMs);
   state.counters["full_1M_ms"] = Median(largeMs);
   state.counters["ratio_1M_to_10k"] = Median(largeMs) / Median(smallMs);
+  state.counters["vertices_10k_ms"] = Median(smallVerticesMs);
+  state.counters["vertices_1M_ms"] = Median(largeVerticesMs);
+  state.counters["ink_10k_px"] = smallInk;
+  state.counters["ink_1M_px"] = largeInk;
   state.counters["every_point_1M_ms"] = Median(everyMs);
   state.counters["every_point_to_full"] = Median(everyMs) / Median(largeMs);
-  std::printf("full pass: 10k %.2f ms, 1M %.2f ms (ratio %.2f); every segment at 1M %.1f ms (%.0fx)\n",
-              Median(smallMs), Median(largeMs), Median(largeMs) / Median(smallMs), Median(everyMs),
+  std::printf("%s: full pass: 10k %.2f ms, 1M %.2f ms (ratio %.2f); every segment at 1M %.1f ms (%.0fx)\n",
+              signal == Signal::Walk ? "random walks" : "column temperatures", Median(smallMs), Median(largeMs), Median(largeMs) / Median(smallMs), Median(everyMs),
               Median(everyMs) / Median(largeMs));
+  std::printf("of which the polylines: 10k %.2f ms, 1M %.2f ms (ratio %.2f); ink 10k %d px, 1M %d px (%.2fx)\n",
+              Median(smallVerticesMs), Median(largeVerticesMs), Median(largeVerticesMs) / Median(smallVerticesMs),
+              smallInk, largeInk, static_cast<double>(largeInk) / smallInk);
 }
+void BM_FullPass10kVs1M(benchmark::State& state) { FullPassSmallVsLarge(state, Signal::Walk); }
+void BM_FullPassColumn10kVs1M(benchmark::State& state) { FullPassSmallVsLarge(state, Signal::Column); }
 BENCHMARK(BM_FullPass10kVs1M)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullPassColumn10kVs1M)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 void BM_NewPoint1kVs1M(benchmark::State& state) {
   // The window stands for 2,000,000 points, so both histories keep their newest point in it.

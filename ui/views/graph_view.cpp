@@ -24,6 +24,16 @@ namespace {
 
 const QColor kBackground = Qt::white;
 
+// An image's pixels for drawing many segments: QImage::bits() checks for sharing at every call.
+struct Raster {
+  QRgb* bits;
+  std::int64_t stride;
+  int width;
+  int height;
+};
+Raster RasterOf(QImage& image);
+void PutSegmentInto(const Raster& image, int x0, int y0, int x1, int y1, QRgb colour);
+
 std::int32_t Clamp32(std::int64_t v) {
   return static_cast<std::int32_t>(
       std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
@@ -266,6 +276,7 @@ void CGView::DrawPass() {
 // A wide pen is laid down as the 1-px line moved over the pixels of a round nib: a band as
 // high as the pen, crisp, for a fraction of what outlining and filling the segments costs.
 void CGView::DrawLine(QImage& image, const std::vector<GraphPixel>& verts, QRgb colour, int width) {
+  const Raster raster = RasterOf(image);  // the image's pixels, taken once for all segments
   const double r = width / 2.0;
   const int lo = -(width / 2), hi = (width - 1) / 2;
   for (int dy = lo; dy <= hi; ++dy)
@@ -273,7 +284,7 @@ void CGView::DrawLine(QImage& image, const std::vector<GraphPixel>& verts, QRgb 
       const double ox = dx + (width % 2 ? 0.0 : 0.5), oy = dy + (width % 2 ? 0.0 : 0.5);
       if (width > 2 && ox * ox + oy * oy > r * r) continue;
       for (std::size_t i = 1; i < verts.size(); ++i)
-        PutSegment(image, verts[i - 1].x + dx, verts[i - 1].y + dy, verts[i].x + dx, verts[i].y + dy, colour);
+        PutSegmentInto(raster, verts[i - 1].x + dx, verts[i - 1].y + dy, verts[i].x + dx, verts[i].y + dy, colour);
     }
 }
 
@@ -281,9 +292,29 @@ void CGView::DrawLine(QImage& image, const std::vector<GraphPixel>& verts, QRgb 
 // leaves it, so that consecutive segments paint their common point once. Only the steps that
 // fall inside the image are walked: a point far off the plot costs no more than the image's size.
 void CGView::PutSegment(QImage& image, int x0, int y0, int x1, int y1, QRgb colour) {
+  PutSegmentInto(RasterOf(image), x0, y0, x1, y1, colour);
+}
+
+namespace {
+
+Raster RasterOf(QImage& image) {
+  return {reinterpret_cast<QRgb*>(image.bits()), image.bytesPerLine() / static_cast<std::int64_t>(sizeof(QRgb)),
+          image.width(), image.height()};
+}
+
+void PutSegmentInto(const Raster& image, int x0, int y0, int x1, int y1, QRgb colour) {
   const std::int64_t dx = std::int64_t{x1} - x0, dy = std::int64_t{y1} - y0;
   const std::int64_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
   if (adx == 0 && ady == 0) return;
+  if (dx == 0) {
+    // Vertical, as most segments of a long history are (a column's lowest and highest): the same
+    // pixels as the steps below give, without their arithmetic.
+    if (x0 < 0 || x0 >= image.width) return;
+    const std::int64_t top = std::max<std::int64_t>(dy > 0 ? y0 : std::int64_t{y1} + 1, 0);
+    const std::int64_t bottom = std::min<std::int64_t>(dy > 0 ? std::int64_t{y1} - 1 : y0, image.height - 1);
+    for (std::int64_t y = top; y <= bottom; ++y) image.bits[y * image.stride + x0] = colour;
+    return;
+  }
   const bool xMajor = adx >= ady;
   // Along the major axis: steps t = 0 .. len - 1; the minor coordinate is rounded from
   // t * minor / len, half up, carried incrementally from the first visible step.
@@ -291,8 +322,8 @@ void CGView::PutSegment(QImage& image, int x0, int y0, int x1, int y1, QRgb colo
   const std::int64_t minor = xMajor ? dy : dx;
   const int majorStart = xMajor ? x0 : y0, minorStart = xMajor ? y0 : x0;
   const int majorSign = (xMajor ? dx : dy) < 0 ? -1 : 1;
-  const int majorLimit = xMajor ? image.width() : image.height();
-  const int minorLimit = xMajor ? image.height() : image.width();
+  const int majorLimit = xMajor ? image.width : image.height;
+  const int minorLimit = xMajor ? image.height : image.width;
   std::int64_t tLo = 0, tHi = len - 1;
   if (majorSign > 0) {
     tLo = std::max<std::int64_t>(tLo, -std::int64_t{majorStart});
@@ -302,8 +333,8 @@ void CGView::PutSegment(QImage& image, int x0, int y0, int x1, int y1, QRgb colo
     tHi = std::min<std::int64_t>(tHi, majorStart);
   }
   if (tLo > tHi) return;
-  QRgb* bits = reinterpret_cast<QRgb*>(image.bits());
-  const std::int64_t stride = image.bytesPerLine() / static_cast<std::int64_t>(sizeof(QRgb));
+  QRgb* bits = image.bits;
+  const std::int64_t stride = image.stride;
   // minor offset at t: floor((2 t minor + len) / (2 len)), kept as quotient q and remainder rem.
   const std::int64_t den = 2 * len;
   std::int64_t num = 2 * tLo * minor + len;
@@ -321,6 +352,8 @@ void CGView::PutSegment(QImage& image, int x0, int y0, int x1, int y1, QRgb colo
     while (rem < 0) rem += den, --q;
   }
 }
+
+}  // namespace
 
 void CGView::DrawXGrid(QPainter& p, std::int64_t first, double xscale) {
   const std::vector<GridLine> lines = XGrid(first, h_, state_.Graphs.MaxNumPnt, xscale, source_.SampleDivisor());

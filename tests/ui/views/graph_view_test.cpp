@@ -538,13 +538,17 @@ private slots:
     img.fill(Qt::white);
     CGView::PutSegment(img, -1000000, 2, 1000000, 2, qRgb(0, 0, 0));
     CGView::PutSegment(img, 3, -5, 3, 4, qRgb(0, 0, 0));
+    CGView::PutSegment(img, 8, 4, 8, -3, qRgb(0, 0, 0));  // upwards, beyond the top
+    CGView::PutSegment(img, 6, 1, 6, 3, qRgb(0, 0, 0));
+    CGView::PutSegment(img, 0, 4, 0, 3, qRgb(0, 0, 0));   // its first pixel only
+    CGView::PutSegment(img, 10, 0, 10, 4, qRgb(0, 0, 0));  // right of the canvas
     QStringList rows;
     for (int y = 0; y < img.height(); ++y) {
       QString row;
       for (int x = 0; x < img.width(); ++x) row += img.pixel(x, y) == qRgb(0, 0, 0) ? '#' : '.';
       rows << row;
     }
-    QCOMPARE(rows, (QStringList{"...#......", "...#......", "##########", "...#......", ".........."}));
+    QCOMPARE(rows, (QStringList{"...#....#.", "...#..#.#.", "##########", "...#....#.", "#.......#."}));
   }
 };
 
