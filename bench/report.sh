@@ -16,7 +16,8 @@ run() {  # run name program filter
     --benchmark_out_format=json >/dev/null 2>&1
 }
 run frame bench_frame 'FrameTick'
-run graph bench_graph_view 'FullPass'
+run graph bench_graph_view 'FullPass10kVs1M'
+run column bench_graph_view 'FullPassColumn'
 run viewer bench_graph_view 'ViewerFullPass'
 run load bench_recorded_data 'LoadWeek'
 run table bench_table 'TableAddRowShortVsFull|TableBytesPerRow'
@@ -35,6 +36,7 @@ def counters(name, bench):
 
 frame = counters("frame", "BM_FrameTickShortVsFullHistory")
 graph = counters("graph", "BM_FullPass10kVs1M")
+column = counters("column", "BM_FullPassColumn10kVs1M")
 table = counters("table", "BM_TableAddRowShortVsFull")
 rows = counters("table", "BM_TableBytesPerRow")
 doc = counters("doc", "BM_AcquisitionTickShortVsLongHistory")
@@ -47,7 +49,10 @@ print(f"| measure | small | large | ratio |")
 print(f"|---|---|---|---|")
 print(f"| frame tick, 10^3 / 10^6 points | {frame['short_median_us']:.1f} us | {frame['full_median_us']:.1f} us | {frame['median_ratio']:.2f} |")
 print(f"| document tick, short / 10^6 points | {doc['short_median_us']:.1f} us | {doc['long_median_us']:.1f} us | {doc['median_ratio']:.2f} |")
-print(f"| graph full pass, 10^4 / 10^6 points | {graph['full_10k_ms']:.2f} ms | {graph['full_1M_ms']:.2f} ms | {graph['ratio_1M_to_10k']:.2f} |")
+print(f"| graph full pass, random walks, 10^4 / 10^6 points | {graph['full_10k_ms']:.2f} ms | {graph['full_1M_ms']:.2f} ms | {graph['ratio_1M_to_10k']:.2f} |")
+print(f"| of which the polylines | {graph['vertices_10k_ms']:.2f} ms | {graph['vertices_1M_ms']:.2f} ms | {graph['vertices_1M_ms'] / graph['vertices_10k_ms']:.2f} |")
+print(f"| ink of the random walks, pixels | {graph['ink_10k_px']:.0f} | {graph['ink_1M_px']:.0f} | {graph['ink_1M_px'] / graph['ink_10k_px']:.2f} |")
+print(f"| full pass of a column's temperatures (same ink), 10^4 / 10^6 | {column['full_10k_ms']:.2f} ms | {column['full_1M_ms']:.2f} ms | {column['ratio_1M_to_10k']:.2f} |")
 print(f"| every segment at 10^6 against the pass | {graph['full_1M_ms']:.2f} ms | {graph['every_point_1M_ms']:.0f} ms | {graph['every_point_to_full']:.0f} |")
 print(f"| full pass over a week, live / recorded file's viewer | {viewer['live_600k_ms']:.2f} ms | {viewer['viewer_600k_ms']:.2f} ms | {viewer['viewer_to_live']:.2f} |")
 print(f"| table append, 10^3 / 10^6 rows | {table['short_median_us']:.2f} us | {table['full_median_us']:.2f} us | {table['median_ratio']:.2f} |")
