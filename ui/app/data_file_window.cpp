@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QToolBar>
@@ -74,6 +76,9 @@ DataFileWindow::DataFileWindow(std::unique_ptr<HistorySource> source, const Grap
 DataFileWindow::~DataFileWindow() = default;
 
 void DataFileWindow::AddGraphCommands() {
+  // The same actions stand in a menu, so that the keyboard reaches them too.
+  QMenu* menu = menuBar()->addMenu(QStringLiteral("&Графики"));
+  menu->setObjectName(QStringLiteral("GraphsMenu"));
   QToolBar* tools = addToolBar(QStringLiteral("Graphs"));
   tools->setObjectName(QStringLiteral("ViewerToolBar"));
   tools->setIconSize(QSize(16, 16));
@@ -95,7 +100,12 @@ void DataFileWindow::AddGraphCommands() {
     action->setCheckable(c->checkable);
     connect(action, &QAction::triggered, this, handlers.at(id));
     tools->addAction(action);
+    menu->addAction(action);
   }
+  menu->addSeparator();
+  QAction* close = menu->addAction(QStringLiteral("Закрыть"), this, &QWidget::close);
+  close->setObjectName(QStringLiteral("Close"));
+  close->setShortcuts(QKeySequence::Close);
   // The switches show the state they toggle.
   const auto syncChecks = [this] {
     Action(cmd::kGrid)->setChecked(state_.GridOn == 1);

@@ -5,6 +5,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QTimer>
 
@@ -121,7 +124,20 @@ private slots:
     QCOMPARE(viewer->Action(kolvat::cmd::kGrid)->isChecked(), viewer->State().GridOn == 1);
     QCOMPARE(r.Doc().Graphs, before);
     QCOMPARE(r.Doc().GridOn, gridBefore);
-    viewer->close();
+
+    // The graph commands are in a menu too, for the keyboard, with a way to close the window.
+    QMenu* menu = viewer->menuBar()->findChild<QMenu*>(QStringLiteral("GraphsMenu"));
+    QVERIFY(menu != nullptr);
+    QStringList items;
+    for (QAction* a : menu->actions()) items << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    QCOMPARE(items, (QStringList{QStringLiteral("Вкл/Откл вывода сетки"), QStringLiteral("Расширить по X"),
+                                 QStringLiteral("Сжать по X"), QStringLiteral("Растянуть по Y"),
+                                 QStringLiteral("Сжать по Y"),
+                                 QStringLiteral("Автомасштабирование выбранного графика по Y"),
+                                 QStringLiteral("Метки команд"), QStringLiteral("-"), QStringLiteral("Закрыть")}));
+    QPointer<DataFileWindow> guard(viewer);
+    viewer->findChild<QAction*>(QStringLiteral("Close"))->trigger();
+    QTRY_VERIFY(guard.isNull());  // closed and deleted
   }
 
   // Files that hold no recording are refused with a box naming them; nothing opens and the file
