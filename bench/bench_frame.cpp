@@ -2,7 +2,6 @@
 // short and with a full history: a tick must cost the same at 1,000 and at 1,000,000 points.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QTimer>
 
 #include <algorithm>
@@ -67,12 +66,3 @@ void BM_FrameTickShortVsFullHistory(benchmark::State& state) {
 BENCHMARK(BM_FrameTickShortVsFullHistory)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-  QApplication qtApp(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

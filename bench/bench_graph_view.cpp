@@ -41,6 +41,14 @@ struct QuietFrame : FrameServices {
   void ShowReadout(std::string_view, std::string_view) override {}
 };
 
+// One pass that draws everything again.
+double FullPassMsOf(CGView& view) {
+  view.Redraw();
+  const auto t0 = Clock::now();
+  view.DrawPass();
+  return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
+
 // What the graphs show: random walks with spikes, whose band thickens as more points share a
 // pixel column, or a column's temperatures: slow swings with 1/16-degree noise, a picture of
 // about the same ink at any number of points.
@@ -92,12 +100,7 @@ struct GraphRig {
     view->RecreatePens();
     FullPassMs();  // the block extremes catch up with the history once
   }
-  double FullPassMs() {
-    view->Redraw();
-    const auto t0 = Clock::now();
-    view->DrawPass();
-    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-  }
+  double FullPassMs() { return FullPassMsOf(*view); }
   double NewPointUs() {
     last.Temperature[0] += 1.0f;
     doc->AppendPoint(last);
@@ -250,17 +253,11 @@ void BM_ViewerFullPassVsLive(benchmark::State& state) {
   viewer.setFixedSize(live.view->size());
   viewer.show();
   QCoreApplication::processEvents();
-  const auto fullPassMs = [&viewer] {
-    viewer.Redraw();
-    const auto t0 = Clock::now();
-    viewer.DrawPass();
-    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-  };
-  fullPassMs();  // the block extremes catch up with the file once
+  FullPassMsOf(viewer);  // the block extremes catch up with the file once
   std::vector<double> liveMs, viewerMs;
   for (auto _ : state) {
     liveMs.push_back(live.FullPassMs());
-    viewerMs.push_back(fullPassMs());
+    viewerMs.push_back(FullPassMsOf(viewer));
   }
   state.counters["live_600k_ms"] = Median(liveMs);
   state.counters["viewer_600k_ms"] = Median(viewerMs);
@@ -271,12 +268,3 @@ void BM_ViewerFullPassVsLive(benchmark::State& state) {
 BENCHMARK(BM_ViewerFullPassVsLive)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

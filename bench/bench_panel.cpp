@@ -3,7 +3,6 @@
 // for a record whose every value changed.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 
 #include <atomic>
 #include <cstdlib>
@@ -58,12 +57,3 @@ BENCHMARK(BM_PanelShowUnchangedRecord)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PanelShowChangedRecord)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication qtApp(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -689,18 +689,32 @@ namespace {
 
 std::string NoMemoryText(const std::string& path) { return "Недостаточно памяти для загрузки файла " + path; }
 
-class FileDescriptor {
+// A regular file opened read-only; not open when the path names anything else. The open does
+// not block, so a FIFO given by mistake cannot hang it; a regular file ignores the flag.
+class ReadOnlyFile {
 public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
+  explicit ReadOnlyFile(const std::string& path)
+      : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)) {
+    struct stat st {};
+    if (fd_ >= 0 && ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode)) {
+      size_ = static_cast<std::uint64_t>(st.st_size);
+    } else if (fd_ >= 0) {
+      ::close(fd_);
+      fd_ = -1;
+    }
+  }
+  ~ReadOnlyFile() {
     if (fd_ >= 0) ::close(fd_);
   }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  ReadOnlyFile(const ReadOnlyFile&) = delete;
+  ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
+  bool IsOpen() const { return fd_ >= 0; }
   int get() const { return fd_; }
+  std::uint64_t Size() const { return size_; }
 
 private:
   int fd_;
+  std::uint64_t size_ = 0;
 };
 
 }  // namespace
@@ -716,13 +730,9 @@ DataFileLoad LoadDataBytes(std::string_view bytes, const std::string& path, cons
 }
 
 DataFileLoad LoadDataFile(const std::string& path, const ParamNameSettings& names, const LoadProgress& progress) {
-  const std::string openError = "Не удалось открыть файл " + path;
-  // Non-blocking, so a FIFO given by mistake cannot hang the open; a regular file ignores it.
-  const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-  if (fd.get() < 0) return DataFileLoad{nullptr, openError, false};
-  struct stat st {};
-  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return DataFileLoad{nullptr, openError, false};
-  const auto total = static_cast<std::uint64_t>(st.st_size);
+  const ReadOnlyFile fd(path);
+  if (!fd.IsOpen()) return DataFileLoad{nullptr, "Не удалось открыть файл " + path, false};
+  const std::uint64_t total = fd.Size();
   try {
     DataFileReader reader(path, names);
     const auto buffer = std::make_unique<char[]>(kChunkBytes);
@@ -803,11 +813,8 @@ bool IsCommandLog(std::string_view bytes) {
 }
 
 std::optional<std::string> ReadSmallFile(const std::string& path) {
-  const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-  if (fd.get() < 0) return std::nullopt;
-  struct stat st {};
-  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::uintmax_t>(st.st_size) > kMaxLogBytes)
-    return std::nullopt;
+  const ReadOnlyFile fd(path);
+  if (!fd.IsOpen() || fd.Size() > kMaxLogBytes) return std::nullopt;
   std::string bytes;
   char buffer[65536];
   while (bytes.size() <= kMaxLogBytes) {

@@ -9,12 +9,14 @@
 #include <QStatusBar>
 #include <QToolBar>
 
-#include <map>
+#include <functional>
+#include <utility>
 
 #include "core/doc/history_source.h"
 #include "core/graph/graph_selector.h"
 #include "core/graph/recorded_view.h"
 #include "ui/app/command_table.h"
+#include "ui/app/frame_parts.h"
 #include "ui/platform/qt_convert.h"
 #include "ui/res/command_icons.h"
 #include "ui/views/graph_selector_box.h"
@@ -22,15 +24,6 @@
 #include "ui/views/table_view.h"
 
 namespace kolvat {
-
-namespace {
-
-// The graph commands of the main window that a history which does not grow keeps: automatic X
-// scaling and shifting follow new points, and there are none.
-constexpr int kViewerCommands[] = {cmd::kGrid,    cmd::kZoomInX,     cmd::kZoomOutX,     cmd::kZoomInY,
-                                   cmd::kZoomOutY, cmd::kAutoScaleY, cmd::kCommandMarks};
-
-}  // namespace
 
 DataFileWindow::DataFileWindow(std::unique_ptr<HistorySource> source, const GraphViewState& live,
                                const ParamNameSettings& liveNames, const std::string& title,
@@ -59,16 +52,10 @@ DataFileWindow::DataFileWindow(std::unique_ptr<HistorySource> source, const Grap
   auto* remarksLabel = new QLabel(ToQt(remarks), bar);
   remarksLabel->setObjectName(QStringLiteral("Remarks"));
   bar->addWidget(remarksLabel, 1);
-  readoutX_ = new QLabel(bar);
-  readoutY_ = new QLabel(bar);
-  for (auto [label, name, sizing] : {std::tuple{readoutX_, "ReadoutX", "X=000000"}, {readoutY_, "ReadoutY", "Y=0000.00"}}) {
-    label->setObjectName(QLatin1String(name));
-    label->setFrameShape(QFrame::Panel);
-    label->setFrameShadow(QFrame::Sunken);
-    label->setAlignment(Qt::AlignCenter);
-    label->setMinimumWidth(label->fontMetrics().horizontalAdvance(QLatin1String(sizing)) + 8);
-    bar->addPermanentWidget(label);
-  }
+  readoutX_ = AddStatusPane(*bar, kReadoutXSizing);
+  readoutX_->setObjectName(QStringLiteral("ReadoutX"));
+  readoutY_ = AddStatusPane(*bar, kReadoutYSizing);
+  readoutY_->setObjectName(QStringLiteral("ReadoutY"));
   resize(900, 650);
   graph_->setFocus();
 }
@@ -82,7 +69,9 @@ void DataFileWindow::AddGraphCommands() {
   QToolBar* tools = addToolBar(QStringLiteral("Graphs"));
   tools->setObjectName(QStringLiteral("ViewerToolBar"));
   tools->setIconSize(QSize(16, 16));
-  const std::map<int, std::function<void()>> handlers{
+  // The graph commands of the main window that a history which does not grow keeps: automatic X
+  // scaling and shifting follow new points, and there are none.
+  const std::pair<int, std::function<void()>> commands[] = {
       {cmd::kGrid, [this] { graph_->ToggleGrid(); }},
       {cmd::kZoomInX, [this] { graph_->ZoomXBy(Zoom::In); }},
       {cmd::kZoomOutX, [this] { graph_->ZoomXBy(Zoom::Out); }},
@@ -91,14 +80,9 @@ void DataFileWindow::AddGraphCommands() {
       {cmd::kAutoScaleY, [this] { graph_->AutoScaleSelectedY(); }},
       {cmd::kCommandMarks, [this] { graph_->ToggleMarks(); }},
   };
-  for (int id : kViewerCommands) {
-    const Command* c = FindCommand(id);
-    auto* action = new QAction(CommandIcon(id), ToQt(c->text), this);
-    action->setObjectName(QString::number(id));
-    action->setToolTip(ToQt(c->prompt));
-    action->setStatusTip(ToQt(c->prompt));
-    action->setCheckable(c->checkable);
-    connect(action, &QAction::triggered, this, handlers.at(id));
+  for (const auto& [id, handler] : commands) {
+    QAction* action = MakeCommandAction(*FindCommand(id), this);
+    connect(action, &QAction::triggered, this, handler);
     tools->addAction(action);
     menu->addAction(action);
   }
@@ -115,12 +99,7 @@ void DataFileWindow::AddGraphCommands() {
   syncChecks();
 
   tools->addSeparator();
-  graphSelector_ = new QComboBox(tools);
-  graphSelector_->setObjectName(QStringLiteral("103"));
-  graphSelector_->setAccessibleName(QStringLiteral("Выбранный график"));
-  graphSelector_->setMinimumWidth(150);
-  graphSelector_->setMaxVisibleItems(12);
-  graphSelector_->setIconSize(QSize(12, 12));
+  graphSelector_ = MakeGraphSelector(tools);
   tools->addWidget(graphSelector_);
   connect(graphSelector_, &QComboBox::activated, this, [this](int index) {
     graph_->SelectGraph(ValidGraph(graphSelector_->itemData(index).toInt()), false);

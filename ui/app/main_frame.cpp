@@ -40,6 +40,7 @@
 #include "ui/views/dial_form_view.h"
 #include "ui/views/graph_settings_dialog.h"
 #include "ui/app/data_file_open.h"
+#include "ui/app/frame_parts.h"
 #include "ui/views/graph_selector_box.h"
 #include "ui/views/graph_view.h"
 #include "ui/regimes/regime_sheet_dialog.h"
@@ -61,7 +62,8 @@ struct PaneSpec {
   int id;
   const char* sizingText;
 };
-constexpr PaneSpec kPanes[] = {{141, "X=000000"}, {142, "Y=0000.00"}, {140, "00:00:00"}, {102, "00:00:00"}};
+constexpr PaneSpec kPanes[] = {
+    {141, kReadoutXSizing}, {142, kReadoutYSizing}, {140, "00:00:00"}, {102, "00:00:00"}};
 
 }  // namespace
 
@@ -113,18 +115,7 @@ void CMainFrame::BuildClient() {
 
 void CMainFrame::BuildActions() {
   for (const Command& c : Commands()) {
-    auto* action = new QAction(ToQt(c.text), this);
-    action->setData(c.id);
-    action->setObjectName(QString::number(c.id));
-    action->setStatusTip(ToQt(c.prompt));
-    action->setToolTip(ToQt(c.prompt));
-    action->setCheckable(c.checkable);
-    QList<QKeySequence> keys;
-    for (const QString& k : ToQt(c.shortcuts).split(QLatin1Char(';'), Qt::SkipEmptyParts))
-      keys << QKeySequence(k, QKeySequence::PortableText);
-    action->setShortcuts(keys);
-    action->setIcon(CommandIcon(c.id));
-    action->setIconVisibleInMenu(false);
+    QAction* action = MakeCommandAction(c, this);
     action->setEnabled(false);  // until a handler is given
     connect(action, &QAction::triggered, this, [this, id = c.id] {
       auto it = handlers_.find(id);
@@ -169,12 +160,7 @@ void CMainFrame::BuildToolBars() {
 
   graphSelectorBar_ = addToolBar(QStringLiteral("GraphSelectorBar"));
   graphSelectorBar_->setObjectName(QStringLiteral("GraphSelectorBar"));
-  graphSelector_ = new QComboBox(graphSelectorBar_);
-  graphSelector_->setObjectName(QStringLiteral("103"));
-  graphSelector_->setAccessibleName(QStringLiteral("Выбранный график"));
-  graphSelector_->setMinimumWidth(150);
-  graphSelector_->setMaxVisibleItems(12);
-  graphSelector_->setIconSize(QSize(12, 12));
+  graphSelector_ = MakeGraphSelector(graphSelectorBar_);
   graphSelectorBar_->addWidget(graphSelector_);
   connect(graphSelector_, &QComboBox::activated, this, &CMainFrame::OnGraphSelected);
 }
@@ -187,13 +173,8 @@ void CMainFrame::BuildStatusBar() {
   documentStatus_->hide();
   bar->addWidget(documentStatus_);
   for (const PaneSpec& spec : kPanes) {
-    auto* pane = new QLabel(bar);
+    QLabel* pane = AddStatusPane(*bar, spec.sizingText);
     pane->setObjectName(QString::number(spec.id));
-    pane->setFrameShape(QFrame::Panel);
-    pane->setFrameShadow(QFrame::Sunken);
-    pane->setAlignment(Qt::AlignCenter);
-    pane->setMinimumWidth(pane->fontMetrics().horizontalAdvance(QString::fromLatin1(spec.sizingText)) + 8);
-    bar->addPermanentWidget(pane);
     panes_[spec.id] = pane;
   }
   // With nothing to say, the message line says the idle text.

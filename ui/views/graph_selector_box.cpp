@@ -46,6 +46,16 @@ QIcon ColourSquare(Colour c) { return QIcon(new ColourSquareEngine(ToQColor(c)))
 
 }  // namespace
 
+QComboBox* MakeGraphSelector(QWidget* parent) {
+  auto* box = new QComboBox(parent);
+  box->setObjectName(QStringLiteral("103"));
+  box->setAccessibleName(QStringLiteral("Выбранный график"));
+  box->setMinimumWidth(150);
+  box->setMaxVisibleItems(12);
+  box->setIconSize(QSize(12, 12));
+  return box;
+}
+
 void FillGraphSelector(QComboBox& box, const ParamNameSettings& names, const GraphSettings& graphs, int selGraph) {
   const std::vector<GraphSelectorItem> items = GraphSelectorItems(names, graphs);
   box.clear();

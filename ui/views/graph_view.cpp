@@ -31,8 +31,65 @@ struct Raster {
   int width;
   int height;
 };
-Raster RasterOf(QImage& image);
-void PutSegmentInto(const Raster& image, int x0, int y0, int x1, int y1, QRgb colour);
+
+Raster RasterOf(QImage& image) {
+  return {reinterpret_cast<QRgb*>(image.bits()), image.bytesPerLine() / static_cast<std::int64_t>(sizeof(QRgb)),
+          image.width(), image.height()};
+}
+
+// The pixels of a 1-px line from (x0, y0) towards (x1, y1), its end pixel left out as a GDI line
+// leaves it, so that consecutive segments paint their common point once. Only the steps that
+// fall inside the image are walked: a point far off the plot costs no more than the image's size.
+void PutSegmentInto(const Raster& image, int x0, int y0, int x1, int y1, QRgb colour) {
+  const std::int64_t dx = std::int64_t{x1} - x0, dy = std::int64_t{y1} - y0;
+  const std::int64_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+  if (adx == 0 && ady == 0) return;
+  if (dx == 0) {
+    // Vertical, as most segments of a long history are (a column's lowest and highest): the same
+    // pixels as the steps below give, without their arithmetic.
+    if (x0 < 0 || x0 >= image.width) return;
+    const std::int64_t top = std::max<std::int64_t>(dy > 0 ? y0 : std::int64_t{y1} + 1, 0);
+    const std::int64_t bottom = std::min<std::int64_t>(dy > 0 ? std::int64_t{y1} - 1 : y0, image.height - 1);
+    for (std::int64_t y = top; y <= bottom; ++y) image.bits[y * image.stride + x0] = colour;
+    return;
+  }
+  const bool xMajor = adx >= ady;
+  // Along the major axis: steps t = 0 .. len - 1; the minor coordinate is rounded from
+  // t * minor / len, half up, carried incrementally from the first visible step.
+  const std::int64_t len = xMajor ? adx : ady;
+  const std::int64_t minor = xMajor ? dy : dx;
+  const int majorStart = xMajor ? x0 : y0, minorStart = xMajor ? y0 : x0;
+  const int majorSign = (xMajor ? dx : dy) < 0 ? -1 : 1;
+  const int majorLimit = xMajor ? image.width : image.height;
+  const int minorLimit = xMajor ? image.height : image.width;
+  std::int64_t tLo = 0, tHi = len - 1;
+  if (majorSign > 0) {
+    tLo = std::max<std::int64_t>(tLo, -std::int64_t{majorStart});
+    tHi = std::min<std::int64_t>(tHi, std::int64_t{majorLimit} - 1 - majorStart);
+  } else {
+    tLo = std::max<std::int64_t>(tLo, std::int64_t{majorStart} - (majorLimit - 1));
+    tHi = std::min<std::int64_t>(tHi, majorStart);
+  }
+  if (tLo > tHi) return;
+  QRgb* bits = image.bits;
+  const std::int64_t stride = image.stride;
+  // minor offset at t: floor((2 t minor + len) / (2 len)), kept as quotient q and remainder rem.
+  const std::int64_t den = 2 * len;
+  std::int64_t num = 2 * tLo * minor + len;
+  std::int64_t q = num / den, rem = num % den;
+  if (rem < 0) rem += den, q -= 1;
+  for (std::int64_t t = tLo; t <= tHi; ++t) {
+    const std::int64_t m = minorStart + q;
+    if (m >= 0 && m < minorLimit) {
+      const std::int64_t major = majorStart + majorSign * t;
+      const std::int64_t x = xMajor ? major : m, y = xMajor ? m : major;
+      bits[y * stride + x] = colour;
+    }
+    rem += 2 * minor;
+    while (rem >= den) rem -= den, ++q;
+    while (rem < 0) rem += den, --q;
+  }
+}
 
 std::int32_t Clamp32(std::int64_t v) {
   return static_cast<std::int32_t>(
@@ -288,72 +345,9 @@ void CGView::DrawLine(QImage& image, const std::vector<GraphPixel>& verts, QRgb 
     }
 }
 
-// The pixels of a 1-px line from (x0, y0) towards (x1, y1), its end pixel left out as a GDI line
-// leaves it, so that consecutive segments paint their common point once. Only the steps that
-// fall inside the image are walked: a point far off the plot costs no more than the image's size.
 void CGView::PutSegment(QImage& image, int x0, int y0, int x1, int y1, QRgb colour) {
   PutSegmentInto(RasterOf(image), x0, y0, x1, y1, colour);
 }
-
-namespace {
-
-Raster RasterOf(QImage& image) {
-  return {reinterpret_cast<QRgb*>(image.bits()), image.bytesPerLine() / static_cast<std::int64_t>(sizeof(QRgb)),
-          image.width(), image.height()};
-}
-
-void PutSegmentInto(const Raster& image, int x0, int y0, int x1, int y1, QRgb colour) {
-  const std::int64_t dx = std::int64_t{x1} - x0, dy = std::int64_t{y1} - y0;
-  const std::int64_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
-  if (adx == 0 && ady == 0) return;
-  if (dx == 0) {
-    // Vertical, as most segments of a long history are (a column's lowest and highest): the same
-    // pixels as the steps below give, without their arithmetic.
-    if (x0 < 0 || x0 >= image.width) return;
-    const std::int64_t top = std::max<std::int64_t>(dy > 0 ? y0 : std::int64_t{y1} + 1, 0);
-    const std::int64_t bottom = std::min<std::int64_t>(dy > 0 ? std::int64_t{y1} - 1 : y0, image.height - 1);
-    for (std::int64_t y = top; y <= bottom; ++y) image.bits[y * image.stride + x0] = colour;
-    return;
-  }
-  const bool xMajor = adx >= ady;
-  // Along the major axis: steps t = 0 .. len - 1; the minor coordinate is rounded from
-  // t * minor / len, half up, carried incrementally from the first visible step.
-  const std::int64_t len = xMajor ? adx : ady;
-  const std::int64_t minor = xMajor ? dy : dx;
-  const int majorStart = xMajor ? x0 : y0, minorStart = xMajor ? y0 : x0;
-  const int majorSign = (xMajor ? dx : dy) < 0 ? -1 : 1;
-  const int majorLimit = xMajor ? image.width : image.height;
-  const int minorLimit = xMajor ? image.height : image.width;
-  std::int64_t tLo = 0, tHi = len - 1;
-  if (majorSign > 0) {
-    tLo = std::max<std::int64_t>(tLo, -std::int64_t{majorStart});
-    tHi = std::min<std::int64_t>(tHi, std::int64_t{majorLimit} - 1 - majorStart);
-  } else {
-    tLo = std::max<std::int64_t>(tLo, std::int64_t{majorStart} - (majorLimit - 1));
-    tHi = std::min<std::int64_t>(tHi, majorStart);
-  }
-  if (tLo > tHi) return;
-  QRgb* bits = image.bits;
-  const std::int64_t stride = image.stride;
-  // minor offset at t: floor((2 t minor + len) / (2 len)), kept as quotient q and remainder rem.
-  const std::int64_t den = 2 * len;
-  std::int64_t num = 2 * tLo * minor + len;
-  std::int64_t q = num / den, rem = num % den;
-  if (rem < 0) rem += den, q -= 1;
-  for (std::int64_t t = tLo; t <= tHi; ++t) {
-    const std::int64_t m = minorStart + q;
-    if (m >= 0 && m < minorLimit) {
-      const std::int64_t major = majorStart + majorSign * t;
-      const std::int64_t x = xMajor ? major : m, y = xMajor ? m : major;
-      bits[y * stride + x] = colour;
-    }
-    rem += 2 * minor;
-    while (rem >= den) rem -= den, ++q;
-    while (rem < 0) rem += den, --q;
-  }
-}
-
-}  // namespace
 
 void CGView::DrawXGrid(QPainter& p, std::int64_t first, double xscale) {
   const std::vector<GridLine> lines = XGrid(first, h_, state_.Graphs.MaxNumPnt, xscale, source_.SampleDivisor());
