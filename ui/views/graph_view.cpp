@@ -336,13 +336,16 @@ void CGView::DrawLine(QImage& image, const std::vector<GraphPixel>& verts, QRgb 
   const Raster raster = RasterOf(image);  // the image's pixels, taken once for all segments
   const double r = width / 2.0;
   const int lo = -(width / 2), hi = (width - 1) / 2;
+  std::vector<GraphPixel> nib;
   for (int dy = lo; dy <= hi; ++dy)
     for (int dx = lo; dx <= hi; ++dx) {
       const double ox = dx + (width % 2 ? 0.0 : 0.5), oy = dy + (width % 2 ? 0.0 : 0.5);
-      if (width > 2 && ox * ox + oy * oy > r * r) continue;
-      for (std::size_t i = 1; i < verts.size(); ++i)
-        PutSegmentInto(raster, verts[i - 1].x + dx, verts[i - 1].y + dy, verts[i].x + dx, verts[i].y + dy, colour);
+      if (width <= 2 || ox * ox + oy * oy <= r * r) nib.push_back({dx, dy});
     }
+  // Segment by segment, every copy of one while its pixels are still in the cache.
+  for (std::size_t i = 1; i < verts.size(); ++i)
+    for (const GraphPixel& d : nib)
+      PutSegmentInto(raster, verts[i - 1].x + d.x, verts[i - 1].y + d.y, verts[i].x + d.x, verts[i].y + d.y, colour);
 }
 
 void CGView::PutSegment(QImage& image, int x0, int y0, int x1, int y1, QRgb colour) {
