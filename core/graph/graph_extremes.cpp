@@ -4,6 +4,7 @@
 #include <cmath>
 
 namespace kolvat {
+extern bool gVariant; long gRaw=0, gBlk=0, gOf=0, gFr=0, gFrFail=0;
 
 void ValueExtremes::Add(double v, std::int64_t i) {
   if (std::isnan(v)) {
@@ -113,32 +114,87 @@ void BlockExtremes::Update(const ValueAt& value, std::int64_t n, int key) {
   }
 }
 
-ValueExtremes BlockExtremes::Of(const ValueAt& value, std::int64_t a, std::int64_t b) const {
-  ValueExtremes e;
-  std::int64_t i = std::max<std::int64_t>(a, 0);
-  // Left to right, the largest whole block that starts at i and ends by b; else the point.
-  while (i < b) {
-    int level = kLevels - 1;
-    for (; level >= 0; --level) {
-      const int shift = ShiftOf(level);
-      if ((i & ((std::int64_t{1} << shift) - 1)) != 0 || i >= size_) continue;
-      const std::int64_t end = std::min(i + (std::int64_t{1} << shift), size_);
-      const Packed& p = levels_[static_cast<std::size_t>(level)][static_cast<std::size_t>(i >> shift)];
-      if (end > b || (p.flags & kInexact)) continue;
-      e.Merge(Unpack(p, i));
-      i = end;
-      break;
+bool BlockExtremes::EndFromBlock(int level, std::int64_t s, std::int64_t t, const ValueExtremes& elsewhere,
+                                 bool nanBefore, ValueExtremes& end) const {
+  if (t > size_) return false;
+  const int shift = ShiftOf(level);
+  const Packed& p = levels_[static_cast<std::size_t>(level)][static_cast<std::size_t>(s >> shift)];
+  if (p.flags & kInexact) return false;
+  const ValueExtremes block = Unpack(p, (s >> shift) << shift);
+  const auto inside = [s, t](std::int64_t at) { return at >= s && at < t; };
+  // An extreme of the end is the block's when the block's lies in it; it cannot be the answer's
+  // when the block's is no better than one found elsewhere. Otherwise only its points tell.
+  end = ValueExtremes{};
+  if (block.lowAt >= 0) {
+    if (inside(block.lowAt)) {
+      end.low = block.low, end.lowAt = block.lowAt;
+    } else if (!(elsewhere.lowAt >= 0 && block.low >= elsewhere.low)) {
+      return false;
     }
-    if (level >= 0) continue;
-    // The points up to the next block boundary: read first, compared after, so that the reads
-    // of a stretch far from the cache overlap instead of waiting on each comparison.
-    const std::int64_t runEnd = std::min(b, (i + kFanout) & ~(kFanout - 1));
+    if (inside(block.highAt)) {
+      end.high = block.high, end.highAt = block.highAt;
+    } else if (!(elsewhere.highAt >= 0 && block.high <= elsewhere.high)) {
+      return false;
+    }
+  }
+  // The end is the start or the rest of the block. Its first value that is not a number is the
+  // block's when that lies in it; an earlier one of the block leaves the rest unknown, which
+  // only matters when no point before the end is one.
+  if (block.nanAt >= 0) {
+    if (inside(block.nanAt)) {
+      end.nanAt = block.nanAt;
+    } else if (block.nanAt < s && !nanBefore) {
+      return false;
+    }
+  }
+  return true;
+}
+
+ValueExtremes BlockExtremes::Settle(const ValueAt& value, int level, std::int64_t a, std::int64_t b,
+                                    const ValueExtremes& elsewhere, bool nanBefore) const {
+  // The whole blocks of the largest level that has some inside a .. b - 1 first. The two ends
+  // left over, each within one block of that level, are then mostly settled by that block's
+  // extremes without reading them, else by the levels below.
+  for (; level >= 0; --level) {
+    const int shift = ShiftOf(level);
+    const std::int64_t size = std::int64_t{1} << shift;
+    const std::int64_t innerFrom = ((a + size - 1) >> shift) << shift;
+    const std::int64_t innerTo = (std::min(b, size_) >> shift) << shift;
+    if (innerTo - innerFrom < size) continue;
+    ValueExtremes inner;
+    for (std::int64_t j = innerFrom; j < innerTo; j += size) {
+      const Packed& p = levels_[static_cast<std::size_t>(level)][static_cast<std::size_t>(j >> shift)];
+      inner.Merge((p.flags & kInexact) ? Settle(value, level - 1, j, j + size, elsewhere, false) : Unpack(p, j));
+    }
+    ValueExtremes known = elsewhere;
+    known.Merge(inner);
+    ValueExtremes e;
+    if (a < innerFrom && !EndFromBlock(level, a, innerFrom, known, nanBefore, e))
+      e = Settle(value, level - 1, a, innerFrom, known, nanBefore);
+    e.Merge(inner);
+    if (innerTo < b) {
+      known.Merge(e);
+      ValueExtremes after;
+      if (!EndFromBlock(level, innerTo, b, known, nanBefore || e.nanAt >= 0, after))
+        after = Settle(value, level - 1, innerTo, b, known, nanBefore || e.nanAt >= 0);
+      e.Merge(after);
+    }
+    return e;
+  }
+  // Fewer points than the smallest block: read first, compared after, so that the reads of a
+  // stretch far from the cache overlap instead of waiting on each comparison.
+  ValueExtremes e;
+  for (std::int64_t i = a; i < b; i += kFanout) {
+    const std::int64_t runEnd = std::min(b, i + kFanout);
     double run[kFanout];
     for (std::int64_t k = i; k < runEnd; ++k) run[k - i] = value(k);
     for (std::int64_t k = i; k < runEnd; ++k) e.Add(run[k - i], k);
-    i = runEnd;
   }
   return e;
+}
+
+ValueExtremes BlockExtremes::Of(const ValueAt& value, std::int64_t a, std::int64_t b) const {
+  return Settle(value, kLevels - 1, std::max<std::int64_t>(a, 0), b, ValueExtremes{}, false);
 }
 
 }  // namespace kolvat

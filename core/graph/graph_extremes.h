@@ -14,8 +14,8 @@
 namespace kolvat {
 
 // Extremes of a stretch of points. Values that are not numbers take no part in low and high;
-// the first of them is kept apart (it is drawn at the bottom edge). On equal values the earlier
-// point is kept, as a scan in order would.
+// the first of them is kept apart (it is drawn at the bottom edge). Add and Merge keep the
+// earlier point on equal values, as a scan in order would.
 struct ValueExtremes {
   double low = std::numeric_limits<double>::infinity();
   double high = -std::numeric_limits<double>::infinity();
@@ -42,9 +42,19 @@ public:
   void Clear();
   std::int64_t Size() const { return size_; }
 
-  // Extremes of points a .. b - 1: the largest blocks that fit are taken whole, the points
-  // at the ends (and beyond Size()) are read from value.
+  // Extremes of points a .. b - 1: the largest blocks that fit are taken whole; the points at
+  // the ends (and beyond Size()) are read from value unless their block's extremes settle them.
+  // low, high and nanAt are a scan's; lowAt and highAt are a point that holds low and high, not
+  // always the earliest of equal ones: the graph view needs only the values (its vertices of one
+  // pixel column paint the same pixels in any order), and an end whose block's low merely equals
+  // the low found elsewhere is then settled without reading it.
   ValueExtremes Of(const ValueAt& value, std::int64_t a, std::int64_t b) const;
+
+  // Asks the memory for the blocks around point i ahead of their reads.
+  void Prefetch(std::int64_t i) const {
+    if (i < 0 || i >= size_) return;
+    for (int k = 0; k < 2; ++k) __builtin_prefetch(&levels_[static_cast<std::size_t>(k)][static_cast<std::size_t>(i >> (4 * (k + 1)))]);
+  }
 
   // Bytes held for the blocks, for the memory figure.
   std::size_t BytesHeld() const;
@@ -65,6 +75,14 @@ public:
 private:
   // Block j of level k: from its points (level 0) or from the blocks below it.
   Packed Build(const ValueAt& value, int level, std::int64_t j) const;
+  // Of for a .. b - 1 from the blocks of `level` and below, given the extremes known of points
+  // elsewhere and whether a value that is not a number is known before a.
+  ValueExtremes Settle(const ValueAt& value, int level, std::int64_t a, std::int64_t b,
+                       const ValueExtremes& elsewhere, bool nanBefore) const;
+  // Settles s .. t - 1, the start or the rest of one block of `level`, from that block's
+  // extremes alone, as far as they matter beside those known elsewhere: false when they do not.
+  bool EndFromBlock(int level, std::int64_t s, std::int64_t t, const ValueExtremes& elsewhere, bool nanBefore,
+                    ValueExtremes& end) const;
 
   std::array<std::vector<Packed>, kLevels> levels_;
   std::int64_t size_ = 0;

@@ -53,7 +53,7 @@ std::vector<GraphPixel> GraphVertices(const ValueAt& value, std::int64_t from, s
     } else {
       for (std::int64_t k = i; k < next; ++k) e.Add(value(k), k);
     }
-    // The column's vertices between its first and last, as (pixel, where it occurred).
+    // The column's vertices between its first and last, as (pixel, a point that holds it).
     const std::pair<int, std::int64_t> inner[3] = {
         {map.Y(e.low), e.lowAt}, {map.Y(e.high), e.highAt}, {map.cy, e.nanAt}};
     int top = 0, bottom = 0;

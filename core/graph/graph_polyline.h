@@ -11,10 +11,11 @@ namespace kolvat {
 
 // Every point's vertex while the points are no more than the plot's pixel columns
 // (plotWidth); beyond that, for each pixel column the vertices of its first value, its lowest
-// and highest (in the order they occur) and its last value, with repeats left out. A one-pixel
-// line through the short list paints the same pixels of every column as one through every
-// point: within a column all vertices share x, and the segments between columns join the same
-// last and first points. So a full pass costs at most four vertices a column however long the
+// and highest (in the order of points that hold them) and its last value, with repeats left out.
+// A one-pixel line through the short list paints the same pixels of every column as one through
+// every point: within a column all vertices share x, so they cover the rows from the lowest to
+// the highest in any order, and the segments between columns join the same last and first
+// points. So a full pass costs at most four vertices a column however long the
 // history. With the graph's block extremes (updated to the history) a column reads its first and
 // last point and the blocks between, so the pass costs the width rather than the points. The
 // caller keeps from .. end - 1 inside the history.

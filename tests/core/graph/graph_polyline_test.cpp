@@ -58,37 +58,55 @@ std::vector<double> SpikyWalk(std::size_t n, unsigned seed) {
   return v;
 }
 
+// A column's temperature: a slow swing in 1/16-degree steps with a step of noise, so most
+// columns hold their lowest and highest value at many points.
+std::vector<double> Readings(std::size_t n, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::uniform_int_distribution<int> noise(-1, 1);
+  std::vector<double> v(n);
+  for (std::size_t i = 0; i < n; ++i)
+    v[i] = std::round(16.0 * (60.0 + 20.0 * std::sin(6.283 * static_cast<double>(i) / static_cast<double>(n)))) / 16.0 +
+           noise(rng) / 16.0;
+  return v;
+}
+
 ValueAt Values(const std::vector<double>& v) {
   return [&v](std::int64_t i) { return v[static_cast<std::size_t>(i)]; };
 }
 
 TEST(GraphPolyline, LongHistoryPaintsTheSameColumnsWithFourVerticesAColumnAtMost) {
-  const std::vector<double> v = SpikyWalk(200000, 7);
-  const ValueAt value = Values(v);
-  struct Case {
-    std::int64_t from, end, first;
-    int plotWidth;
-  } cases[] = {
-      {0, 200000, 0, 600},          // the whole history in 600 columns
-      {12345, 150000, 12000, 600},  // a window's pass starting inside it
-      {0, 200000, 0, 37},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.from << " .. " << c.end << " in " << c.plotWidth);
-    const PlotMapping map{c.first, static_cast<double>(c.plotWidth) / static_cast<double>(c.end - c.first), 0.0,
-                          4.0, 400};
-    const std::vector<GraphPixel> every = EveryPointVertices(value, c.from, c.end, map);
-    const std::vector<GraphPixel> drawn = GraphVertices(value, c.from, c.end, map, c.plotWidth);
-    ASSERT_EQ(every.size(), static_cast<std::size_t>(c.end - c.from));
-    EXPECT_LE(drawn.size(), 4u * static_cast<std::size_t>(c.plotWidth + 1));
-    EXPECT_EQ(ColumnExtents(drawn), ColumnExtents(every));
-    // It starts and ends where every point's line does: the newest point carries the marker.
-    EXPECT_EQ(drawn.front(), every.front());
-    EXPECT_EQ(drawn.back(), every.back());
-    // Through the block extremes the same list, reading a few points a column.
-    BlockExtremes blocks;
-    blocks.Update(value, static_cast<std::int64_t>(v.size()), 1);
-    EXPECT_EQ(GraphVertices(value, c.from, c.end, map, c.plotWidth, &blocks), drawn);
+  for (const std::vector<double>& v : {SpikyWalk(200000, 7), Readings(200000, 7)}) {
+    const ValueAt value = Values(v);
+    struct Case {
+      std::int64_t from, end, first;
+      int plotWidth;
+    } cases[] = {
+        {0, 200000, 0, 600},          // the whole history in 600 columns
+        {12345, 150000, 12000, 600},  // a window's pass starting inside it
+        {0, 200000, 0, 37},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.from << " .. " << c.end << " in " << c.plotWidth);
+      const PlotMapping map{c.first, static_cast<double>(c.plotWidth) / static_cast<double>(c.end - c.first), 0.0,
+                            4.0, 400};
+      const std::vector<GraphPixel> every = EveryPointVertices(value, c.from, c.end, map);
+      const std::vector<GraphPixel> drawn = GraphVertices(value, c.from, c.end, map, c.plotWidth);
+      ASSERT_EQ(every.size(), static_cast<std::size_t>(c.end - c.from));
+      EXPECT_LE(drawn.size(), 4u * static_cast<std::size_t>(c.plotWidth + 1));
+      EXPECT_EQ(ColumnExtents(drawn), ColumnExtents(every));
+      // It starts and ends where every point's line does: the newest point carries the marker.
+      EXPECT_EQ(drawn.front(), every.front());
+      EXPECT_EQ(drawn.back(), every.back());
+      // Through the block extremes the same columns, reading a few points a column; of equal
+      // extremes the blocks may name another point, so only the order within a column may differ.
+      BlockExtremes blocks;
+      blocks.Update(value, static_cast<std::int64_t>(v.size()), 1);
+      const std::vector<GraphPixel> fromBlocks = GraphVertices(value, c.from, c.end, map, c.plotWidth, &blocks);
+      EXPECT_EQ(ColumnExtents(fromBlocks), ColumnExtents(every));
+      EXPECT_EQ(fromBlocks.front(), every.front());
+      EXPECT_EQ(fromBlocks.back(), every.back());
+      EXPECT_LE(fromBlocks.size(), 4u * static_cast<std::size_t>(c.plotWidth + 1));
+    }
   }
 }
 
