@@ -37,6 +37,14 @@ Raster RasterOf(QImage& image) {
           image.width(), image.height()};
 }
 
+// Rows top .. bottom of pixel column x, as far as they lie on the image.
+void FillRows(const Raster& image, std::int64_t x, std::int64_t top, std::int64_t bottom, QRgb colour) {
+  if (x < 0 || x >= image.width) return;
+  top = std::max<std::int64_t>(top, 0);
+  bottom = std::min<std::int64_t>(bottom, image.height - 1);
+  for (std::int64_t y = top; y <= bottom; ++y) image.bits[y * image.stride + x] = colour;
+}
+
 // The pixels of a 1-px line from (x0, y0) towards (x1, y1), its end pixel left out as a GDI line
 // leaves it, so that consecutive segments paint their common point once. Only the steps that
 // fall inside the image are walked: a point far off the plot costs no more than the image's size.
@@ -45,12 +53,8 @@ void PutSegmentInto(const Raster& image, int x0, int y0, int x1, int y1, QRgb co
   const std::int64_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
   if (adx == 0 && ady == 0) return;
   if (dx == 0) {
-    // Vertical, as most segments of a long history are (a column's lowest and highest): the same
-    // pixels as the steps below give, without their arithmetic.
-    if (x0 < 0 || x0 >= image.width) return;
-    const std::int64_t top = std::max<std::int64_t>(dy > 0 ? y0 : std::int64_t{y1} + 1, 0);
-    const std::int64_t bottom = std::min<std::int64_t>(dy > 0 ? std::int64_t{y1} - 1 : y0, image.height - 1);
-    for (std::int64_t y = top; y <= bottom; ++y) image.bits[y * image.stride + x0] = colour;
+    // Vertical: the same pixels as the steps below give, without their arithmetic.
+    FillRows(image, x0, dy > 0 ? y0 : std::int64_t{y1} + 1, dy > 0 ? std::int64_t{y1} - 1 : y0, colour);
     return;
   }
   const bool xMajor = adx >= ady;
@@ -332,20 +336,51 @@ void CGView::DrawPass() {
 
 // A wide pen is laid down as the 1-px line moved over the pixels of a round nib: a band as
 // high as the pen, crisp, for a fraction of what outlining and filling the segments costs.
+// Consecutive vertices on one pixel column, as most of a long history's are (a column's first,
+// lowest, highest and last), are laid down as the one run of rows their segments cover, each
+// pixel once, and a nib's column of pixels as one taller run.
 void CGView::DrawLine(QImage& image, const std::vector<GraphPixel>& verts, QRgb colour, int width) {
   const Raster raster = RasterOf(image);  // the image's pixels, taken once for all segments
+  struct NibColumn {
+    int dx, dyLo, dyHi;
+  };
+  std::vector<NibColumn> nib;
   const double r = width / 2.0;
   const int lo = -(width / 2), hi = (width - 1) / 2;
-  std::vector<GraphPixel> nib;
-  for (int dy = lo; dy <= hi; ++dy)
-    for (int dx = lo; dx <= hi; ++dx) {
+  for (int dx = lo; dx <= hi; ++dx) {
+    NibColumn column{dx, hi + 1, lo - 1};
+    for (int dy = lo; dy <= hi; ++dy) {
       const double ox = dx + (width % 2 ? 0.0 : 0.5), oy = dy + (width % 2 ? 0.0 : 0.5);
-      if (width <= 2 || ox * ox + oy * oy <= r * r) nib.push_back({dx, dy});
+      if (width > 2 && ox * ox + oy * oy > r * r) continue;
+      column.dyLo = std::min(column.dyLo, dy), column.dyHi = std::max(column.dyHi, dy);
     }
-  // Segment by segment, every copy of one while its pixels are still in the cache.
-  for (std::size_t i = 1; i < verts.size(); ++i)
-    for (const GraphPixel& d : nib)
-      PutSegmentInto(raster, verts[i - 1].x + d.x, verts[i - 1].y + d.y, verts[i].x + d.x, verts[i].y + d.y, colour);
+    if (column.dyLo <= column.dyHi) nib.push_back(column);  // a disc's column is one run of rows
+  }
+  std::size_t i = 0;
+  while (i + 1 < verts.size()) {
+    const int x = verts[i].x;
+    std::size_t j = i;
+    while (j + 1 < verts.size() && verts[j + 1].x == x) ++j;
+    if (j > i) {
+      // Each segment of the run covers its rows but its end, which the next one starts on, so
+      // together they cover one run of rows.
+      std::int64_t top = std::numeric_limits<std::int64_t>::max(), bottom = std::numeric_limits<std::int64_t>::min();
+      for (std::size_t k = i; k < j; ++k) {
+        const std::int64_t y0 = verts[k].y, y1 = verts[k + 1].y;
+        if (y0 == y1) continue;
+        top = std::min(top, y1 > y0 ? y0 : y1 + 1);
+        bottom = std::max(bottom, y1 > y0 ? y1 - 1 : y0);
+      }
+      if (top <= bottom)
+        for (const NibColumn& c : nib) FillRows(raster, std::int64_t{x} + c.dx, top + c.dyLo, bottom + c.dyHi, colour);
+      i = j;
+      continue;
+    }
+    for (const NibColumn& c : nib)
+      for (int dy = c.dyLo; dy <= c.dyHi; ++dy)
+        PutSegmentInto(raster, verts[i].x + c.dx, verts[i].y + dy, verts[i + 1].x + c.dx, verts[i + 1].y + dy, colour);
+    ++i;
+  }
 }
 
 void CGView::PutSegment(QImage& image, int x0, int y0, int x1, int y1, QRgb colour) {
