@@ -4,7 +4,6 @@
 #include <cmath>
 
 namespace kolvat {
-extern bool gVariant; long gRaw=0, gBlk=0, gOf=0, gFr=0, gFrFail=0;
 
 void ValueExtremes::Add(double v, std::int64_t i) {
   if (std::isnan(v)) {
