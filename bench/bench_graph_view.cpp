@@ -141,13 +141,13 @@ struct GraphRig {
     const int cy = view->Canvas().height();
     const PassGeometry geometry = PassGeometryFor(doc->Graphs.HScrollInfo, doc->Graphs.MaxNumPnt, n,
                                                   view->Canvas().width(), view->LabelMargin());
+    std::vector<PolylineJob> jobs;
     for (int g = 0; g < kGraphCount; ++g) {
       const YInterval y = VisibleInterval(doc->Graphs.VScrollInfo[g], doc->Graphs.YMin[g], doc->Graphs.YMax[g]);
-      const PlotMapping map{0, geometry.xscale, y.lo, YScale(cy, y), cy};
-      const std::vector<GraphPixel> verts =
-          GraphVertices(values[g], 0, geometry.window.end, map, geometry.plotWidth, &blocks[g]);
-      benchmark::DoNotOptimize(verts.data());
+      jobs.push_back({&values[g], &blocks[g], PlotMapping{0, geometry.xscale, y.lo, YScale(cy, y), cy}, {}});
     }
+    GraphVerticesOfAll(jobs, 0, geometry.window.end, geometry.plotWidth);
+    benchmark::DoNotOptimize(jobs.data());
     return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
   }
   // The pixels of the canvas the curves and the grid cover.

@@ -23,6 +23,20 @@ std::vector<GraphPixel> GraphVertices(const ValueAt& value, std::int64_t from, s
                                       const PlotMapping& map, int plotWidth,
                                       const BlockExtremes* blocks = nullptr);
 
+// One graph of a pass that draws several: what it reads and how it maps its values; the pass
+// fills vertices.
+struct PolylineJob {
+  const ValueAt* value = nullptr;
+  const BlockExtremes* blocks = nullptr;  // may be null
+  PlotMapping map;
+  std::vector<GraphPixel> vertices;
+};
+
+// GraphVertices for graphs that share the X mapping of the first (their map.first and
+// map.xscale): the pixel columns are found once, and each column is read for every graph in
+// turn, so the points at its ends are fetched from memory once for all of them.
+void GraphVerticesOfAll(std::vector<PolylineJob>& jobs, std::int64_t from, std::int64_t end, int plotWidth);
+
 // The same polyline through every point, for comparison.
 std::vector<GraphPixel> EveryPointVertices(const ValueAt& value, std::int64_t from, std::int64_t end,
                                            const PlotMapping& map);

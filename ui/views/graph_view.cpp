@@ -308,14 +308,21 @@ void CGView::DrawPass() {
     from = std::max(from, first);  // points left of the window are off the picture anyway
 
     const int marginBefore = labelMargin_;
+    // The shown graphs bottom to top, the selected one last; their polylines found together.
+    std::vector<std::pair<int, YInterval>> order;
+    std::vector<PolylineJob> jobs;
     for (int k = 0; k < kGraphCount; ++k) {
       const int g = k < kGraphCount - 1 ? (k < sel ? k : k + 1) : sel;
       if (!state_.Graphs.GraphShowStr[g].Shown || !values[g]) continue;
       const YInterval y = VisibleInterval(VerticalOf(g), state_.Graphs.YMin[g], state_.Graphs.YMax[g]);
-      const double yscale = YScale(cy_, y);
-      if (g == sel && full && state_.GridOn == 1) DrawYAxis(p, y.lo, y.hi, yscale);
-      const PlotMapping map{first, geometry.xscale, y.lo, yscale, cy_};
-      const std::vector<GraphPixel> verts = GraphVertices(values[g], from, end, map, plotWidth_, &blocks_[g]);
+      order.emplace_back(g, y);
+      jobs.push_back({&values[g], &blocks_[g], PlotMapping{first, geometry.xscale, y.lo, YScale(cy_, y), cy_}, {}});
+    }
+    GraphVerticesOfAll(jobs, from, end, plotWidth_);
+    for (std::size_t k = 0; k < jobs.size(); ++k) {
+      const auto& [g, y] = order[k];
+      if (g == sel && full && state_.GridOn == 1) DrawYAxis(p, y.lo, y.hi, jobs[k].map.yscale);
+      const std::vector<GraphPixel>& verts = jobs[k].vertices;
       if (verts.size() >= 2) DrawLine(canvas_, verts, pens_[g].color().rgb(), pens_[g].width());
       if (g == sel && !verts.empty()) {
         p.end();

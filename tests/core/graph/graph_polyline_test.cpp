@@ -110,6 +110,27 @@ TEST(GraphPolyline, LongHistoryPaintsTheSameColumnsWithFourVerticesAColumnAtMost
   }
 }
 
+TEST(GraphPolyline, GraphsDrawnTogetherGiveWhatEachGivesAlone) {
+  // Graphs of one pass share the columns; each keeps its own values, blocks and Y mapping.
+  const std::vector<double> walk = SpikyWalk(50000, 4), readings = Readings(50000, 4);
+  const ValueAt walkValue = Values(walk), readingsValue = Values(readings);
+  BlockExtremes walkBlocks, readingsBlocks;
+  walkBlocks.Update(walkValue, 50000, 1);
+  readingsBlocks.Update(readingsValue, 50000, 2);
+  const double xscale = 300.0 / 45000.0;
+  for (const auto& [from, end] : {std::pair{5000, 50000}, std::pair{49000, 49250}}) {
+    std::vector<PolylineJob> jobs{{&walkValue, &walkBlocks, {5000, xscale, 0.0, 4.0, 400}, {}},
+                                  {&readingsValue, &readingsBlocks, {5000, xscale, 40.0, 10.0, 400}, {}},
+                                  {&walkValue, nullptr, {5000, xscale, 30.0, 2.0, 400}, {}}};
+    GraphVerticesOfAll(jobs, from, end, 300);
+    for (const PolylineJob& job : jobs) {
+      const std::vector<GraphPixel> alone = GraphVertices(*job.value, from, end, job.map, 300, job.blocks);
+      EXPECT_GT(alone.size(), 1u);
+      EXPECT_EQ(job.vertices, alone) << from << " .. " << end;
+    }
+  }
+}
+
 TEST(GraphPolyline, FewerPointsThanColumnsGiveEveryPoint) {
   const std::vector<double> v = SpikyWalk(2000, 3);
   const PlotMapping map{100, 1.5, 40.0, 10.0, 300};
