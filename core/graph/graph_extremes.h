@@ -50,12 +50,6 @@ public:
   // the low found elsewhere is then settled without reading it.
   ValueExtremes Of(const ValueAt& value, std::int64_t a, std::int64_t b) const;
 
-  // Asks the memory for the blocks around point i ahead of their reads.
-  void Prefetch(std::int64_t i) const {
-    if (i < 0 || i >= size_) return;
-    for (int k = 0; k < 2; ++k) __builtin_prefetch(&levels_[static_cast<std::size_t>(k)][static_cast<std::size_t>(i >> (4 * (k + 1)))]);
-  }
-
   // Bytes held for the blocks, for the memory figure.
   std::size_t BytesHeld() const;
 
