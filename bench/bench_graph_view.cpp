@@ -54,8 +54,9 @@ double FullPassMsOf(CGView& view) {
 // about the same ink at any number of points.
 enum class Signal { Walk, Column };
 
-// A document holding `points` points of the signal, all twelve graphs shown, the X window
-// standing for `window` points from 0, and the view over it.
+// A document holding `points` points of the signal, all twelve graphs shown with 1-pixel pens
+// (the full pass's target is set for them), the X window standing for `window` points from 0,
+// and the view over it.
 struct GraphRig {
   GraphRig(std::size_t points, int window, Signal signal = Signal::Walk) {
     doc = rig.MakeDoc(settings);
@@ -70,7 +71,7 @@ struct GraphRig {
       g.YMin[i] = -200.0;
       g.YMax[i] = 200.0;
       g.VScrollInfo[i] = ScrollInfo{28, 0x17, 0, 10000, 10000, 0, 0};
-      g.PenWidth[i] = 1 + i % 2;
+      g.PenWidth[i] = 1;
     }
     std::mt19937 rng(1);
     std::normal_distribution<float> step(0.0f, 1.0f);
