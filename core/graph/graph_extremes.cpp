@@ -173,9 +173,10 @@ ValueExtremes BlockExtremes::Settle(const ValueAt& value, int level, std::int64_
     e.Merge(inner);
     if (innerTo < b) {
       known.Merge(e);
+      const bool nanBeforeEnd = nanBefore || e.nanAt >= 0;
       ValueExtremes after;
-      if (!EndFromBlock(level, innerTo, b, known, nanBefore || e.nanAt >= 0, after))
-        after = Settle(value, level - 1, innerTo, b, known, nanBefore || e.nanAt >= 0);
+      if (!EndFromBlock(level, innerTo, b, known, nanBeforeEnd, after))
+        after = Settle(value, level - 1, innerTo, b, known, nanBeforeEnd);
       e.Merge(after);
     }
     return e;

@@ -349,10 +349,4 @@ std::vector<FieldDifference> Differences(const RegimeFileContents& controller, c
   return out;
 }
 
-std::string DifferencesText(const std::vector<FieldDifference>& differences) {
-  std::string out;
-  for (const FieldDifference& d : differences) out += d.record + "\t" + d.field + "\t" + d.controller + "\t" + d.file + "\n";
-  return out;
-}
-
 }  // namespace kolvat

@@ -49,9 +49,6 @@ struct FieldDifference {
 };
 std::vector<FieldDifference> Differences(const RegimeFileContents& controller, const RegimeFileContents& file);
 
-// The lines of a differences list as a message shows them: "record\tfield\tcontroller\tfile".
-std::string DifferencesText(const std::vector<FieldDifference>& differences);
-
 // Record names in the file and in the differences.
 std::string RegimeFileRecordName(int index);  // 0..7 stored, 8 working, 9 parameters
 

@@ -37,6 +37,13 @@ Raster RasterOf(QImage& image) {
           image.width(), image.height()};
 }
 
+// The rows a vertical segment from row y0 towards row y1 covers: all but its end (y0 != y1).
+struct RowSpan {
+  std::int64_t top;
+  std::int64_t bottom;
+};
+RowSpan SegmentRows(std::int64_t y0, std::int64_t y1) { return y1 > y0 ? RowSpan{y0, y1 - 1} : RowSpan{y1 + 1, y0}; }
+
 // Rows top .. bottom of pixel column x, as far as they lie on the image.
 void FillRows(const Raster& image, std::int64_t x, std::int64_t top, std::int64_t bottom, QRgb colour) {
   if (x < 0 || x >= image.width) return;
@@ -54,7 +61,8 @@ void PutSegmentInto(const Raster& image, int x0, int y0, int x1, int y1, QRgb co
   if (adx == 0 && ady == 0) return;
   if (dx == 0) {
     // Vertical: the same pixels as the steps below give, without their arithmetic.
-    FillRows(image, x0, dy > 0 ? y0 : std::int64_t{y1} + 1, dy > 0 ? std::int64_t{y1} - 1 : y0, colour);
+    const RowSpan rows = SegmentRows(y0, y1);
+    FillRows(image, x0, rows.top, rows.bottom, colour);
     return;
   }
   const bool xMajor = adx >= ady;
@@ -373,10 +381,10 @@ void CGView::DrawLine(QImage& image, const std::vector<GraphPixel>& verts, QRgb 
       // together they cover one run of rows.
       std::int64_t top = std::numeric_limits<std::int64_t>::max(), bottom = std::numeric_limits<std::int64_t>::min();
       for (std::size_t k = i; k < j; ++k) {
-        const std::int64_t y0 = verts[k].y, y1 = verts[k + 1].y;
-        if (y0 == y1) continue;
-        top = std::min(top, y1 > y0 ? y0 : y1 + 1);
-        bottom = std::max(bottom, y1 > y0 ? y1 - 1 : y0);
+        if (verts[k].y == verts[k + 1].y) continue;
+        const RowSpan rows = SegmentRows(verts[k].y, verts[k + 1].y);
+        top = std::min(top, rows.top);
+        bottom = std::max(bottom, rows.bottom);
       }
       if (top <= bottom)
         for (const NibColumn& c : nib) FillRows(raster, std::int64_t{x} + c.dx, top + c.dyLo, bottom + c.dyHi, colour);
