@@ -1,9 +1,8 @@
 #include "core/regimes/adc_calibration.h"
 
-#include <cmath>
-#include <limits>
 #include <string>
 
+#include "core/regimes/field_rules.h"
 #include "core/regimes/level_conversions.h"
 #include "core/text/format.h"
 #include "core/text/parse.h"
@@ -15,12 +14,6 @@ namespace {
 const std::string* TextOf(const PageControls& c, int id) {
   const auto it = c.find(id);
   return it == c.end() ? nullptr : &it->second.text;
-}
-
-float MultFromText(std::string_view text) {
-  const double v = ParseDecimal(LimitText(text, kValueTextLimit));
-  if (!(std::fabs(v) <= static_cast<double>(std::numeric_limits<float>::max()))) return 0.0f;
-  return static_cast<float>(v);
 }
 
 }  // namespace
@@ -44,19 +37,29 @@ PageControls ShowAdcCalibration(const EepParams& params) {
   return c;
 }
 
-void ReadAdcCalibration(const PageControls& controls, const PageControls& shown, EepParams& params) {
+std::optional<Refusal> ReadAdcCalibration(const PageControls& controls, const PageControls& shown, EepParams& params) {
+  std::array<AdcCal, 4> read = params.Adc;
   for (int k = 0; k < 4; ++k) {
     const AdcChannelIds& ids = kAdcChannelIds[static_cast<std::size_t>(k)];
-    AdcCal& cal = params.Adc[static_cast<std::size_t>(k)];
+    AdcCal& cal = read[static_cast<std::size_t>(k)];
     if (const std::string* text = TextOf(controls, ids.offset)) {
-      const std::int64_t v = ParseDecimalInt(LimitText(*text, kShortTextLimit));
-      cal.Offset = static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::uint64_t>(v) & 0xFFFFu));
+      const std::string* before = TextOf(shown, ids.offset);
+      const Typed<long long> offset =
+          before == nullptr ? IntegerFromText(*text, FieldKind::AdcOffset, Format("Смещение (АЦП %d)", k))
+                            : ReadIntegerEdit(*text, *before, cal.Offset, FieldKind::AdcOffset, Format("Смещение (АЦП %d)", k));
+      if (!offset.value) return Refusal{ids.offset, offset.refusal};
+      cal.Offset = static_cast<std::int16_t>(*offset.value);  // the rule keeps it within the word
     }
     if (const std::string* text = TextOf(controls, ids.mult)) {
       const std::string* before = TextOf(shown, ids.mult);
-      if (before == nullptr || *text != *before) cal.Mult = MultFromText(*text);
+      if (before != nullptr && *text == *before) continue;
+      const Typed<float> mult = SingleFromText(*text, FieldKind::AdcMultiplier, Format("Множитель (АЦП %d)", k));
+      if (!mult.value) return Refusal{ids.mult, mult.refusal};
+      cal.Mult = *mult.value;
     }
   }
+  params.Adc = read;
+  return std::nullopt;
 }
 
 }  // namespace kolvat

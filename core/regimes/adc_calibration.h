@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 
 #include "core/link/records.h"
 #include "core/regimes/regime_pages.h"
@@ -16,9 +17,9 @@ extern const std::array<AdcChannelIds, 4> kAdcChannelIds;
 
 // Nicknames, offsets ("%5d") and multipliers ("%8.4g").
 PageControls ShowAdcCalibration(const EepParams& params);
-// Offsets as decimal integers, low 16 bits; multipliers as decimal numbers in single precision
-// (anything else reads as 0). A multiplier text left as shown keeps the stored multiplier,
-// which four digits may not carry.
-void ReadAdcCalibration(const PageControls& controls, const PageControls& shown, EepParams& params);
+// Offsets as whole numbers of the signed word, multipliers as any finite single-precision
+// number (0 included). A text left as shown keeps the stored value, which four digits may not
+// carry. A text its field does not take is refused, and params is left as it was.
+std::optional<Refusal> ReadAdcCalibration(const PageControls& controls, const PageControls& shown, EepParams& params);
 
 }  // namespace kolvat

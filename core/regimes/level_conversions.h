@@ -6,40 +6,28 @@
 #include <string_view>
 
 #include "core/link/records.h"
+#include "core/regimes/field_rules.h"
 
 // Shown values and raw values of levels, set points, thresholds and coefficients, as the regime
 // pages and the panel's quick-edit dialogs show them in edit boxes and read them back.
 namespace kolvat {
 
-// Edit boxes are read up to this many characters.
+// Edit boxes take at most this many characters; what they hold is read whole.
 inline constexpr std::size_t kEditTextLimit = 18;
 
-// A typed decimal number in single precision, as the controller's floats and the level arithmetic
-// take it. A number beyond the single-precision range reads as 0, as one beyond a double does.
-float SingleFromText(std::string_view text);
-
-// Temperatures and temperature differences, 1/16 degree: shown as raw x 0.0625, read as value x 16
-// truncated toward zero, low 16 bits.
+// Temperatures and temperature differences, 1/16 degree: shown as raw x 0.0625.
 std::string ShownTemperature(std::int16_t raw);
-std::int16_t TemperatureFromText(std::string_view text);
 
-// Analogue channels through their calibration: shown as (raw - Offset) x Mult in single precision;
-// read as trunc(value / Mult, in double) + Offset, low 16 bits, a non-finite or unfitting quotient
-// counting as 0. A zero Mult shows 0 (never "-0"); a non-finite one shows "nan" or "inf".
+// Analogue channels through their calibration: shown as (raw - Offset) x Mult in single precision.
+// A zero Mult shows 0 (never "-0"); a non-finite one shows "nan" or "inf".
 std::string ShownAnalogue(std::int16_t raw, const AdcCal& cal);
-std::int16_t AnalogueFromText(std::string_view text, const AdcCal& cal);
 
-// Quantities kept as they are (logic inputs, regime time): read as the value truncated toward zero.
+// Quantities kept as they are (logic inputs, regime time).
 std::string ShownRawValue(std::int16_t raw);
-std::int16_t RawValueFromText(std::string_view text);
 
-// PID coefficients: "%8.4g" of the float; read as a single-precision float.
+// PID coefficients and multipliers: "%8.4g" of the float.
 std::string ShownCoefficient(float k);
-float CoefficientFromText(std::string_view text);
 
-// Integer fields: decimal integers keeping their low 8 or 16 bits (300 reads as 44, -1 as 255).
-std::uint8_t Low8FromText(std::string_view text);
-std::uint16_t Low16FromText(std::string_view text);
 std::string ShownPwmManual(std::uint8_t percent);     // "%3u"
 std::string ShownPwmSetting(std::uint16_t setting);  // "%5u"
 
@@ -59,7 +47,14 @@ LevelScale ScaleOfCtrlParam(int n, const EepParams& params);
 LevelScale ScaleOfQuickPidInput(int p, const EepParams& params);
 
 std::string LevelText(std::int16_t raw, const LevelScale& scale);
-std::int16_t LevelFromText(std::string_view text, const LevelScale& scale);
+// A typed level, taken in single precision as the controller's arithmetic takes it: in
+// sixteenths value x 16, through a calibration trunc(value / Mult, in double) + Offset, raw the
+// whole number itself; each truncated toward zero. Taken only when the value lies within what
+// the signed word holds in the scale's unit (-2048 .. 2047.9375 degrees; for a calibration the
+// shown values of the word's two ends; a whole number -32768 .. 32767 raw); otherwise refused
+// with a message naming field. A zero Mult takes only 0, which stores Offset; a non-finite Mult
+// takes nothing.
+Typed<std::int16_t> LevelFromText(std::string_view text, const LevelScale& scale, std::string_view field);
 
 // An edit box's level as shown, remembered with the raw value and scale it was shown from.
 struct ShownLevel {
@@ -72,8 +67,12 @@ ShownLevel ShowLevel(std::int16_t raw, const LevelScale& scale);
 // Reading back an edit box that showed a stored value. "%8.4g" does not always lead back to the
 // raw value it came from (100.125 degrees shows as 100.1, a coefficient keeps four digits), so a
 // text the user left as it was shown, read in the same scale, keeps the stored value; any other
-// text is read as typed.
-std::int16_t ReadLevelEdit(std::string_view text, const LevelScale& scale, const ShownLevel& shown);
-float ReadCoefficientEdit(std::string_view text, std::string_view shownText, float stored);
+// text is read as typed, or refused.
+Typed<std::int16_t> ReadLevelEdit(std::string_view text, const LevelScale& scale, const ShownLevel& shown,
+                                  std::string_view field);
+Typed<float> ReadCoefficientEdit(std::string_view text, std::string_view shownText, float stored, std::string_view field);
+// An integer edit that showed stored as shownText: kept as shown, else read for kind.
+Typed<long long> ReadIntegerEdit(std::string_view text, std::string_view shownText, long long stored, FieldKind kind,
+                                 std::string_view field);
 
 }  // namespace kolvat

@@ -10,6 +10,7 @@
 #include <utility>
 #include <variant>
 
+#include "core/regimes/field_rules.h"
 #include "core/regimes/level_conversions.h"
 #include "core/text/cp1251.h"
 #include "core/text/format.h"
@@ -27,10 +28,13 @@ using FieldRef = std::variant<std::uint8_t*, std::uint16_t*, std::int16_t*, floa
 // One named field of a record, with how a person sees its value. The shown text may depend on
 // other fields (a threshold's unit on its parameter number and the calibrations), so it is
 // worked out when asked.
+// A field that an edit box also writes names its kind: the file takes only what the edit box
+// takes, so a file never brings the controller a value the operator could not type.
 struct NamedField {
   std::string name;
   FieldRef ref;
   std::function<std::string()> shown;
+  std::optional<FieldKind> kind = std::nullopt;
 };
 using FieldList = std::vector<NamedField>;
 
@@ -65,7 +69,8 @@ void AddAvSg(FieldList& f, const std::string& prefix, AvSgStr& s, const EepParam
   for (std::size_t i = 0; i < s.Levels.size(); ++i) {
     std::int16_t& level = s.Levels[i];
     f.push_back({Indexed(prefix + "Levels", i), &level,
-                 [&level, &p, i] { return Trimmed(LevelText(level, ScaleOfCtrlParam(static_cast<int>(i), p))); }});
+                 [&level, &p, i] { return Trimmed(LevelText(level, ScaleOfCtrlParam(static_cast<int>(i), p))); },
+                 FieldKind::Level});
   }
 }
 
@@ -77,9 +82,11 @@ FieldList RegimFields(RegimData& r, const EepParams& p) {
   f.push_back({"CondFlags", &r.CondFlags,
                [&r] { return Format("%s, %s", Cond0Less(r) ? "<" : ">", Cond1Less(r) ? "<" : ">"); }});
   f.push_back({"NextRegim0_ParVal", &r.NextRegim0_ParVal,
-               [&r, &p] { return Trimmed(LevelText(r.NextRegim0_ParVal, ScaleOfCtrlParam(r.NextReg0_ParNum, p))); }});
+               [&r, &p] { return Trimmed(LevelText(r.NextRegim0_ParVal, ScaleOfCtrlParam(r.NextReg0_ParNum, p))); },
+               FieldKind::Level});
   f.push_back({"NextRegim1_ParVal", &r.NextRegim1_ParVal,
-               [&r, &p] { return Trimmed(LevelText(r.NextRegim1_ParVal, ScaleOfCtrlParam(r.NextReg1_ParNum, p))); }});
+               [&r, &p] { return Trimmed(LevelText(r.NextRegim1_ParVal, ScaleOfCtrlParam(r.NextReg1_ParNum, p))); },
+               FieldKind::Level});
   AddAvSg(f, "AvarStr.", r.AvarStr, p);
   AddAvSg(f, "SignalStr.", r.SignalStr, p);
   f.push_back({"LogOutData", &r.LogOutData, [&r] { return MaskText(r.LogOutData, 2); }});
@@ -87,19 +94,19 @@ FieldList RegimFields(RegimData& r, const EepParams& p) {
   f.push_back({"PwmInverse", &r.PwmInverse, [&r] { return MaskText(r.PwmInverse, 2); }});
   for (std::size_t i = 0; i < r.PwmManual.size(); ++i) {
     std::uint8_t& v = r.PwmManual[i];
-    f.push_back({Indexed("PwmManual", i), &v, [&v] { return Trimmed(ShownPwmManual(v)); }});
+    f.push_back({Indexed("PwmManual", i), &v, [&v] { return Trimmed(ShownPwmManual(v)); }, FieldKind::PwmManual});
   }
   for (std::size_t i = 0; i < r.PwmSet0.size(); ++i) {
     std::uint16_t& v = r.PwmSet0[i];
-    f.push_back({Indexed("PwmSet0", i), &v, [&v] { return Trimmed(ShownPwmSetting(v)); }});
+    f.push_back({Indexed("PwmSet0", i), &v, [&v] { return Trimmed(ShownPwmSetting(v)); }, FieldKind::PwmSetting});
   }
   for (std::size_t i = 0; i < r.PwmSet100.size(); ++i) {
     std::uint16_t& v = r.PwmSet100[i];
-    f.push_back({Indexed("PwmSet100", i), &v, [&v] { return Trimmed(ShownPwmSetting(v)); }});
+    f.push_back({Indexed("PwmSet100", i), &v, [&v] { return Trimmed(ShownPwmSetting(v)); }, FieldKind::PwmSetting});
   }
   for (std::size_t i = 0; i < r.PwmPeriod.size(); ++i) {
     std::uint16_t& v = r.PwmPeriod[i];
-    f.push_back({Indexed("PwmPeriod", i), &v, [&v] { return Format("%u", v); }});
+    f.push_back({Indexed("PwmPeriod", i), &v, [&v] { return Format("%u", v); }, FieldKind::PwmPeriod});
   }
   for (std::size_t i = 0; i < r.Pid.size(); ++i) {
     PidReg& pid = r.Pid[i];
@@ -108,10 +115,11 @@ FieldList RegimFields(RegimData& r, const EepParams& p) {
                    return Format("%d%s", pid.InpParNum & 0x7F, (pid.InpParNum & 0x80) != 0 ? ", авто" : "");
                  }});
     f.push_back({prefix + "SetValue", &pid.SetValue,
-                 [&pid, &p] { return Trimmed(LevelText(pid.SetValue, ScaleOfQuickPidInput(pid.InpParNum & 0x7F, p))); }});
-    f.push_back({prefix + "Kp", &pid.Kp, [&pid] { return Trimmed(ShownCoefficient(pid.Kp)); }});
-    f.push_back({prefix + "Ki", &pid.Ki, [&pid] { return Trimmed(ShownCoefficient(pid.Ki)); }});
-    f.push_back({prefix + "Kd", &pid.Kd, [&pid] { return Trimmed(ShownCoefficient(pid.Kd)); }});
+                 [&pid, &p] { return Trimmed(LevelText(pid.SetValue, ScaleOfQuickPidInput(pid.InpParNum & 0x7F, p))); },
+                 FieldKind::Level});
+    f.push_back({prefix + "Kp", &pid.Kp, [&pid] { return Trimmed(ShownCoefficient(pid.Kp)); }, FieldKind::Coefficient});
+    f.push_back({prefix + "Ki", &pid.Ki, [&pid] { return Trimmed(ShownCoefficient(pid.Ki)); }, FieldKind::Coefficient});
+    f.push_back({prefix + "Kd", &pid.Kd, [&pid] { return Trimmed(ShownCoefficient(pid.Kd)); }, FieldKind::Coefficient});
   }
   return f;
 }
@@ -134,8 +142,8 @@ FieldList ParamFields(EepParams& p) {
   for (std::size_t k = 0; k < p.Adc.size(); ++k) {
     AdcCal& cal = p.Adc[k];
     const std::string prefix = Indexed("Adc", k) + ".";
-    f.push_back({prefix + "Offset", &cal.Offset, [&cal] { return Format("%d", cal.Offset); }});
-    f.push_back({prefix + "Mult", &cal.Mult, [&cal] { return Trimmed(ShownCoefficient(cal.Mult)); }});
+    f.push_back({prefix + "Offset", &cal.Offset, [&cal] { return Format("%d", cal.Offset); }, FieldKind::AdcOffset});
+    f.push_back({prefix + "Mult", &cal.Mult, [&cal] { return Trimmed(ShownCoefficient(cal.Mult)); }, FieldKind::AdcMultiplier});
   }
   for (std::size_t i = 0; i < p.CtrlData.size(); ++i) {
     Byte& v = p.CtrlData[i];
@@ -209,17 +217,30 @@ std::optional<std::string> StoreInteger(std::string_view text, long min, long ma
   return std::nullopt;
 }
 
-// Stores the raw text into the field; the refusal's text when it does not fit.
+// Stores the raw text into the field; the refusal's text when it does not fit. A field of an
+// edit box's kind takes that kind's range, the others their type's.
 struct RawStore {
   std::string_view text;
+  std::optional<FieldKind> kind;
 
-  std::optional<std::string> operator()(std::uint8_t* v) const { return StoreInteger(text, 0, 255, v); }
-  std::optional<std::string> operator()(std::uint16_t* v) const { return StoreInteger(text, 0, 65535, v); }
-  std::optional<std::string> operator()(std::int16_t* v) const { return StoreInteger(text, -32768, 32767, v); }
+  template <class T>
+  std::optional<std::string> Whole(T* v, long min, long max) const {
+    if (kind) {
+      const FieldRule& rule = RuleOf(*kind);
+      min = static_cast<long>(rule.min), max = static_cast<long>(rule.max);
+    }
+    return StoreInteger(text, min, max, v);
+  }
+
+  std::optional<std::string> operator()(std::uint8_t* v) const { return Whole(v, 0, 255); }
+  std::optional<std::string> operator()(std::uint16_t* v) const { return Whole(v, 0, 65535); }
+  std::optional<std::string> operator()(std::int16_t* v) const { return Whole(v, -32768, 32767); }
   std::optional<std::string> operator()(float* v) const {
     const std::optional<std::uint64_t> bits = text.starts_with("0x") ? HexValue(text.substr(2), 8) : std::nullopt;
     if (!bits) return std::string("не 0x и восемь шестнадцатеричных цифр");
-    *v = std::bit_cast<float>(static_cast<std::uint32_t>(*bits));
+    const float value = std::bit_cast<float>(static_cast<std::uint32_t>(*bits));
+    if (kind && !Holds(RuleOf(*kind), static_cast<double>(value))) return std::string("не конечное число");
+    *v = value;
     return std::nullopt;
   }
   std::optional<std::string> operator()(std::span<char> bytes) const {
@@ -312,7 +333,7 @@ RegimeFileRead ParseRegimeFile(std::string_view text) {
     int& seen = seenAt[r][k];
     if (seen != 0) return Refused(number, Format("поле %s %s уже было в строке %d", parts[0], parts[1], seen));
     seen = number;
-    if (const std::optional<std::string> bad = std::visit(RawStore{parts[2]}, all[r][k].ref))
+    if (const std::optional<std::string> bad = std::visit(RawStore{parts[2], all[r][k].kind}, all[r][k].ref))
       return Refused(number, Format("значение \"%s\" поля %s %s %s", parts[2], parts[0], parts[1], *bad));
   }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/regimes/field_rules.h"
 #include "core/regimes/quick_edit_texts.h"
 #include "core/text/format.h"
 
@@ -134,7 +135,7 @@ bool SubPage::SameAs(const RegimData& working) const {
   return std::equal(mine.begin() + Start(b), mine.begin() + End(b), theirs.begin() + Start(b));
 }
 
-AvSgStr& SubPage::Block() { return kind_ == SubPageKind::Signals ? copy_.SignalStr : copy_.AvarStr; }
+AvSgStr& SubPage::Block(RegimData& r) const { return kind_ == SubPageKind::Signals ? r.SignalStr : r.AvarStr; }
 
 std::string SubPage::LevelShown(int id, std::int16_t raw, const LevelScale& scale) {
   ShownLevel shown = ShowLevel(raw, scale);
@@ -143,26 +144,71 @@ std::string SubPage::LevelShown(int id, std::int16_t raw, const LevelScale& scal
   return text;
 }
 
-std::int16_t SubPage::LevelRead(const PageControls& c, int id, std::int16_t stored, const LevelScale& scale) const {
-  const ControlState* edit = Find(c, id);
-  if (edit == nullptr) return stored;
-  const auto shown = shownLevels_.find(id);
-  return shown == shownLevels_.end() ? LevelFromText(edit->text, scale) : ReadLevelEdit(edit->text, scale, shown->second);
-}
-
 std::string SubPage::CoefficientShown(int id, float k) {
   std::string text = ShownCoefficient(k);
   shownCoefficients_[id] = {text, k};
   return text;
 }
 
-float SubPage::CoefficientRead(const PageControls& c, int id, float stored) const {
-  const ControlState* edit = Find(c, id);
-  if (edit == nullptr) return stored;
-  const auto shown = shownCoefficients_.find(id);
-  if (shown == shownCoefficients_.end()) return CoefficientFromText(edit->text);
-  return ReadCoefficientEdit(edit->text, shown->second.first, shown->second.second);
+std::string SubPage::IntegerShown(int id, std::string text) {
+  shownIntegers_[id] = text;
+  return text;
 }
+
+// Reads a page's edit boxes into a record, keeping a text left as shown as the value it came
+// from, and stops at the first text its field does not take.
+class SubPage::Reader {
+public:
+  Reader(const SubPage& page, const PageControls& controls) : page_(page), controls_(controls) {}
+
+  const std::optional<Refusal>& Refused() const { return refusal_; }
+  const ControlState* Find(int id) const { return refusal_ ? nullptr : kolvat::Find(controls_, id); }
+
+  template <class Bits>
+  void Bit(int id, Bits& bits, int bit) const {
+    if (const ControlState* box = Find(id)) bits = static_cast<Bits>(WithBit(bits, bit, box->checked));
+  }
+
+  void Level(int id, std::int16_t& field, const LevelScale& scale, const std::string& name) {
+    const ControlState* edit = Find(id);
+    if (edit == nullptr) return;
+    const auto shown = page_.shownLevels_.find(id);
+    Take(id, field, shown == page_.shownLevels_.end() ? LevelFromText(edit->text, scale, name)
+                                                      : ReadLevelEdit(edit->text, scale, shown->second, name));
+  }
+
+  void Coefficient(int id, float& field, const std::string& name) {
+    const ControlState* edit = Find(id);
+    if (edit == nullptr) return;
+    const auto shown = page_.shownCoefficients_.find(id);
+    Take(id, field, shown == page_.shownCoefficients_.end()
+                        ? SingleFromText(edit->text, FieldKind::Coefficient, name)
+                        : ReadCoefficientEdit(edit->text, shown->second.first, shown->second.second, name));
+  }
+
+  template <class T>
+  void Integer(int id, T& field, FieldKind kind, const std::string& name) {
+    const ControlState* edit = Find(id);
+    if (edit == nullptr) return;
+    const auto shown = page_.shownIntegers_.find(id);
+    const Typed<long long> typed = shown == page_.shownIntegers_.end()
+                                       ? IntegerFromText(edit->text, kind, name)
+                                       : ReadIntegerEdit(edit->text, shown->second, field, kind, name);
+    // The field's rule keeps the value within T.
+    Take(id, field, Typed<T>{typed.value ? std::optional<T>(static_cast<T>(*typed.value)) : std::nullopt, typed.refusal});
+  }
+
+private:
+  template <class T>
+  void Take(int id, T& field, const Typed<T>& typed) {
+    if (typed.value) field = *typed.value;
+    else refusal_ = Refusal{id, typed.refusal};
+  }
+
+  const SubPage& page_;
+  const PageControls& controls_;
+  std::optional<Refusal> refusal_;
+};
 
 PageControls SubPage::Show() {
   switch (kind_) {
@@ -176,21 +222,26 @@ PageControls SubPage::Show() {
   return {};
 }
 
-void SubPage::Read(const PageControls& controls) {
+std::optional<Refusal> SubPage::Read(const PageControls& controls) {
+  RegimData read = copy_;
+  Reader in(*this, controls);
   switch (kind_) {
     case SubPageKind::Alarms:
-    case SubPageKind::Signals: ReadAvSg(controls); break;
-    case SubPageKind::Pwm: ReadPwm(controls); break;
-    case SubPageKind::Pid: ReadPid(controls); break;
-    case SubPageKind::Transitions: ReadTransitions(controls); break;
+    case SubPageKind::Signals: ReadAvSg(in, read); break;
+    case SubPageKind::Pwm: ReadPwm(in, read); break;
+    case SubPageKind::Pid: ReadPid(in, read); break;
+    case SubPageKind::Transitions: ReadTransitions(in, read); break;
     case SubPageKind::LogicOutputs: break;  // the page copy follows every click
   }
+  if (in.Refused()) return in.Refused();
+  copy_ = read;
+  return std::nullopt;
 }
 
 // --- Alarms and signals.
 
 PageControls SubPage::ShowAvSg() {
-  const AvSgStr& block = Block();
+  const AvSgStr& block = Block(copy_);
   PageControls c;
   for (int i = 0; i < kAvSgRows; ++i) {
     const AvSgRowIds& row = kAvSgRowIds[static_cast<std::size_t>(i)];
@@ -204,24 +255,23 @@ PageControls SubPage::ShowAvSg() {
   return c;
 }
 
-void SubPage::ReadAvSg(const PageControls& c) {
-  AvSgStr& block = Block();
+void SubPage::ReadAvSg(Reader& in, RegimData& r) const {
+  AvSgStr& block = Block(r);
   for (int i = 0; i < kAvSgRows; ++i) {
     const AvSgRowIds& row = kAvSgRowIds[static_cast<std::size_t>(i)];
-    const std::pair<int, std::uint16_t*> masks[] = {
-        {row.enable, &block.Enb}, {row.inverse, &block.Inverse}, {row.fix, &block.Fix}, {row.sound, &block.SoundEnb}};
-    for (const auto& [id, mask] : masks)
-      if (const ControlState* box = Find(c, id)) *mask = WithBit(*mask, i, box->checked);
-    if (row.level != 0) {
-      std::int16_t& level = block.Levels[static_cast<std::size_t>(i)];
-      level = LevelRead(c, row.level, level, AvSgScale(i, params_));
-    }
+    in.Bit(row.enable, block.Enb, i);
+    in.Bit(row.inverse, block.Inverse, i);
+    in.Bit(row.fix, block.Fix, i);
+    in.Bit(row.sound, block.SoundEnb, i);
+    if (row.level != 0)
+      in.Level(row.level, block.Levels[static_cast<std::size_t>(i)], AvSgScale(i, params_),
+               Format("Уровень (%s)", row.label));
   }
 }
 
 // --- PWM.
 
-PageControls SubPage::ShowPwm() const {
+PageControls SubPage::ShowPwm() {
   PageControls c;
   for (int k = 0; k < 6; ++k) {
     const PwmChannelIds& ids = kPwmChannelIds[static_cast<std::size_t>(k)];
@@ -229,26 +279,28 @@ PageControls SubPage::ShowPwm() const {
     c[ids.group] = Text(Format("%s \"%s\"", PwmChannelName(k), PwmChannelNick(params_, k)));
     c[ids.automatic] = Check(BitOf(copy_.PwmAuto, k));
     c[ids.inverse] = Check(BitOf(copy_.PwmInverse, k));
-    c[ids.manual] = Text(Format("%d", copy_.PwmManual[at]));
-    c[ids.set0] = Text(Format("%d", copy_.PwmSet0[at]));
-    c[ids.set100] = Text(Format("%d", copy_.PwmSet100[at]));
+    c[ids.manual] = Text(IntegerShown(ids.manual, Format("%d", copy_.PwmManual[at])));
+    c[ids.set0] = Text(IntegerShown(ids.set0, Format("%d", copy_.PwmSet0[at])));
+    c[ids.set100] = Text(IntegerShown(ids.set100, Format("%d", copy_.PwmSet100[at])));
   }
-  for (std::size_t g = 0; g < kPwmPeriodIds.size(); ++g) c[kPwmPeriodIds[g]] = Text(Format("%d", copy_.PwmPeriod[g]));
+  for (std::size_t g = 0; g < kPwmPeriodIds.size(); ++g)
+    c[kPwmPeriodIds[g]] = Text(IntegerShown(kPwmPeriodIds[g], Format("%d", copy_.PwmPeriod[g])));
   return c;
 }
 
-void SubPage::ReadPwm(const PageControls& c) {
+void SubPage::ReadPwm(Reader& in, RegimData& r) const {
   for (int k = 0; k < 6; ++k) {
     const PwmChannelIds& ids = kPwmChannelIds[static_cast<std::size_t>(k)];
     const auto at = static_cast<std::size_t>(k);
-    if (const ControlState* box = Find(c, ids.automatic)) copy_.PwmAuto = static_cast<std::uint8_t>(WithBit(copy_.PwmAuto, k, box->checked));
-    if (const ControlState* box = Find(c, ids.inverse)) copy_.PwmInverse = static_cast<std::uint8_t>(WithBit(copy_.PwmInverse, k, box->checked));
-    if (const ControlState* edit = Find(c, ids.manual)) copy_.PwmManual[at] = Low8FromText(edit->text);
-    if (const ControlState* edit = Find(c, ids.set0)) copy_.PwmSet0[at] = Low16FromText(edit->text);
-    if (const ControlState* edit = Find(c, ids.set100)) copy_.PwmSet100[at] = Low16FromText(edit->text);
+    const char* channel = PwmChannelName(k);
+    in.Bit(ids.automatic, r.PwmAuto, k);
+    in.Bit(ids.inverse, r.PwmInverse, k);
+    in.Integer(ids.manual, r.PwmManual[at], FieldKind::PwmManual, Format("Ручн.Уст (%s)", channel));
+    in.Integer(ids.set0, r.PwmSet0[at], FieldKind::PwmSetting, Format("Уст.0 (%s)", channel));
+    in.Integer(ids.set100, r.PwmSet100[at], FieldKind::PwmSetting, Format("Уст.100 (%s)", channel));
   }
   for (std::size_t g = 0; g < kPwmPeriodIds.size(); ++g)
-    if (const ControlState* edit = Find(c, kPwmPeriodIds[g])) copy_.PwmPeriod[g] = Low16FromText(edit->text);
+    in.Integer(kPwmPeriodIds[g], r.PwmPeriod[g], FieldKind::PwmPeriod, Format("Период (ШИМ%d)", static_cast<int>(g) + 1));
 }
 
 // --- PID regulators.
@@ -270,19 +322,21 @@ PageControls SubPage::ShowPid() {
   return c;
 }
 
-void SubPage::ReadPid(const PageControls& c) {
-  for (int r = 0; r < 6; ++r) {
-    const PidRegulatorIds& ids = kPidRegulatorIds[static_cast<std::size_t>(r)];
-    PidReg& pid = copy_.Pid[static_cast<std::size_t>(r)];
+void SubPage::ReadPid(Reader& in, RegimData& r) const {
+  const char* const labels[] = {"Кпроп", "Кинт", "Кдиф"};
+  for (int n = 0; n < 6; ++n) {
+    const PidRegulatorIds& ids = kPidRegulatorIds[static_cast<std::size_t>(n)];
+    PidReg& pid = r.Pid[static_cast<std::size_t>(n)];
     // With no entry selected the stored number stays whole: storing 0xFF would also set bit 7,
     // the regulator's copy of the channel's automatic flag.
-    const ControlState* combo = Find(c, ids.input);
+    const ControlState* combo = in.Find(ids.input);
     if (combo != nullptr && combo->index >= 0 && combo->index < kPidInputs) pid.InpParNum = static_cast<std::uint8_t>(combo->index);
     const int input = pid.InpParNum & 0x7F;
-    pid.SetValue = LevelRead(c, ids.setValue, pid.SetValue, PidScale(input, params_));
-    pid.Kp = CoefficientRead(c, ids.kp, pid.Kp);
-    pid.Ki = CoefficientRead(c, ids.ki, pid.Ki);
-    pid.Kd = CoefficientRead(c, ids.kd, pid.Kd);
+    const std::string regulator = Format("ПИД регулятор %d", n);
+    in.Level(ids.setValue, pid.SetValue, PidScale(input, params_), Format("Значение (%s)", regulator));
+    float* coefficients[] = {&pid.Kp, &pid.Ki, &pid.Kd};
+    const int coefficientIds[] = {ids.kp, ids.ki, ids.kd};
+    for (int c = 0; c < 3; ++c) in.Coefficient(coefficientIds[c], *coefficients[c], Format("%s (%s)", labels[c], regulator));
   }
 }
 
@@ -297,7 +351,7 @@ PageControls SubPage::ShowTransitions() {
   const std::int16_t value[2] = {copy_.NextRegim0_ParVal, copy_.NextRegim1_ParVal};
   for (std::size_t k = 0; k < 2; ++k) {
     const ConditionIds& ids = kConditionIds[k];
-    c[ids.nextRegime] = Text(Format("%1d", next[k]));
+    c[ids.nextRegime] = Text(IntegerShown(ids.nextRegime, Format("%1d", next[k])));
     c[ids.parameter] = Combo(params, parNum[k]);
     c[ids.comparison] = Text(less[k] ? "<" : ">");
     c[ids.threshold] = Text(LevelShown(ids.threshold, value[k], ScaleOfCtrlParam(parNum[k], params_)));
@@ -305,22 +359,23 @@ PageControls SubPage::ShowTransitions() {
   return c;
 }
 
-void SubPage::ReadTransitions(const PageControls& c) {
-  std::uint8_t* parNum[2] = {&copy_.NextReg0_ParNum, &copy_.NextReg1_ParNum};
-  std::int16_t* value[2] = {&copy_.NextRegim0_ParVal, &copy_.NextRegim1_ParVal};
-  int next[2] = {NextReg0(copy_), NextReg1(copy_)};
+void SubPage::ReadTransitions(Reader& in, RegimData& r) const {
+  const char* const groups[] = {"Следующий режим 1", "Следующий режим 2"};
+  std::uint8_t* parNum[2] = {&r.NextReg0_ParNum, &r.NextReg1_ParNum};
+  std::int16_t* value[2] = {&r.NextRegim0_ParVal, &r.NextRegim1_ParVal};
+  int next[2] = {NextReg0(r), NextReg1(r)};
   for (std::size_t k = 0; k < 2; ++k) {
     const ConditionIds& ids = kConditionIds[k];
-    if (const ControlState* edit = Find(c, ids.nextRegime)) next[k] = Low16FromText(edit->text) & 0x0F;
+    in.Integer(ids.nextRegime, next[k], FieldKind::NextRegime, Format("Номер следующего режима (%s)", groups[k]));
     // No selected entry stores 0xFF, which converts as a raw value.
-    if (const ControlState* combo = Find(c, ids.parameter)) *parNum[k] = static_cast<std::uint8_t>(combo->index);
-    if (const ControlState* edit = Find(c, ids.comparison)) {
+    if (const ControlState* combo = in.Find(ids.parameter)) *parNum[k] = static_cast<std::uint8_t>(combo->index);
+    if (const ControlState* edit = in.Find(ids.comparison)) {
       const bool less = !edit->text.empty() && edit->text.front() == '<';
-      copy_.CondFlags = static_cast<std::uint8_t>(WithBit(copy_.CondFlags, static_cast<int>(k), less));
+      r.CondFlags = static_cast<std::uint8_t>(WithBit(r.CondFlags, static_cast<int>(k), less));
     }
-    *value[k] = LevelRead(c, ids.threshold, *value[k], ScaleOfCtrlParam(*parNum[k], params_));
+    in.Level(ids.threshold, *value[k], ScaleOfCtrlParam(*parNum[k], params_), Format("Значение (%s)", groups[k]));
   }
-  copy_.NextReg = static_cast<std::uint8_t>(next[0] | (next[1] << 4));
+  r.NextReg = static_cast<std::uint8_t>(next[0] | (next[1] << 4));
 }
 
 // --- Logic outputs.

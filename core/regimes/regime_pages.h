@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,6 +25,13 @@ struct ControlState {
 };
 // A page's controls by control id.
 using PageControls = std::map<int, ControlState>;
+
+// A typed text that its field does not take: the edit box that holds it and the message that
+// names the field and what it takes.
+struct Refusal {
+  int id = 0;
+  std::string message;
+};
 
 enum class SubPageKind { Alarms, Signals, Pwm, Pid, Transitions, LogicOutputs };
 inline constexpr int kSubPageCount = 6;
@@ -109,28 +117,29 @@ public:
 
   // Page copy -> controls (every control the page fills, group captions included).
   PageControls Show();
-  // Controls -> page copy. Controls missing from the map leave their fields as they are.
-  void Read(const PageControls& controls);
+  // Controls -> page copy. Controls missing from the map leave their fields as they are. A text
+  // its field does not take is refused, and the page copy is left as it was.
+  std::optional<Refusal> Read(const PageControls& controls);
   // A click on logic output i's up-down control: toggles its level in the page copy and gives
   // the level and level-name statics to show.
   PageControls ToggleOutput(int i);
 
 private:
   PageControls ShowAvSg();
-  PageControls ShowPwm() const;
+  PageControls ShowPwm();
   PageControls ShowPid();
   PageControls ShowTransitions();
   PageControls ShowLogicOutputs() const;
-  void ReadAvSg(const PageControls& c);
-  void ReadPwm(const PageControls& c);
-  void ReadPid(const PageControls& c);
-  void ReadTransitions(const PageControls& c);
-  AvSgStr& Block();
+  class Reader;
+  void ReadAvSg(Reader& in, RegimData& r) const;
+  void ReadPwm(Reader& in, RegimData& r) const;
+  void ReadPid(Reader& in, RegimData& r) const;
+  void ReadTransitions(Reader& in, RegimData& r) const;
+  AvSgStr& Block(RegimData& r) const;
   PageControls LogOutLevel(int i) const;
   std::string LevelShown(int id, std::int16_t raw, const LevelScale& scale);
-  std::int16_t LevelRead(const PageControls& c, int id, std::int16_t stored, const LevelScale& scale) const;
   std::string CoefficientShown(int id, float k);
-  float CoefficientRead(const PageControls& c, int id, float stored) const;
+  std::string IntegerShown(int id, std::string text);
 
   SubPageKind kind_;
   const EepParams& params_;
@@ -138,6 +147,7 @@ private:
   RegimData copy_;
   std::map<int, ShownLevel> shownLevels_;
   std::map<int, std::pair<std::string, float>> shownCoefficients_;
+  std::map<int, std::string> shownIntegers_;
 };
 
 }  // namespace kolvat

@@ -34,9 +34,17 @@ PageControls RegimePage::ActivatePage(int k) {
   return page.Show();
 }
 
+bool RegimePage::Read(int k, const PageControls& controls) {
+  const std::optional<Refusal> refusal = Page(k).Read(controls);
+  if (!refusal) return true;
+  records_.ui.MessageBox(refusal->message);
+  if (refused) refused(k, refusal->id);
+  return false;
+}
+
 bool RegimePage::LeavePage(int k, const PageControls& controls) {
   SubPage& page = Page(k);
-  page.Read(controls);
+  if (!Read(k, controls)) return false;
   if (page.SameAs(working_)) return true;
   switch (records_.ui.Question(page.Question(), UserInterface::Buttons::YesNoCancel)) {
     case UserInterface::Answer::Cancel: return false;
@@ -46,10 +54,10 @@ bool RegimePage::LeavePage(int k, const PageControls& controls) {
   return true;
 }
 
-void RegimePage::ApplyPage(int k, const PageControls& controls) {
-  SubPage& page = Page(k);
-  page.Read(controls);
-  page.Store(working_);
+bool RegimePage::ApplyPage(int k, const PageControls& controls) {
+  if (!Read(k, controls)) return false;
+  Page(k).Store(working_);
+  return true;
 }
 
 bool RegimePage::Leave(const std::function<std::optional<PageControls>(int)>& controlsOf) {

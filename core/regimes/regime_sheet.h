@@ -49,16 +49,23 @@ public:
   // Sub-page k becomes current: page copy <- its block; the controls to show.
   PageControls ActivatePage(int k);
   // Leaving sub-page k with its controls as they stand: read them; on a difference ask, Yes
-  // keeping them in the working copy. False (Cancel) keeps the sub-page current.
+  // keeping them in the working copy. False (Cancel, or a text refused) keeps the sub-page current.
   bool LeavePage(int k, const PageControls& controls);
-  // "Применить" of sub-page k: read, and keep without a question.
-  void ApplyPage(int k, const PageControls& controls);
+  // "Применить" of sub-page k: read, and keep without a question. False when a text is refused.
+  bool ApplyPage(int k, const PageControls& controls);
   // Leaving the tab (another tab, OK or Apply): each sub-page that has controls (controlsOf
   // gives nothing for one never shown) is left in turn, then the working copy is compared
   // with the document; the write questions follow. False keeps the tab current.
   bool Leave(const std::function<std::optional<PageControls>(int)>& controlsOf);
 
+  // Told, after the refusal's message, which sub-page and edit box hold a refused text, so that
+  // the focus goes back there.
+  std::function<void(int k, int id)> refused;
+
 private:
+  // Reads sub-page k; a refused text is shown and reported, and false returned.
+  bool Read(int k, const PageControls& controls);
+
   RegimeSheetRecords records_;
   int n_;
   RegimData working_;

@@ -75,6 +75,39 @@ std::int64_t ParseDecimalInt(std::string_view text) {
   return value;
 }
 
+std::optional<double> ParseTypedNumber(std::string_view text) {
+  std::size_t first = 0, last = text.size();
+  while (first < last && IsBlank(text[first])) ++first;
+  while (last > first && IsBlank(text[last - 1])) --last;
+  std::string number(text.substr(first, last - first));
+  std::size_t pos = 0;
+  if (pos < number.size() && (number[pos] == '+' || number[pos] == '-')) ++pos;
+  const std::size_t digits = pos;
+  std::size_t end = SkipDigits(number, pos);
+  bool anyDigit = end > digits;
+  if (end < number.size() && (number[end] == '.' || number[end] == ',')) {
+    number[end] = '.';
+    const std::size_t fractionEnd = SkipDigits(number, end + 1);
+    anyDigit = anyDigit || fractionEnd > end + 1;
+    end = fractionEnd;
+  }
+  if (!anyDigit) return std::nullopt;
+  if (end < number.size() && (number[end] == 'e' || number[end] == 'E')) {
+    std::size_t exponent = end + 1;
+    if (exponent < number.size() && (number[exponent] == '+' || number[exponent] == '-')) ++exponent;
+    end = SkipDigits(number, exponent);
+    if (end == exponent) return std::nullopt;
+  }
+  if (end != number.size()) return std::nullopt;
+  // from_chars takes neither a plus sign nor a separator other than the point.
+  const std::size_t start = number[0] == '+' ? 1 : 0;
+  double value = 0.0;
+  const char* endPtr = number.data() + number.size();
+  const auto [ptr, ec] = std::from_chars(number.data() + start, endPtr, value, std::chars_format::general);
+  if (ec != std::errc() || ptr != endPtr || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
 std::string LimitText(std::string_view utf8, std::size_t maxChars) {
   return std::string(utf8.substr(0, Utf8Prefix(utf8, maxChars)));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,12 @@ double ParseDecimal(std::string_view text);
 // Decimal integer: leading blanks, optional sign, digits up to the first other character.
 // Not a number reads as 0; a value beyond the 64-bit range saturates.
 std::int64_t ParseDecimalInt(std::string_view text);
+
+// A number typed into an edit box, taken only when the whole text is one number: blanks around
+// it, an optional sign, digits with an optional fraction after a point or a comma (the decimal
+// separator of a Russian desktop), an optional exponent. Nothing when anything else stands in the
+// text or the number does not fit a double.
+std::optional<double> ParseTypedNumber(std::string_view text);
 
 // At most maxChars characters (not bytes) of a UTF-8 text; never splits a character.
 std::string LimitText(std::string_view utf8, std::size_t maxChars);

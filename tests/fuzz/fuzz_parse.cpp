@@ -6,9 +6,11 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "core/link/records.h"
+#include "core/regimes/field_rules.h"
 #include "core/regimes/level_conversions.h"
 #include "core/text/parse.h"
 #include "tests/fuzz/fuzz_support.h"
@@ -64,29 +66,38 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const std::size_t limit : {kNameTextLimit, kShortTextLimit, kValueTextLimit, kEditTextLimit})
     CheckLimitText(text, limit);
 
-  // Edit-box conversions: single precision stays finite, and the narrow integers are the low bits
-  // of the same number.
-  FUZZ_CHECK(std::isfinite(SingleFromText(text)));
-  FUZZ_CHECK(std::isfinite(CoefficientFromText(text)));
-  FUZZ_CHECK(Low8FromText(text) == (Low16FromText(text) & 0xFFu));
-  FUZZ_CHECK(Low16FromText(text) ==
-             static_cast<std::uint16_t>(static_cast<std::uint64_t>(ParseDecimalInt(LimitText(text, kEditTextLimit)))));
-  (void)TemperatureFromText(text);
-  (void)RawValueFromText(text);
+  // A typed number is finite, and every edit box either takes it within its field's rule or
+  // refuses it with a message; nothing in between.
+  if (const std::optional<double> typed = ParseTypedNumber(text)) FUZZ_CHECK(std::isfinite(*typed));
+  for (int k = 0; k <= static_cast<int>(FieldKind::GraphPoints); ++k) {
+    const auto kind = static_cast<FieldKind>(k);
+    const FieldRule& rule = RuleOf(kind);
+    if (rule.integer) {
+      const Typed<long long> t = IntegerFromText(text, kind, "f");
+      FUZZ_CHECK(t.value.has_value() == t.refusal.empty());
+      if (t.value) FUZZ_CHECK(static_cast<double>(*t.value) >= rule.min && static_cast<double>(*t.value) <= rule.max);
+    } else {
+      const Typed<double> t = DoubleFromText(text, kind, "f");
+      FUZZ_CHECK(t.value.has_value() == t.refusal.empty());
+      if (t.value) FUZZ_CHECK(std::isfinite(*t.value));
+    }
+  }
+  const Typed<float> single = SingleFromText(text, FieldKind::Coefficient, "f");
+  FUZZ_CHECK(!single.value || std::isfinite(*single.value));
 
   // Levels in any unit and calibration, zero, NaN and infinite multipliers included: what is
   // shown is ASCII text, and a text left as shown reads back as the raw value it came from.
   LevelScale scale;
   scale.unit = static_cast<LevelScale::Unit>(unit);
   scale.cal = cal;
-  (void)LevelFromText(text, scale);
+  const Typed<std::int16_t> level = LevelFromText(text, scale, "f");
+  FUZZ_CHECK(level.value.has_value() == level.refusal.empty());
   const ShownLevel shown = ShowLevel(raw, scale);
   FUZZ_CHECK(!shown.text.empty() && fuzz::IsUtf8(shown.text) && fuzz::Utf8Chars(shown.text) == shown.text.size());
-  FUZZ_CHECK(ReadLevelEdit(shown.text, scale, shown) == raw);
-  (void)LevelFromText(shown.text, scale);
+  FUZZ_CHECK(ReadLevelEdit(shown.text, scale, shown, "f").value == raw);
+  (void)LevelFromText(shown.text, scale, "f");
   const std::string coefficient = ShownCoefficient(cal.Mult);
-  FUZZ_CHECK(std::bit_cast<std::uint32_t>(ReadCoefficientEdit(coefficient, coefficient, cal.Mult)) ==
-             std::bit_cast<std::uint32_t>(cal.Mult));
-  FUZZ_CHECK(std::isfinite(CoefficientFromText(coefficient)));
+  const Typed<float> kept = ReadCoefficientEdit(coefficient, coefficient, cal.Mult, "f");
+  FUZZ_CHECK(kept.value && std::bit_cast<std::uint32_t>(*kept.value) == std::bit_cast<std::uint32_t>(cal.Mult));
   return 0;
 }

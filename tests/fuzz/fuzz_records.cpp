@@ -60,8 +60,8 @@ void CheckSubPages(FuzzedDataProvider& in, const RegimData& regim, const EepPara
     FUZZ_CHECK(page.SameAs(regim));
     PageControls shown = page.Show();
     CheckTexts(shown);
-    // Controls read back as they were shown leave the page copy as loaded.
-    page.Read(shown);
+    // Controls read back as they were shown are taken, and leave the page copy as loaded.
+    FUZZ_CHECK(!page.Read(shown));
     if (PageReadsBackWhole(kind, regim)) {
       FUZZ_CHECK(page.SameAs(regim));
       RegimData stored = regim;
@@ -88,7 +88,7 @@ void CheckAdc(FuzzedDataProvider& in, const EepParams& params) {
   PageControls shown = ShowAdcCalibration(params);
   CheckTexts(shown);
   EepParams read = params;
-  ReadAdcCalibration(shown, shown, read);
+  FUZZ_CHECK(!ReadAdcCalibration(shown, shown, read));
   FUZZ_CHECK(Encode(read) == Encode(params));
   PageControls typed = shown;
   for (auto& [id, c] : typed)
@@ -169,7 +169,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const LevelScale scale = ScaleOfCtrlParam(n, params);
     const ShownLevel shown = ShowLevel(regim.NextRegim0_ParVal, scale);
     FUZZ_CHECK(fuzz::IsUtf8(shown.text));
-    FUZZ_CHECK(ReadLevelEdit(shown.text, scale, shown) == regim.NextRegim0_ParVal);
+    FUZZ_CHECK(ReadLevelEdit(shown.text, scale, shown, "f").value == regim.NextRegim0_ParVal);
   }
 
   CheckTextsOfParams(params);

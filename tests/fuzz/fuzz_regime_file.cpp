@@ -12,6 +12,7 @@
 #include "core/regimes/regime_file.h"
 #include "core/text/format.h"
 #include "tests/fuzz/fuzz_support.h"
+#include "tests/support/holdable_records.h"
 
 using namespace kolvat;
 
@@ -35,9 +36,10 @@ bool SameContents(const RegimeFileContents& a, const RegimeFileContents& b) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider in(data, size);
   RegimeFileContents contents;
-  for (RegimData& r : contents.stored) r = DecodeRegimData(ConsumeImage<RegimDataBytes>(in));
-  contents.working = DecodeRegimData(ConsumeImage<RegimDataBytes>(in));
-  contents.params = DecodeEepParams(ConsumeImage<EepParamsBytes>(in));
+  // Records as an edit box could have typed them, which the file takes.
+  for (RegimData& r : contents.stored) r = test::Holdable(DecodeRegimData(ConsumeImage<RegimDataBytes>(in)));
+  contents.working = test::Holdable(DecodeRegimData(ConsumeImage<RegimDataBytes>(in)));
+  contents.params = test::Holdable(DecodeEepParams(ConsumeImage<EepParamsBytes>(in)));
   std::string text = RegimeFileText(contents);
 
   const RegimeFileRead whole = ParseRegimeFile(text);

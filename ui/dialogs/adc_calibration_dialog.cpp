@@ -35,7 +35,11 @@ AdcCalibrationDialog::AdcCalibrationDialog(CKolvatDoc& doc, QWidget* parent) : Q
 
   const OkCancelButtons buttons = MakeOkCancel(this);
   connect(buttons.ok, &QPushButton::clicked, this, [this] {
-    ReadAdcCalibration(ReadControls(this), shown_, doc_.Params);
+    if (const std::optional<Refusal> refusal = ReadAdcCalibration(ReadControls(this), shown_, doc_.Params)) {
+      doc_.Ui().MessageBox(refusal->message);
+      FocusEdit(this, refusal->id);
+      return;
+    }
     accept();
   });
   auto* column = new QVBoxLayout(this);

@@ -14,6 +14,17 @@ QLineEdit* LimitedEdit(int id, std::size_t maxChars, QWidget* parent) {
   return edit;
 }
 
+void FocusEdit(QWidget* page, int id) {
+  if (page == nullptr) return;
+  FocusEdit(page->findChild<QLineEdit*>(QString::number(id)));
+}
+
+void FocusEdit(QLineEdit* edit) {
+  if (edit == nullptr) return;
+  edit->setFocus(Qt::OtherFocusReason);
+  edit->selectAll();
+}
+
 QComboBox* EntryCombo(int id, QWidget* parent) {
   auto* combo = WithId(new QComboBox(parent), id);
   combo->setEditable(true);

@@ -5,6 +5,8 @@
 
 #include <cstddef>
 
+#include "core/platform/user_interface.h"
+#include "core/regimes/field_rules.h"
 #include "ui/platform/qt_convert.h"
 
 class QComboBox;
@@ -24,6 +26,24 @@ W* WithId(W* control, int id) {
 
 // An edit box that takes at most maxChars characters.
 QLineEdit* LimitedEdit(int id, std::size_t maxChars, QWidget* parent);
+// Puts the focus in the edit box with id inside page, its text selected, so that a refused
+// text can be typed over at once.
+void FocusEdit(QWidget* page, int id);
+void FocusEdit(QLineEdit* edit);
+
+// Stores a typed text's value into field; a refused text shows its message and takes the focus
+// back to edit. False when refused.
+template <class T, class Field>
+bool TakeTyped(UserInterface& ui, QLineEdit* edit, const Typed<T>& typed, Field& field) {
+  if (typed.value) {
+    field = static_cast<Field>(*typed.value);
+    return true;
+  }
+  ui.MessageBox(typed.refusal);
+  FocusEdit(edit);
+  return false;
+}
+
 // An editable drop-down list of which only the selected entry counts: typing adds no entry.
 QComboBox* EntryCombo(int id, QWidget* parent);
 

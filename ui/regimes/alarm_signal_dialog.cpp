@@ -11,6 +11,7 @@
 
 #include "core/doc/kolvat_doc.h"
 #include "core/regimes/quick_edit_texts.h"
+#include "core/text/format.h"
 #include "ui/dialogs/dialog_parts.h"
 
 namespace kolvat {
@@ -80,8 +81,11 @@ void AlarmSignalDialog::Accept() {
         *masks[c] = static_cast<std::uint16_t>(checks_[b][c]->isChecked() ? *masks[c] | bit : *masks[c] & ~bit);
       }
       if (hasLevel_) {
-        blocks[b]->Levels[static_cast<std::size_t>(i_)] =
-            ReadLevelEdit(levelEdits_[b]->text().toStdString(), ScaleOfCtrlParam(i_, doc_.Params), levels_[b]);
+        QLineEdit* edit = levelEdits_[static_cast<std::size_t>(b)];
+        const Typed<std::int16_t> level =
+            ReadLevelEdit(edit->text().toStdString(), ScaleOfCtrlParam(i_, doc_.Params), levels_[static_cast<std::size_t>(b)],
+                          Format("Уровень (%s)", kRows[b]));
+        if (!TakeTyped(doc_.Ui(), edit, level, blocks[b]->Levels[static_cast<std::size_t>(i_)])) return;
       }
     }
     doc_.WorkRegim = regim;

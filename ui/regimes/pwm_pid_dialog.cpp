@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "core/doc/kolvat_doc.h"
+#include "core/regimes/field_rules.h"
 #include "core/regimes/quick_edit_texts.h"
 #include "ui/dialogs/dialog_parts.h"
 
@@ -68,9 +69,10 @@ PwmPidDialog::PwmPidDialog(int r, CKolvatDoc& doc, QWidget* parent)
     const auto k = static_cast<std::size_t>(r);
     auto_->setChecked(((regim.PwmAuto >> r) & 1) != 0);
     inverse_->setChecked(((regim.PwmInverse >> r) & 1) != 0);
-    manual_->setText(ToQt(ShownPwmManual(regim.PwmManual[k])));
-    set0_->setText(ToQt(ShownPwmSetting(regim.PwmSet0[k])));
-    set100_->setText(ToQt(ShownPwmSetting(regim.PwmSet100[k])));
+    pwmTexts_ = {ShownPwmManual(regim.PwmManual[k]), ShownPwmSetting(regim.PwmSet0[k]), ShownPwmSetting(regim.PwmSet100[k])};
+    manual_->setText(ToQt(pwmTexts_[0]));
+    set0_->setText(ToQt(pwmTexts_[1]));
+    set100_->setText(ToQt(pwmTexts_[2]));
   }
   auto* pwmForm = new QFormLayout(pwmGroup);
   pwmForm->addRow(auto_);
@@ -103,15 +105,37 @@ void PwmPidDialog::Accept() {
     const int input = pid.InpParNum & 0x7F;
     SetBit(regim.PwmInverse, r_, inverse_->isChecked());
     SetBit(regim.PwmAuto, r_, auto_->isChecked());
-    pid.SetValue = ReadLevelEdit(setValueEdit_->text().toStdString(), ScaleOfQuickPidInput(input, doc_.Params), setValue_);
+    UserInterface& ui = doc_.Ui();
+    const auto text = [](const QLineEdit* edit) { return edit->text().toStdString(); };
+    if (!TakeTyped(ui, setValueEdit_,
+                   ReadLevelEdit(text(setValueEdit_), ScaleOfQuickPidInput(input, doc_.Params), setValue_, "Уставка"),
+                   pid.SetValue))
+      return;
+    const char* const labels[] = {"Кпроп", "Кинт", "Кдиф"};
     const std::array<float*, 3> coefficients = {&pid.Kp, &pid.Ki, &pid.Kd};
     const std::array<float, 3> shown = {shownPid_.Kp, shownPid_.Ki, shownPid_.Kd};
     for (std::size_t c = 0; c < coefficients.size(); ++c) {
-      *coefficients[c] = ReadCoefficientEdit(coefficientEdits_[c]->text().toStdString(), coefficientTexts_[c], shown[c]);
+      QLineEdit* edit = coefficientEdits_[c];
+      if (!TakeTyped(ui, edit, ReadCoefficientEdit(text(edit), coefficientTexts_[c], shown[c], labels[c]), *coefficients[c]))
+        return;
     }
-    regim.PwmManual[k] = Low8FromText(manual_->text().toStdString());
-    regim.PwmSet0[k] = Low16FromText(set0_->text().toStdString());
-    regim.PwmSet100[k] = Low16FromText(set100_->text().toStdString());
+    const struct {
+      QLineEdit* edit;
+      const char* label;
+      FieldKind kind;
+      long long stored;
+    } integers[] = {{manual_, "Ручн.Уст", FieldKind::PwmManual, regim.PwmManual[k]},
+                    {set0_, "Уст.0", FieldKind::PwmSetting, regim.PwmSet0[k]},
+                    {set100_, "Уст.100", FieldKind::PwmSetting, regim.PwmSet100[k]}};
+    std::array<long long, 3> values{};
+    for (std::size_t c = 0; c < values.size(); ++c) {
+      const auto& f = integers[c];
+      if (!TakeTyped(ui, f.edit, ReadIntegerEdit(text(f.edit), pwmTexts_[c], f.stored, f.kind, f.label), values[c])) return;
+    }
+    // The rules keep each value within its field.
+    regim.PwmManual[k] = static_cast<std::uint8_t>(values[0]);
+    regim.PwmSet0[k] = static_cast<std::uint16_t>(values[1]);
+    regim.PwmSet100[k] = static_cast<std::uint16_t>(values[2]);
     doc_.WorkRegim = regim;
   }
   accept();

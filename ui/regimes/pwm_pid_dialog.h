@@ -33,6 +33,7 @@ private:
   PidReg shownPid_;  // the regulator as shown
   ShownLevel setValue_;
   std::array<std::string, 3> coefficientTexts_;
+  std::array<std::string, 3> pwmTexts_;  // "Ручн.Уст", "Уст.0", "Уст.100" as shown
 
   QComboBox* input_ = nullptr;
   QLineEdit* setValueEdit_ = nullptr;

@@ -188,6 +188,7 @@ RegimePageWidget::RegimePageWidget(RegimePage& model, QWidget* parent)
     return page == nullptr || model_.LeavePage(from, ReadControls(page));
   };
   tabs_->activated = [this](int k) { ShowControls(tabs_->Page(k), model_.ActivatePage(k)); };
+  model_.refused = [this](int k, int id) { FocusEdit(tabs_->Page(k), id); };
   tabs_->Start();
 }
 

@@ -11,13 +11,10 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include <limits>
-
 #include "core/doc/catalogue.h"
 #include "core/doc/kolvat_doc.h"
 #include "core/platform/user_interface.h"
 #include "core/text/format.h"
-#include "core/text/parse.h"
 #include "ui/dialogs/dialog_parts.h"
 #include "ui/platform/qt_convert.h"
 
@@ -37,13 +34,6 @@ constexpr int kTextColourId = 1312;
 constexpr int kMaxXId = 1313;
 constexpr int kMarkColourId = 1338;  // after the twelve pen widths
 constexpr int kPenWidths = 5;
-
-int IntFromText(const QString& text) {
-  const std::int64_t v = ParseDecimalInt(text.toStdString());
-  if (v < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
-  if (v > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
-  return static_cast<int>(v);
-}
 
 }  // namespace
 
@@ -124,8 +114,7 @@ GraphSettingsDialog::GraphSettingsDialog(const CKolvatDoc& doc, UserInterface& u
   connect(apply, &QPushButton::clicked, this, &GraphSettingsDialog::FromControls);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(ok, &QPushButton::clicked, this, [this] {
-    FromControls();
-    accept();
+    if (FromControls()) accept();
   });
 
   auto* grid = new QLabel(QStringLiteral("Сетка"), this);
@@ -195,19 +184,29 @@ void GraphSettingsDialog::ShowLimits(int row) {
   upper_[k]->setText(ToQt(Format(kValueFormat, copy_.YMax[k])));
 }
 
-void GraphSettingsDialog::FromControls() {
+bool GraphSettingsDialog::FromControls() {
+  GraphSettingsCopy read = copy_;
   int selected = -1;
   for (int i = 0; i < kGraphCount; ++i) {
     const auto k = static_cast<std::size_t>(i);
-    copy_.GraphShowStr[k].Shown = shown_[k]->isChecked() ? 1 : 0;
-    if (radios_[k]->isChecked() && copy_.GraphShowStr[k].Shown) selected = i;
-    copy_.GraphShowStr[k].Param = params_[k]->currentIndex();
-    copy_.YMin[k] = ParseDecimal(lower_[k]->text().toStdString());
-    copy_.YMax[k] = ParseDecimal(upper_[k]->text().toStdString());
-    copy_.PenWidth[k] = widths_[k]->currentIndex() + 1;
+    read.GraphShowStr[k].Shown = shown_[k]->isChecked() ? 1 : 0;
+    if (radios_[k]->isChecked() && read.GraphShowStr[k].Shown) selected = i;
+    read.GraphShowStr[k].Param = params_[k]->currentIndex();
+    const std::string graph = Format("Граф%d", i + 1);
+    if (!TakeTyped(ui_, lower_[k],
+                   DoubleFromText(lower_[k]->text().toStdString(), FieldKind::GraphLimit, Format("Нижн.предел (%s)", graph)),
+                   read.YMin[k]) ||
+        !TakeTyped(ui_, upper_[k],
+                   DoubleFromText(upper_[k]->text().toStdString(), FieldKind::GraphLimit, Format("Верхн.предел (%s)", graph)),
+                   read.YMax[k]))
+      return false;
+    read.PenWidth[k] = widths_[k]->currentIndex() + 1;
   }
-  copy_.SelGraph = selected == -1 ? 0 : selected;
-  copy_.MaxNumPnt = IntFromText(maxX_->text());
+  read.SelGraph = selected == -1 ? 0 : selected;
+  if (!TakeTyped(ui_, maxX_, IntegerFromText(maxX_->text().toStdString(), FieldKind::GraphPoints, "Макс X"), read.MaxNumPnt))
+    return false;
+  copy_ = read;
+  return true;
 }
 
 void GraphSettingsDialog::ChooseColour(Colour& colour, QPushButton* swatch) {

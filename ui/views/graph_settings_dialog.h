@@ -30,7 +30,8 @@ public:
 
 private:
   void ToControls();
-  void FromControls();
+  // The controls into the working copy; false, with the copy unchanged, when a text is refused.
+  bool FromControls();
   void ShowRadios();
   void ShowLimits(int row);
   void ChooseColour(Colour& colour, QPushButton* swatch);

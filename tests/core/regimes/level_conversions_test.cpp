@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 
 namespace kolvat {
@@ -13,38 +14,59 @@ namespace {
 const float kNan = std::numeric_limits<float>::quiet_NaN();
 const float kInf = std::numeric_limits<float>::infinity();
 
-// A text typed into an edit box, the raw value it stores and the text that raw value shows.
+constexpr std::optional<std::int16_t> kRefused = std::nullopt;
+
+// A text typed into a level edit: the raw value it stores, or nothing when it is refused.
 struct LevelCase {
   const char* typed;
-  std::int16_t raw;
-  const char* shown;
+  std::optional<std::int16_t> raw;
 };
 
+std::optional<std::int16_t> Read(const char* typed, const LevelScale& scale) {
+  const Typed<std::int16_t> t = LevelFromText(typed, scale, "Уровень (T0)");
+  EXPECT_EQ(t.value.has_value(), t.refusal.empty()) << typed;
+  return t.value;
+}
+
+// A temperature takes the shown values of the whole signed word, -2048 .. 2047.9375 degrees, and
+// stores value x 16 truncated toward zero; nothing is wrapped or cut at a stray character.
 TEST(LevelConversions, TemperaturesInSixteenths) {
+  const LevelScale sixteenths{LevelScale::Unit::Sixteenths, {}};
   const LevelCase cases[] = {
-      {"85.55", 1368, "    85.5"},      // truncated, not rounded
-      {"-10.03", -160, "     -10"},
-      {"78", 1248, "      78"},
-      {"20.07", 321, "   20.06"},
-      {"3000", -17536, "   -1096"},     // 48000 keeps its low 16 bits
-      {"1e5", 27136, "    1696"},       // 1600000 likewise
-      {"  +5x", 80, "       5"},        // blanks, sign, trailing characters
-      {"abc", 0, "       0"},
-      {"", 0, "       0"},
-      {"-", 0, "       0"},
-      {"1e39", 0, "       0"},          // beyond single precision
-      {"1e400", 0, "       0"},         // beyond a double
-      {"0000000000000000005", 0, "       0"},  // the 19th character is not read
-      {"000000000000000005", 80, "       5"},
-      // Read in single precision: 2047.99999 becomes 2048, whose 32768 wraps.
-      {"2047.99999", -32768, "   -2048"},
-      {"-0.0625", -1, " -0.0625"},
+      {"85.55", 1368},  // truncated, not rounded
+      {"-10.03", -160},
+      {"78", 1248},
+      {"20.07", 321},
+      {"  +5 ", 80},    // blanks around and a sign
+      {"85,5", 1368},   // the decimal comma of a Russian desktop
+      {"1e1", 160},
+      {"-0.0625", -1},
+      {"2047.9375", 32767},
+      {"-2048", -32768},
+      {"3000", kRefused},  // 48000 does not fit the word
+      {"2047.99", kRefused},
+      {"-2048.0625", kRefused},
+      {"1e5", kRefused},
+      {"1e39", kRefused},  // beyond single precision
+      {"1e400", kRefused},
+      {"5x", kRefused},
+      {"abc12x", kRefused},
+      {"abc", kRefused},
+      {"", kRefused},
+      {"-", kRefused},
+      {"1.5.2", kRefused},
+      {"1,5,", kRefused},
+      {"1 5", kRefused},
   };
   for (const LevelCase& c : cases) {
     SCOPED_TRACE(c.typed);
-    EXPECT_EQ(TemperatureFromText(c.typed), c.raw);
-    EXPECT_EQ(ShownTemperature(c.raw), c.shown);
+    EXPECT_EQ(Read(c.typed, sixteenths), c.raw);
   }
+  EXPECT_EQ(ShownTemperature(1368), "    85.5");
+  EXPECT_EQ(ShownTemperature(-160), "     -10");
+  EXPECT_EQ(ShownTemperature(321), "   20.06");
+  EXPECT_EQ(LevelFromText("3000", sixteenths, "Уровень (T2)").refusal,
+            "Неверное значение в поле \"Уровень (T2)\".\nВведите число от -2048 до 2047.9375.");
 }
 
 TEST(LevelConversions, AnalogueChannelsThroughTheirCalibration) {
@@ -53,29 +75,52 @@ TEST(LevelConversions, AnalogueChannelsThroughTheirCalibration) {
     LevelCase level;
   };
   const Case cases[] = {
-      {{100, 0.5f}, {"10", 120, "      10"}},
-      {{0, 2.0f}, {"7", 3, "       6"}},           // 3.5 truncated; shown again as 6
-      {{0, 0.25f}, {"5", 20, "       5"}},
-      {{512, 0.25f}, {"20", 592, "      20"}},
-      {{512, 0.1f}, {"20", 711, "    19.9"}},      // 199.99999702 in double truncates to 199
-      {{0, 0.1f}, {"0.1", 1, "     0.1"}},         // single 0.1 over single 0.1 is exactly 1
-      {{100, 0.5f}, {"-60", -20, "     -60"}},     // below Offset
-      {{0, 1.0f}, {"40000", -25536, "-2.554e+04"}},  // low 16 bits; wider than eight
-      {{-32768, 1.0f}, {"0", -32768, "       0"}},
-      {{7, 1e-30f}, {"10", 7, "       0"}},       // a quotient beyond 64 bits counts as 0
-      {{7, 1.0f}, {"1e39", 7, "       0"}},
+      {{100, 0.5f}, {"10", 120}},
+      {{0, 2.0f}, {"7", 3}},        // 3.5 truncated
+      {{0, 0.25f}, {"5", 20}},
+      {{512, 0.25f}, {"20", 592}},
+      {{512, 0.1f}, {"20", 711}},   // 199.99999702 in double truncates to 199
+      {{0, 0.1f}, {"0.1", 1}},      // single 0.1 over single 0.1 is exactly 1
+      {{100, 0.5f}, {"-60", -20}},  // below Offset
+      {{100, 0.5f}, {"16333.5", 32767}},   // (32767 - 100) x 0.5, the word's top
+      {{100, 0.5f}, {"-16434", -32768}},   // (-32768 - 100) x 0.5, its bottom
+      {{100, 0.5f}, {"16334", kRefused}},
+      {{100, 0.5f}, {"-16434.5", kRefused}},
+      {{0, -2.0f}, {"10", -5}},     // a negative Mult turns the range round
+      {{0, -2.0f}, {"-65534", 32767}},
+      {{0, -2.0f}, {"65536", -32768}},
+      {{0, -2.0f}, {"-65536", kRefused}},
+      {{0, 1.0f}, {"40000", kRefused}},
+      {{-32768, 1.0f}, {"0", -32768}},
+      {{-32768, 1.0f}, {"-1", kRefused}},
+      {{7, 1.0f}, {"1e39", kRefused}},
+      {{7, 1.0f}, {"12abc", kRefused}},
+      // A zero Mult shows every level as 0 and takes only 0, which stores Offset.
+      {{7, 0.0f}, {"0", 7}},
+      {{7, 0.0f}, {"55", kRefused}},
+      {{7, -0.0f}, {"0", 7}},
+      // A calibration that is not a number takes nothing.
+      {{7, kNan}, {"0", kRefused}},
+      {{7, kInf}, {"0", kRefused}},
+      {{7, -kInf}, {"5", kRefused}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.level.typed) + " offset " + std::to_string(c.cal.Offset) + " mult " +
                  std::to_string(c.cal.Mult));
-    EXPECT_EQ(AnalogueFromText(c.level.typed, c.cal), c.level.raw);
-    EXPECT_EQ(ShownAnalogue(c.level.raw, c.cal), c.level.shown);
+    EXPECT_EQ(Read(c.level.typed, LevelScale{LevelScale::Unit::Calibrated, c.cal}), c.level.raw);
   }
+  const auto refusal = [](AdcCal cal) {
+    return LevelFromText("x", LevelScale{LevelScale::Unit::Calibrated, cal}, "Значение (ПИД регулятор 1)").refusal;
+  };
+  const std::string head = "Неверное значение в поле \"Значение (ПИД регулятор 1)\".\n";
+  EXPECT_EQ(refusal({100, 0.5f}), head + "Введите число от -16434 до 16333.5.");
+  EXPECT_EQ(refusal({0, 0.1f}), head + "Введите число от -3276.8 до 3276.7.");
+  EXPECT_EQ(refusal({7, 0.0f}), head + "Поле принимает только 0.");
+  EXPECT_EQ(refusal({7, kNan}), head + "Калибровка канала не позволяет задать значение.");
 }
 
-// A calibration from an edited parameter block: typed values store Offset, and what is shown
-// says what the arithmetic gives, without a sign on zero or NaN.
-TEST(LevelConversions, BrokenCalibrations) {
+// Shown values say what the arithmetic gives, without a sign on zero or NaN.
+TEST(LevelConversions, ShownAnalogueValues) {
   struct Case {
     AdcCal cal;
     std::int16_t raw;
@@ -83,6 +128,10 @@ TEST(LevelConversions, BrokenCalibrations) {
   };
   const float negNan = -kNan;
   const Case shown[] = {
+      {{100, 0.5f}, 120, "      10"},
+      {{0, 2.0f}, 3, "       6"},
+      {{512, 0.1f}, 711, "    19.9"},
+      {{0, 1.0f}, -25536, "-2.554e+04"},  // wider than eight
       {{7, 0.0f}, 3, "       0"},   // -4 x 0 is -0
       {{7, -0.0f}, 9, "       0"},
       {{7, 0.0f}, 7, "       0"},
@@ -98,61 +147,47 @@ TEST(LevelConversions, BrokenCalibrations) {
     SCOPED_TRACE(std::to_string(c.raw) + " mult " + std::to_string(c.cal.Mult));
     EXPECT_EQ(ShownAnalogue(c.raw, c.cal), c.shown);
   }
-  for (const AdcCal& cal : {AdcCal{7, 0.0f}, AdcCal{7, kNan}, AdcCal{7, negNan}, AdcCal{7, kInf}, AdcCal{7, -kInf}}) {
-    for (const char* typed : {"55", "-3", "0", "abc"}) {
-      EXPECT_EQ(AnalogueFromText(typed, cal), 7) << typed << " mult " << cal.Mult;
-    }
-  }
 }
 
+// Raw levels (logic inputs, regime time) are whole numbers of the word; coefficients any finite
+// single-precision number; the integer fields their own ranges.
 TEST(LevelConversions, RawValuesCoefficientsAndIntegerFields) {
-  const LevelCase raw[] = {
-      {"1", 1, "       1"},    {"300", 300, "     300"}, {"-2.9", -2, "      -2"},
-      {"70000", 4464, "    4464"}, {"abc", 0, "       0"}, {"1e39", 0, "       0"},
-      {"-1", -1, "      -1"},
+  const LevelScale raw{LevelScale::Unit::Raw, {}};
+  const LevelCase raws[] = {
+      {"1", 1}, {"300", 300}, {"-1", -1}, {"32767", 32767}, {"-32768", -32768}, {"3e4", 30000},
+      {"-2.9", kRefused}, {"70000", kRefused}, {"abc", kRefused}, {"1e39", kRefused},
   };
-  for (const LevelCase& c : raw) {
+  for (const LevelCase& c : raws) {
     SCOPED_TRACE(c.typed);
-    EXPECT_EQ(RawValueFromText(c.typed), c.raw);
-    EXPECT_EQ(ShownRawValue(c.raw), c.shown);
+    EXPECT_EQ(Read(c.typed, raw), c.raw);
   }
+  EXPECT_EQ(ShownRawValue(300), "     300");
+  EXPECT_EQ(ShownRawValue(-1), "      -1");
 
   struct Coefficient {
     const char* typed;
-    float value;
-    const char* shown;
+    std::optional<float> value;
   };
   const Coefficient coefficients[] = {
-      {"1e-3", 0.001f, "   0.001"},     {"0.123456", 0.123456f, "  0.1235"},
-      {"-2.5e2x", -250.0f, "    -250"}, {"3.4e38", 3.4e38f, " 3.4e+38"},
-      {"1e39", 0.0f, "       0"},       {"abc", 0.0f, "       0"},
-      {"1", 1.0f, "       1"},
+      {"1e-3", 0.001f},   {"0.123456", 0.123456f}, {"-2.5e2", -250.0f}, {"3.4e38", 3.4e38f},
+      {"1,5", 1.5f},      {" 0 ", 0.0f},           {"1e39", std::nullopt}, {"abc", std::nullopt},
+      {"-2.5e2x", std::nullopt}, {"nan", std::nullopt}, {"inf", std::nullopt},
   };
   for (const Coefficient& c : coefficients) {
     SCOPED_TRACE(c.typed);
-    EXPECT_EQ(std::bit_cast<std::uint32_t>(CoefficientFromText(c.typed)), std::bit_cast<std::uint32_t>(c.value));
-    EXPECT_EQ(ShownCoefficient(c.value), c.shown);
+    const Typed<float> t = SingleFromText(c.typed, FieldKind::Coefficient, "Кпроп");
+    ASSERT_EQ(t.value.has_value(), c.value.has_value());
+    if (c.value) {
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(*t.value), std::bit_cast<std::uint32_t>(*c.value));
+      }
   }
+  EXPECT_EQ(ShownCoefficient(0.001f), "   0.001");
+  EXPECT_EQ(ShownCoefficient(0.123456f), "  0.1235");
+  EXPECT_EQ(ShownCoefficient(3.4e38f), " 3.4e+38");
   EXPECT_EQ(ShownCoefficient(kNan), "     nan");
   EXPECT_EQ(ShownCoefficient(-kNan), "     nan");
   EXPECT_EQ(ShownCoefficient(-kInf), "    -inf");
 
-  struct Integer {
-    const char* typed;
-    std::uint8_t low8;
-    std::uint16_t low16;
-  };
-  const Integer integers[] = {
-      {"300", 44, 300},       {"-1", 255, 65535},  {"70000", 0x70, 4464}, {"12.7", 12, 12},
-      {" +9x", 9, 9},         {"abc", 0, 0},       {"", 0, 0},
-      {"99999999999999999999", 0xFF, 0xFFFF},     // saturates at the 64-bit maximum
-      {"0000000000000000001", 0, 0},               // the 19th character is not read
-  };
-  for (const Integer& c : integers) {
-    SCOPED_TRACE(c.typed);
-    EXPECT_EQ(Low8FromText(c.typed), c.low8);
-    EXPECT_EQ(Low16FromText(c.typed), c.low16);
-  }
   EXPECT_EQ(ShownPwmManual(5), "  5");
   EXPECT_EQ(ShownPwmManual(255), "255");
   EXPECT_EQ(ShownPwmSetting(7), "    7");
@@ -197,50 +232,64 @@ TEST(LevelConversions, TheScaleOfAParameterNumber) {
   const LevelScale sixteenths{U::Sixteenths, {}};
   const LevelScale calibrated{U::Calibrated, {100, 0.5f}};
   const LevelScale raw{U::Raw, {}};
-  EXPECT_EQ(LevelFromText("10", sixteenths), 160);
-  EXPECT_EQ(LevelFromText("10", calibrated), 120);
-  EXPECT_EQ(LevelFromText("10", raw), 10);
+  EXPECT_EQ(Read("10", sixteenths), 160);
+  EXPECT_EQ(Read("10", calibrated), 120);
+  EXPECT_EQ(Read("10", raw), 10);
   EXPECT_EQ(LevelText(160, sixteenths), "      10");
   EXPECT_EQ(LevelText(120, calibrated), "      10");
   EXPECT_EQ(LevelText(300, raw), "     300");
 }
 
-// An edit box left as it was shown keeps the stored value, which "%8.4g" cannot always bring back.
+// An edit box left as it was shown keeps the stored value, which "%8.4g" cannot always bring
+// back; any other text is read as typed, or refused.
 TEST(LevelConversions, AnEditLeftAsShownKeepsTheStoredValue) {
+  const auto level = [](std::string_view text, const LevelScale& scale, const ShownLevel& shown) {
+    return ReadLevelEdit(text, scale, shown, "Уровень (T0)").value;
+  };
   const LevelScale sixteenths{LevelScale::Unit::Sixteenths, {}};
   const ShownLevel shown = ShowLevel(1602, sixteenths);  // 100.125 degrees
   ASSERT_EQ(shown.text, "   100.1");
-  EXPECT_EQ(LevelFromText(shown.text, sixteenths), 1601);
-  EXPECT_EQ(ReadLevelEdit(shown.text, sixteenths, shown), 1602);
-  EXPECT_EQ(ReadLevelEdit("100.1", sixteenths, shown), 1601);
-  EXPECT_EQ(ReadLevelEdit("85.5", sixteenths, shown), 1368);
+  EXPECT_EQ(Read(shown.text.c_str(), sixteenths), 1601);
+  EXPECT_EQ(level(shown.text, sixteenths, shown), 1602);
+  EXPECT_EQ(level("100.1", sixteenths, shown), 1601);
+  EXPECT_EQ(level("85.5", sixteenths, shown), 1368);
+  EXPECT_EQ(level("3000", sixteenths, shown), kRefused);
 
   // In another scale the same text means another raw value.
   const LevelScale adc{LevelScale::Unit::Calibrated, {0, 0.5f}};
   const LevelScale otherAdc{LevelScale::Unit::Calibrated, {0, 0.25f}};
-  EXPECT_EQ(ReadLevelEdit(shown.text, adc, shown), 200);
+  EXPECT_EQ(level(shown.text, adc, shown), 200);
   const ShownLevel shownAdc = ShowLevel(3, adc);
   ASSERT_EQ(shownAdc.text, "     1.5");
-  EXPECT_EQ(ReadLevelEdit(shownAdc.text, adc, shownAdc), 3);
-  EXPECT_EQ(ReadLevelEdit(shownAdc.text, otherAdc, shownAdc), 6);
-  EXPECT_EQ(ReadLevelEdit(shownAdc.text, LevelScale{LevelScale::Unit::Calibrated, {1, 0.5f}}, shownAdc), 4);
+  EXPECT_EQ(level(shownAdc.text, adc, shownAdc), 3);
+  EXPECT_EQ(level(shownAdc.text, otherAdc, shownAdc), 6);
+  EXPECT_EQ(level(shownAdc.text, LevelScale{LevelScale::Unit::Calibrated, {1, 0.5f}}, shownAdc), 4);
 
   // A broken calibration cannot show the level; left alone, it is kept rather than set to Offset.
   const LevelScale brokenAdc{LevelScale::Unit::Calibrated, {7, 0.0f}};
   const ShownLevel shownBroken = ShowLevel(300, brokenAdc);
-  EXPECT_EQ(ReadLevelEdit("       0", brokenAdc, shownBroken), 300);
-  EXPECT_EQ(ReadLevelEdit("0", brokenAdc, shownBroken), 7);
+  EXPECT_EQ(level("       0", brokenAdc, shownBroken), 300);
+  EXPECT_EQ(level("0", brokenAdc, shownBroken), 7);
   const LevelScale nanAdc{LevelScale::Unit::Calibrated, {7, kNan}};
   const ShownLevel shownNan = ShowLevel(300, nanAdc);
-  EXPECT_EQ(ReadLevelEdit("     nan", nanAdc, shownNan), 300);
+  EXPECT_EQ(level("     nan", nanAdc, shownNan), 300);
+  EXPECT_EQ(level("0", nanAdc, shownNan), kRefused);
 
+  const auto coefficient = [](std::string_view text, std::string_view shownText, float stored) {
+    return ReadCoefficientEdit(text, shownText, stored, "Кпроп").value;
+  };
   const float k = 0.123456f;
   const std::string kShown = ShownCoefficient(k);
-  EXPECT_EQ(std::bit_cast<std::uint32_t>(ReadCoefficientEdit(kShown, kShown, k)), std::bit_cast<std::uint32_t>(k));
-  EXPECT_EQ(ReadCoefficientEdit("0.1235", kShown, k), 0.1235f);
+  EXPECT_EQ(std::bit_cast<std::uint32_t>(*coefficient(kShown, kShown, k)), std::bit_cast<std::uint32_t>(k));
+  EXPECT_EQ(coefficient("0.1235", kShown, k), 0.1235f);
   const float nan = std::bit_cast<float>(0xFFC01234u);
-  EXPECT_EQ(std::bit_cast<std::uint32_t>(ReadCoefficientEdit("     nan", "     nan", nan)), 0xFFC01234u);
-  EXPECT_EQ(ReadCoefficientEdit("nan", "     nan", nan), 0.0f);
+  EXPECT_EQ(std::bit_cast<std::uint32_t>(*coefficient("     nan", "     nan", nan)), 0xFFC01234u);
+  EXPECT_EQ(coefficient("nan", "     nan", nan), std::nullopt);
+
+  // A percentage the controller holds beyond 100 stays while its text is left alone.
+  EXPECT_EQ(ReadIntegerEdit("200", "200", 200, FieldKind::PwmManual, "Ручн.Уст").value, 200);
+  EXPECT_EQ(ReadIntegerEdit("201", "200", 200, FieldKind::PwmManual, "Ручн.Уст").value, std::nullopt);
+  EXPECT_EQ(ReadIntegerEdit("100", "200", 200, FieldKind::PwmManual, "Ручн.Уст").value, 100);
 }
 
 }  // namespace

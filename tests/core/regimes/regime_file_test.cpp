@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "core/text/cp1251.h"
 #include "core/text/format.h"
 #include "tests/support/doc_fixture.h"
+#include "tests/support/holdable_records.h"
 #include "tests/support/temp_dir.h"
 
 namespace kolvat {
@@ -58,19 +60,24 @@ bool SameContents(const RegimeFileContents& a, const RegimeFileContents& b) {
   return SameBytes(a.working, b.working) && SameBytes(a.params, b.params);
 }
 
-// Every byte of every record random, NaN and infinite floats included: a field the file left
-// out, or one whose value does not come back exactly, shows as a difference.
+// Random bytes within what every field holds.
+RegimData RandomRegim(std::mt19937& random) {
+  RegimDataBytes image{};
+  for (Byte& b : image) b = static_cast<Byte>(random());
+  return test::Holdable(DecodeRegimData(image));
+}
+
+// Every field random: a field the file left out, or one whose value does not come back
+// exactly, shows as a difference.
 TEST(RegimeFile, EveryByteOfEveryRecordComesBack) {
   std::mt19937 random(7);
-  auto randomBytes = [&](auto image) {
-    for (Byte& b : image) b = static_cast<Byte>(random());
-    return image;
-  };
   for (int round = 0; round < 5; ++round) {
     RegimeFileContents c;
-    for (RegimData& r : c.stored) r = DecodeRegimData(randomBytes(RegimDataBytes{}));
-    c.working = DecodeRegimData(randomBytes(RegimDataBytes{}));
-    c.params = DecodeEepParams(randomBytes(EepParamsBytes{}));
+    for (RegimData& r : c.stored) r = RandomRegim(random);
+    c.working = RandomRegim(random);
+    EepParamsBytes params{};
+    for (Byte& b : params) b = static_cast<Byte>(random());
+    c.params = test::Holdable(DecodeEepParams(params));
     const std::string text = RegimeFileText(c);
     const RegimeFileRead read = ParseRegimeFile(text);
     ASSERT_TRUE(read.ok) << read.error;
@@ -139,6 +146,8 @@ TEST(RegimeFile, RefusesBadLinesWithTheirNumber) {
   const std::size_t level = LineOf(good, "Рабочий режим\tSignalStr.Levels[0]");
   const std::size_t kp = LineOf(good, "Режим 7\tPid[5].Kp");
   const std::size_t nick = LineOf(good, "Параметры\tNickName[4]");
+  const std::size_t adcMult = LineOf(good, "Параметры\tAdc[3].Mult");
+  const std::size_t adcOffset = LineOf(good, "Параметры\tAdc[0].Offset");
   const auto n = [](std::size_t index) { return static_cast<int>(index) + 1; };
   struct Case {
     std::size_t line;
@@ -152,10 +161,17 @@ TEST(RegimeFile, RefusesBadLinesWithTheirNumber) {
       {0, "Kolvat1 regimes file, layout 0", 1,
        "Строка 1: файл другой версии (Kolvat1 regimes file, layout 0), программа читает layout 1"},
       {0, "Time\tT0", 1, "Строка 1: это не файл режимов Kolvat1"},
-      {pwm, "Режим 2\tPwmManual[2]\t256\t256", n(pwm),
-       Format("Строка %d: значение \"256\" поля Режим 2 PwmManual[2] вне диапазона 0..255", n(pwm))},
+      // A percentage, as its edit box takes it.
+      {pwm, "Режим 2\tPwmManual[2]\t101\t101", n(pwm),
+       Format("Строка %d: значение \"101\" поля Режим 2 PwmManual[2] вне диапазона 0..100", n(pwm))},
       {pwm, "Режим 2\tPwmManual[2]\t-1\t-1", n(pwm),
-       Format("Строка %d: значение \"-1\" поля Режим 2 PwmManual[2] вне диапазона 0..255", n(pwm))},
+       Format("Строка %d: значение \"-1\" поля Режим 2 PwmManual[2] вне диапазона 0..100", n(pwm))},
+      {kp, "Режим 7\tPid[5].Kp\t0x7FC00000\tnan", n(kp),
+       Format("Строка %d: значение \"0x7FC00000\" поля Режим 7 Pid[5].Kp не конечное число", n(kp))},
+      {adcMult, "Параметры\tAdc[3].Mult\t0xFF800000\t-inf", n(adcMult),
+       Format("Строка %d: значение \"0xFF800000\" поля Параметры Adc[3].Mult не конечное число", n(adcMult))},
+      {adcOffset, "Параметры\tAdc[0].Offset\t32768\t32768", n(adcOffset),
+       Format("Строка %d: значение \"32768\" поля Параметры Adc[0].Offset вне диапазона -32768..32767", n(adcOffset))},
       {level, "Рабочий режим\tSignalStr.Levels[0]\t-32769\tx", n(level),
        Format("Строка %d: значение \"-32769\" поля Рабочий режим SignalStr.Levels[0] вне диапазона -32768..32767",
               n(level))},

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -319,6 +320,27 @@ TEST(ParseDecimalInt, ReadsDigitsAndSaturates) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ParseDecimalInt(c.text), c.expected) << "text: \"" << c.text << '"';
+  }
+}
+
+// An edit box's text is a number only as a whole: the grammar of ParseDecimal with a comma as
+// well as a point, blanks around, and nothing else.
+TEST(ParseTypedNumber, TakesOnlyOneWholeNumber) {
+  struct Case {
+    const char* text;
+    std::optional<double> expected;
+  };
+  const Case cases[] = {
+      {"78.25", 78.25},    {"1,5", 1.5},      {" \t-0,5 ", -0.5}, {"+3.5e2", 350},   {"2,5E-3", 0.0025},
+      {"-.5", -0.5},       {"5.", 5},         {",5", 0.5},        {"00012.50", 12.5}, {"0", 0},
+      {"12abc", std::nullopt}, {"abc12x", std::nullopt}, {"1.2.3", std::nullopt}, {"1,2,3", std::nullopt},
+      {"1e", std::nullopt},    {"1e+", std::nullopt},    {"1 000", std::nullopt}, {"0x10", std::nullopt},
+      {"", std::nullopt},      {"  ", std::nullopt},     {"-", std::nullopt},     {".", std::nullopt},
+      {"- 5", std::nullopt},   {"+-5", std::nullopt},    {"5\n", std::nullopt},   {"inf", std::nullopt},
+      {"nan", std::nullopt},   {"1e999", std::nullopt},  {"-1e999", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ParseTypedNumber(c.text), c.expected) << "text: \"" << c.text << '"';
   }
 }
 

@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -11,6 +12,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <string>
 
 #include "core/link/records.h"
@@ -140,12 +142,12 @@ private slots:
     QTest::newRow("ADC 3") << 0 << 11 << -12 << "       2" << -1 << "-1" << 11 << -24;
     // The temperature differences are inputs 12..15 here, in 1/16 degree.
     QTest::newRow("difference D1") << 1 << 12 << 1368 << "    85.5" << -1 << "-10.03" << 12 << -160;
-    QTest::newRow("difference D4") << 5 << 15 << 16 << "       1" << -1 << "3000" << 15 << -17536;
+    QTest::newRow("difference D4") << 5 << 15 << 16 << "       1" << -1 << "-2048" << 15 << -32768;
+    QTest::newRow("decimal comma") << 5 << 15 << 16 << "       1" << -1 << "2047,9375" << 15 << 32767;
     QTest::newRow("bit 7, temperature 3") << 3 << 0x83 << 1248 << "      78" << -1 << "20.07" << 3 << 321;
     // Another input reads the unchanged text in its own unit.
     QTest::newRow("temperature to ADC 1") << 0 << 0 << 1368 << "    85.5" << 9 << "    85.5" << 9 << 42;
     QTest::newRow("ADC 0 to D2") << 0 << 8 << 20 << "      10" << 13 << "      10" << 13 << 160;
-    QTest::newRow("letters") << 0 << 0 << 1368 << "    85.5" << -1 << "abc" << 0 << 0;
     // A number beyond the sixteen inputs selects nothing, is kept as it is and reads in 1/16.
     QTest::newRow("input 0x7F kept") << 2 << 0x7F << 32 << "       2" << -1 << "5" << 0x7F << 80;
     QTest::newRow("input 0xFF kept") << 2 << 0xFF << 32 << "       2" << -1 << "5" << 0xFF << 80;
@@ -189,42 +191,47 @@ private slots:
     Control<QCheckBox>(d, 1193)->click();  // automatic off
     Control<QCheckBox>(d, 1194)->click();  // inverted
     Type(d, 1190, "1e-3");
-    Type(d, 1191, "abc");
-    Type(d, 1192, " -2.5e2x");
-    Type(d, 1195, "300");
-    Type(d, 1196, "70000");
-    Type(d, 1197, "-1");
+    Type(d, 1191, "0,5");
+    Type(d, 1192, " -2.5e2 ");
+    Type(d, 1195, "100");
+    Type(d, 1196, "65535");
+    Type(d, 1197, "0");
     Click(d, 1);
     RegimData expected = before;
     expected.PwmAuto = 0x00;
     expected.PwmInverse = 0x20;
     expected.Pid[5].Kp = 0.001f;
-    expected.Pid[5].Ki = 0.0f;
+    expected.Pid[5].Ki = 0.5f;
     expected.Pid[5].Kd = -250.0f;
-    expected.PwmManual[5] = 44;
-    expected.PwmSet0[5] = 4464;
-    expected.PwmSet100[5] = 65535;
+    expected.PwmManual[5] = 100;
+    expected.PwmSet0[5] = 65535;
+    expected.PwmSet100[5] = 0;
     QCOMPARE_RECORD(r.doc.WorkRegim, expected);
   }
 
   // Calibrations from an edited parameter block show what the arithmetic gives; an untouched
   // set point is kept, a typed one stores Offset as the quotient counts as 0.
+  // Calibrations from an edited parameter block show what the arithmetic gives; an untouched
+  // set point is kept. A zero Mult takes only 0 (storing Offset), one that is not a finite
+  // number takes nothing, and a huge one takes any value as Offset.
   void pwmPidOnABrokenCalibration_data() {
     QTest::addColumn<float>("mult");
     QTest::addColumn<int>("setValue");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("Mult 0") << 0.0f << 3 << "       0";
-    QTest::newRow("Mult NaN") << kNan << 3 << "     nan";
-    QTest::newRow("Mult -NaN") << -kNan << 3 << "     nan";
-    QTest::newRow("Mult inf") << kInf << 9 << "     inf";
-    QTest::newRow("Mult inf below Offset") << kInf << 3 << "    -inf";
-    QTest::newRow("Mult inf at Offset") << kInf << 7 << "     nan";
-    QTest::newRow("Mult 3e38") << 3e38f << 32767 << "     inf";
+    QTest::addColumn<bool>("fiveTaken");
+    QTest::newRow("Mult 0") << 0.0f << 3 << "       0" << false;
+    QTest::newRow("Mult NaN") << kNan << 3 << "     nan" << false;
+    QTest::newRow("Mult -NaN") << -kNan << 3 << "     nan" << false;
+    QTest::newRow("Mult inf") << kInf << 9 << "     inf" << false;
+    QTest::newRow("Mult inf below Offset") << kInf << 3 << "    -inf" << false;
+    QTest::newRow("Mult inf at Offset") << kInf << 7 << "     nan" << false;
+    QTest::newRow("Mult 3e38") << 3e38f << 32767 << "     inf" << true;
   }
   void pwmPidOnABrokenCalibration() {
     QFETCH(float, mult);
     QFETCH(int, setValue);
     QFETCH(QString, shown);
+    QFETCH(bool, fiveTaken);
     for (const bool typed : {false, true}) {
       Rig r;
       r.doc.Params.Adc[1] = AdcCal{7, mult};
@@ -235,11 +242,63 @@ private slots:
       QCOMPARE(Text(d, 1189), shown);
       if (typed) {
         Type(d, 1189, "5");
-        expected.Pid[0].SetValue = 7;
+        if (fiveTaken) expected.Pid[0].SetValue = 7;
       }
       Click(d, 1);
+      QCOMPARE(d.result() == QDialog::Accepted, !typed || fiveTaken);
+      QCOMPARE(r.fixture.ui.messages.size(), std::size_t{typed && !fiveTaken ? 1u : 0u});
       QCOMPARE_RECORD(r.doc.WorkRegim, expected);
     }
+  }
+
+  // Every edit of both quick edits refuses a text its field does not take: one message naming the
+  // field, the dialog stays open with the focus in that edit, and the working regime is untouched.
+  void refusedTextsChangeNothing_data() {
+    QTest::addColumn<int>("dialog");
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");
+    const QString head = QStringLiteral("Неверное значение в поле \"%1\".\n");
+    const QString percent = QStringLiteral("Введите целое число от 0 до 100.");
+    const QString word = QStringLiteral("Введите целое число от 0 до 65535.");
+    const QString single = QStringLiteral("Введите число от -3.4e+38 до 3.4e+38.");
+    QTest::newRow("Ручн.Уст 300") << 139 << 1195 << "300" << head.arg("Ручн.Уст") + percent;
+    QTest::newRow("Ручн.Уст -1") << 139 << 1195 << "-1" << head.arg("Ручн.Уст") + percent;
+    QTest::newRow("Ручн.Уст 50.5") << 139 << 1195 << "50.5" << head.arg("Ручн.Уст") + percent;
+    QTest::newRow("Уст.0 70000") << 139 << 1196 << "70000" << head.arg("Уст.0") + word;
+    QTest::newRow("Уст.100 abc12x") << 139 << 1197 << "abc12x" << head.arg("Уст.100") + word;
+    QTest::newRow("Кинт abc") << 139 << 1191 << "abc" << head.arg("Кинт") + single;
+    QTest::newRow("Кдиф trailing") << 139 << 1192 << "-2.5e2x" << head.arg("Кдиф") + single;
+    // Channel 1 runs on temperature 0: sixteenths.
+    QTest::newRow("Уставка 3000") << 139 << 1189 << "3000" << head.arg("Уставка") + "Введите число от -2048 до 2047.9375.";
+    // Input 3 is a temperature, input 9 ADC 1 {0, 2}.
+    QTest::newRow("alarm level 3000") << 140 << 1206 << "3000"
+                                      << head.arg("Уровень (Авария)") + "Введите число от -2048 до 2047.9375.";
+    QTest::newRow("signal level letters") << 140 << 1207 << "abc"
+                                          << head.arg("Уровень (Сигнал)") + "Введите число от -2048 до 2047.9375.";
+  }
+  void refusedTextsChangeNothing() {
+    QFETCH(int, dialog);
+    QFETCH(int, id);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    Rig r;
+    const RegimData before = r.doc.WorkRegim;
+    std::unique_ptr<QDialog> d;
+    if (dialog == 139) {
+      d = std::make_unique<PwmPidDialog>(1, r.doc, nullptr);
+    } else {
+      d = std::make_unique<AlarmSignalDialog>(3, r.doc, nullptr);
+    }
+    d->show();
+    QVERIFY(QTest::qWaitForWindowActive(d.get()));
+    Control<QLineEdit>(*d, id)->setText(typed);
+    Click(*d, 1);
+    QVERIFY(d->isVisible());
+    QCOMPARE(r.fixture.ui.messages, std::vector<std::string>{message.toStdString()});
+    QCOMPARE(QApplication::focusWidget(), Control<QLineEdit>(*d, id));
+    QCOMPARE(Control<QLineEdit>(*d, id)->selectedText(), typed);
+    QCOMPARE_RECORD(r.doc.WorkRegim, before);
   }
 
   void pwmPidCancelAndTheCloseBoxChangeNothing() {
@@ -315,8 +374,8 @@ private slots:
 
     // Flip every box, type both levels.
     for (const auto& b : boxes) Control<QCheckBox>(d, b.id)->click();
-    Type(d, 1206, "3000");
-    Type(d, 1207, "abc");
+    Type(d, 1206, "2047.9375");
+    Type(d, 1207, "-10,5");
     RegimData expected = w;
     expected.AvarStr.Enb = 0x0000;
     expected.AvarStr.Inverse = 0xFFFF;
@@ -326,8 +385,8 @@ private slots:
     expected.SignalStr.Inverse = 0x0000;
     expected.SignalStr.Fix = 0xFFFF;
     expected.SignalStr.SoundEnb = 0x0000;
-    expected.AvarStr.Levels[3] = -17536;
-    expected.SignalStr.Levels[3] = 0;
+    expected.AvarStr.Levels[3] = 32767;
+    expected.SignalStr.Levels[3] = -168;
     QCOMPARE(ExecClicking(d, 1), int(QDialog::Accepted));
     QCOMPARE_RECORD(w, expected);
   }
@@ -355,6 +414,8 @@ private slots:
     QCOMPARE(r.doc.WorkRegim.AvarStr.Levels[10], std::int16_t{120});
   }
 
+  // A zero Mult shows every level as 0 and takes only 0, the offset itself; one that is not a
+  // finite number takes nothing. A level left as shown keeps its value either way.
   void alarmSignalOnABrokenCalibration() {
     for (const float mult : {0.0f, kNan, kInf}) {
       Rig r;
@@ -365,8 +426,13 @@ private slots:
       QCOMPARE(Text(d, 1206), mult == 0.0f ? QStringLiteral("       0") : mult == kInf ? QStringLiteral("     inf") : QStringLiteral("     nan"));
       Type(d, 1207, "55");
       Click(d, 1);
+      QCOMPARE(d.result(), int(QDialog::Rejected));
+      QCOMPARE(r.doc.WorkRegim.SignalStr.Levels[8], std::int16_t{300});
+      Type(d, 1207, "0");
+      Click(d, 1);
+      QCOMPARE(d.result() == QDialog::Accepted, mult == 0.0f);
       QCOMPARE(r.doc.WorkRegim.AvarStr.Levels[8], std::int16_t{300});
-      QCOMPARE(r.doc.WorkRegim.SignalStr.Levels[8], std::int16_t{7});
+      QCOMPARE(r.doc.WorkRegim.SignalStr.Levels[8], static_cast<std::int16_t>(mult == 0.0f ? 7 : 300));
     }
   }
 

@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -55,6 +56,7 @@ struct SheetRig {
     QVERIFY(kolvat::ReadForRegimeSheet(doc));
     sheet = std::make_unique<RegimeSheetDialog>(doc);
     sheet->show();
+    QVERIFY(QTest::qWaitForWindowActive(sheet.get()));
   }
   RegimePageWidget* Regime(int n) { return sheet->RegimeTab(n); }
   // Sub-page k of the current regime, made current.
@@ -85,6 +87,27 @@ void Apply(QWidget* page, int id = 1133) { Control<QPushButton>(*page, id)->clic
 
 #define QCOMPARE_RECORD(actual, expected) QVERIFY(kolvat::SameBytes((actual), (expected)))
 
+// A typed text the field does not take: "Применить" shows the one message that names the field,
+// puts the focus back in the edit with its text selected, and the working copy keeps what it had.
+void ExpectRefused(SheetRig& r, QWidget* page, int id, const char* typed, const std::string& message, int apply = 1133) {
+  const RegimData before = r.Working(0);
+  r.ui.messages.clear();
+  auto* edit = Control<QLineEdit>(*page, id);
+  const QString was = edit->text();
+  Type(page, id, typed);
+  Apply(page, apply);
+  QCOMPARE(r.ui.messages, std::vector<std::string>{message});
+  QVERIFY(r.ui.questions.empty());
+  QCOMPARE_RECORD(r.Working(0), before);
+  QCOMPARE(QApplication::focusWidget(), edit);
+  QCOMPARE(edit->selectedText(), QString::fromUtf8(typed));
+  edit->setText(was);
+}
+
+std::string Refusal(const char* field, const char* range) {
+  return std::string("Неверное значение в поле \"") + field + "\".\n" + range;
+}
+
 }  // namespace
 
 class RegimeSheetTest : public QObject {
@@ -101,9 +124,9 @@ private slots:
       const char* shown;
     } cases[] = {
         {0, 1000, "85.55", 1368, "    85.5"},   {1, 1004, "-10.03", -160, "     -10"},
-        {2, 1005, "3000", -17536, "   -1096"},  {3, 1006, "letters", 0, "       0"},
+        {2, 1005, "2047.9375", 32767, "    2048"},  {3, 1006, " 20,5 ", 328, "    20.5"},
         {8, 1011, "10", 120, "      10"},       // offset 100, multiplier 0.5
-        {9, 1012, "55", 7, "       0"},         // multiplier 0: the offset itself
+        {9, 1012, "0", 7, "       0"},          // multiplier 0: the offset itself
     };
     for (const Case& c : cases) Type(page, c.id, c.typed);
     Control<QCheckBox>(*page, 1026)->setChecked(true);  // "Разрешение" of ЛогВход2
@@ -119,28 +142,87 @@ private slots:
     QCOMPARE(r.Working(0).AvarStr.Enb & 0x4000, 0);
     QCOMPARE(Control<QLabel>(*page, 1076)->text(), QStringLiteral("Тб"));
     QVERIFY(r.ui.questions.empty());
+
+    // Nothing is wrapped or cut: a text the level does not hold is refused.
+    ExpectRefused(r, page, 1005, "3000", Refusal("Уровень (T2)", "Введите число от -2048 до 2047.9375."));
+    ExpectRefused(r, page, 1006, "abc12x", Refusal("Уровень (T3)", "Введите число от -2048 до 2047.9375."));
+    ExpectRefused(r, page, 1011, "16334", Refusal("Уровень (АЦП0)", "Введите число от -16434 до 16333.5."));
+    ExpectRefused(r, page, 1012, "55", Refusal("Уровень (АЦП1)", "Поле принимает только 0."));
   }
 
-  void pwmFieldsKeepTheirLowBits() {
+  void pwmFieldsTakeTypedNumbersOrRefuse() {
     SheetRig r;
     r.Open();
     QWidget* page = r.Sub(kPwm);
     QCOMPARE(Control<QGroupBox>(*page, 1116)->title(), QStringLiteral("ШИМ1-1 \"Мб\""));
-    Type(page, 1094, "300");
-    Type(page, 1099, "-1");
-    Type(page, 1102, "70000");
-    Type(page, 1125, "12.7");
+    Type(page, 1094, "100");
+    Type(page, 1099, " 0 ");
+    Type(page, 1102, "65535");
+    Type(page, 1125, "12");
     Control<QCheckBox>(*page, 1120)->setChecked(true);  // "Авто/Ручн" of ШИМ2-3
     Apply(page);
     const RegimData& w = r.Working(0);
-    QCOMPARE(int{w.PwmManual[0]}, 44);
-    QCOMPARE(int{w.PwmManual[1]}, 255);
-    QCOMPARE(int{w.PwmPeriod[0]}, 4464);
+    QCOMPARE(int{w.PwmManual[0]}, 100);
+    QCOMPARE(int{w.PwmManual[1]}, 0);
+    QCOMPARE(int{w.PwmPeriod[0]}, 65535);
     QCOMPARE(int{w.PwmPeriod[1]}, 12);
     QCOMPARE(w.PwmAuto & 0x10, 0x10);
     page = r.Reshow(kPwm);
-    QCOMPARE(Text(page, 1094), QStringLiteral("44"));
-    QCOMPARE(Text(page, 1102), QStringLiteral("4464"));
+    QCOMPARE(Text(page, 1094), QStringLiteral("100"));
+    QCOMPARE(Text(page, 1102), QStringLiteral("65535"));
+
+    ExpectRefused(r, page, 1094, "300", Refusal("Ручн.Уст (ШИМ1-1)", "Введите целое число от 0 до 100."));
+    ExpectRefused(r, page, 1099, "-1", Refusal("Ручн.Уст (ШИМ1-2)", "Введите целое число от 0 до 100."));
+    ExpectRefused(r, page, 1102, "70000", Refusal("Период (ШИМ1)", "Введите целое число от 0 до 65535."));
+    ExpectRefused(r, page, 1125, "-5", Refusal("Период (ШИМ2)", "Введите целое число от 0 до 65535."));
+    ExpectRefused(r, page, 1136, "12.7", Refusal("Период (ШИМ3)", "Введите целое число от 0 до 65535."));
+    ExpectRefused(r, page, 1100, "1e5", Refusal("Уст.0 (ШИМ1-2)", "Введите целое число от 0 до 65535."));
+  }
+
+  // A percentage the controller holds beyond 100 is kept while its text is left as shown, and
+  // other changes on the page are taken.
+  void aStoredValueBeyondTheRangeIsKeptAsShown() {
+    SheetRig r;
+    r.ChangeStored(0, [](RegimData& regim) { regim.PwmManual[3] = 200; });
+    r.Open();
+    QWidget* page = r.Sub(kPwm);
+    QCOMPARE(Text(page, 1110), QStringLiteral("200"));
+    Type(page, 1094, "55");
+    Apply(page);
+    QCOMPARE(int{r.Working(0).PwmManual[3]}, 200);
+    QCOMPARE(int{r.Working(0).PwmManual[0]}, 55);
+    QVERIFY(r.ui.messages.empty());
+  }
+
+  // Leaving a sub-page or the regime with a refused text stays where it is, asks nothing and
+  // writes nothing to the controller.
+  void aRefusedTextKeepsThePageAndWritesNothing() {
+    SheetRig r;
+    r.Open();
+    QWidget* page = r.Sub(kPwm);
+    Type(page, 1094, "300");
+    r.Sub(kPid);
+    QCOMPARE(r.CurrentSub(), int{kPwm});
+    QCOMPARE(r.ui.messages, std::vector<std::string>{Refusal("Ручн.Уст (ШИМ1-1)", "Введите целое число от 0 до 100.")});
+    QCOMPARE(QApplication::focusWidget(), Control<QLineEdit>(*page, 1094));
+    QVERIFY(!r.sheet->Tabs()->RequestIndex(3));
+    QCOMPARE(r.sheet->Tabs()->Current(), 0);
+    Control<QPushButton>(*r.sheet, 1)->click();
+    QVERIFY(r.sheet->isVisible());
+    QVERIFY(r.ui.questions.empty());
+    QCOMPARE(r.ui.messages.size(), std::size_t{3});
+    // The controller's stored regime, read back through the link, is what it was.
+    RegimData stored;
+    QCOMPARE(r.doc.Link().ReadEepRegimData(stored, 0), 1);
+    QCOMPARE_RECORD(stored, r.doc.Regims[0]);
+    QCOMPARE(int{stored.PwmManual[0]}, 0);
+    // Typed again as a percentage, it is asked and written.
+    Type(page, 1094, "30");
+    r.ui.answers = {Answer::Yes, Answer::Yes};
+    Control<QPushButton>(*r.sheet, 1)->click();
+    QVERIFY(!r.sheet->isVisible());
+    QCOMPARE(r.doc.Link().ReadEepRegimData(stored, 0), 1);
+    QCOMPARE(int{stored.PwmManual[0]}, 30);
   }
 
   void pidInputsSetValuesAndCoefficients() {
@@ -171,6 +253,13 @@ private slots:
     page = r.Reshow(kPid);
     QCOMPARE(Text(page, 1103), QStringLiteral("       5"));
     QCOMPARE(Text(page, 1104), QStringLiteral("   0.001"));
+
+    ExpectRefused(r, page, 1103, "8192", Refusal("Значение (ПИД регулятор 1)", "Введите число от -8192 до 8191.75."), 1142);
+    ExpectRefused(r, page, 1105, "1e39", Refusal("Кинт (ПИД регулятор 1)", "Введите число от -3.4e+38 до 3.4e+38."), 1142);
+    ExpectRefused(r, page, 1098, "0,5x", Refusal("Кинт (ПИД регулятор 0)", "Введите число от -3.4e+38 до 3.4e+38."), 1142);
+    Type(page, 1098, "0,5");  // the decimal comma
+    Apply(page, 1142);
+    QCOMPARE(r.Working(0).Pid[0].Ki, 0.5f);
   }
 
   void transitionConditions() {
@@ -185,8 +274,8 @@ private slots:
     QCOMPARE(Text(page, 1107), QStringLiteral("15"));
     QCOMPARE(Control<QComboBox>(*page, 1106)->count(), 21);
     QCOMPARE(Control<QComboBox>(*page, 1106)->itemText(20), QStringLiteral("Вр"));
-    Type(page, 1103, "17");
-    Type(page, 1107, "xyz");
+    Type(page, 1103, "7");
+    Type(page, 1107, "0");
     Control<QComboBox>(*page, 1106)->setCurrentIndex(2);
     Type(page, 1104, "<=");
     Type(page, 1105, "85.5");
@@ -195,7 +284,7 @@ private slots:
     Type(page, 1109, "300");
     Apply(page);
     const RegimData& w = r.Working(0);
-    QCOMPARE(int{w.NextReg}, 0x01);
+    QCOMPARE(int{w.NextReg}, 0x07);
     QCOMPARE(int{w.CondFlags}, 0xFD);  // bits 2..7 untouched
     QCOMPARE(w.NextRegim0_ParVal, std::int16_t{1368});
     QCOMPARE(w.NextRegim1_ParVal, std::int16_t{300});
@@ -214,6 +303,12 @@ private slots:
     Control<QComboBox>(*page, 1106)->setCurrentIndex(11);
     Apply(page);
     QCOMPARE(r.Working(0).NextRegim0_ParVal, std::int16_t{711});
+
+    const char* const regime = "Введите целое число от 0 до 15.";
+    ExpectRefused(r, page, 1103, "17", Refusal("Номер следующего режима (Следующий режим 1)", regime));
+    ExpectRefused(r, page, 1107, "xyz", Refusal("Номер следующего режима (Следующий режим 2)", regime));
+    // "Вр" is a whole number of the word.
+    ExpectRefused(r, page, 1109, "1.5", Refusal("Значение (Следующий режим 2)", "Введите целое число от -32768 до 32767."));
   }
 
   void logicOutputLevelsToggle() {
@@ -364,19 +459,50 @@ private slots:
     kolvat::test::LoggedDocFixture f;
     kolvat::CKolvatDoc& doc = *f.doc;
     doc.Params.Adc = {AdcCal{1, 0.123456f}, AdcCal{-3, 1.0f}, AdcCal{0, 2.0f}, AdcCal{0, 3.0f}};
+    const auto before = doc.Params.Adc;
     {
       kolvat::AdcCalibrationDialog d(doc);
+      d.show();
+      QVERIFY(QTest::qWaitForWindowActive(&d));
       QCOMPARE(Text(&d, 1209), QStringLiteral("    1"));
       QCOMPARE(Text(&d, 1210), QStringLiteral("  0.1235"));
       QCOMPARE(Control<QLabel>(d, 1211)->text(), QStringLiteral("Дб"));
-      Type(&d, 1212, "70000");
-      Type(&d, 1215, "12abc");
+      // Each refused text: one message, the focus back in its edit, the calibration as it was.
+      const struct {
+        int id;
+        const char* typed;
+        std::string message;
+      } refused[] = {
+          {1212, "70000", Refusal("Смещение (АЦП 1)", "Введите целое число от -32768 до 32767.")},
+          {1215, "99999999999", Refusal("Смещение (АЦП 2)", "Введите целое число от -32768 до 32767.")},
+          {1218, "12abc", Refusal("Смещение (АЦП 3)", "Введите целое число от -32768 до 32767.")},
+          {1213, "0.5.", Refusal("Множитель (АЦП 1)", "Введите число от -3.4e+38 до 3.4e+38.")},
+      };
+      for (const auto& c : refused) {
+        f.ui.messages.clear();
+        const QString shown = Text(&d, c.id);
+        Type(&d, c.id, c.typed);
+        Control<QPushButton>(d, 1)->click();
+        QVERIFY(d.isVisible());
+        QCOMPARE(f.ui.messages, std::vector<std::string>{c.message});
+        QCOMPARE(QApplication::focusWidget(), Control<QLineEdit>(d, c.id));
+        QCOMPARE(Control<QLineEdit>(d, c.id)->selectedText(), QString::fromUtf8(c.typed));
+        for (std::size_t k = 0; k < 4; ++k) {
+          QCOMPARE(doc.Params.Adc[k].Offset, before[k].Offset);
+          QCOMPARE(doc.Params.Adc[k].Mult, before[k].Mult);
+        }
+        Control<QLineEdit>(d, c.id)->setText(shown);
+      }
+      Type(&d, 1212, "4464");
+      Type(&d, 1215, " 12 ");
       Type(&d, 1218, "-5");
-      Type(&d, 1213, "0,5");
+      Type(&d, 1213, "0,5");  // the decimal comma
       Type(&d, 1216, "2.5e-1");
       Control<QPushButton>(d, 1)->click();
+      QCOMPARE(d.result(), int(QDialog::Accepted));
+      f.ui.messages.clear();
     }
-    const std::array<AdcCal, 4> expected = {AdcCal{1, 0.123456f}, AdcCal{4464, 0.0f}, AdcCal{12, 0.25f}, AdcCal{-5, 3.0f}};
+    const std::array<AdcCal, 4> expected = {AdcCal{1, 0.123456f}, AdcCal{4464, 0.5f}, AdcCal{12, 0.25f}, AdcCal{-5, 3.0f}};
     for (std::size_t k = 0; k < 4; ++k) {
       QCOMPARE(doc.Params.Adc[k].Offset, expected[k].Offset);
       QCOMPARE(doc.Params.Adc[k].Mult, expected[k].Mult);

@@ -221,6 +221,37 @@ private slots:
                                    "Завершение работы программы"}));
   }
 
+  // A quick edit whose text is refused stays open: nothing reaches the document, the controller
+  // (read back through the link) or the log until the text is one its field takes.
+  void aRefusedQuickEditWritesNothing() {
+    PanelRig t;
+    t.Tick();
+    const kolvat::RegimData before = t.doc->WorkRegim;
+    const struct {
+      int label, edit;
+      const char* typed;
+    } cases[] = {{1181, 1195, "300"}, {1181, 1196, "-5"}, {1167, 1206, "99999999999"}};  // PWM 2, alarm row 9
+    for (const auto& c : cases) {
+      t.ui.messages.clear();
+      bool stayed = false;
+      OnNextDialog([&c, &stayed](QDialog* d) {
+        d->findChild<QLineEdit*>(QString::number(c.edit))->setText(QString::fromUtf8(c.typed));
+        d->findChild<QPushButton*>(QStringLiteral("1"))->click();
+        stayed = d->isVisible();
+        d->reject();
+      });
+      t.Control<QPushButton>(c.label)->click();
+      QVERIFY(stayed);
+      QCOMPARE(t.ui.messages.size(), 1u);
+      QVERIFY(QString::fromStdString(t.ui.messages[0]).startsWith(QStringLiteral("Неверное значение в поле")));
+      kolvat::RegimData controller;
+      QCOMPARE(t.doc->Link().ReadCurRegimData(controller), 1);
+      QVERIFY(kolvat::SameBytes(controller, before));
+      QVERIFY(kolvat::SameBytes(t.doc->WorkRegim, before));
+      QVERIFY(t.Log().isEmpty());
+    }
+  }
+
   // Each label opens its dialog; OK applies and, for the quick edits, writes the working regime and
   // logs; Cancel changes nothing.
   void dialogsFromTheLabels() {

@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -84,6 +85,45 @@ private slots:
     QCOMPARE(lower->text(), QStringLiteral("    12.5"));
     QCOMPARE(d.Copy().YMin[1], 12.5);
     QCOMPARE(t.doc->Graphs.YMin[1], 0.0);
+  }
+
+  // A limit or "Макс X" that is not one finite number, or a point count below 1, is refused by
+  // OK and by "Применить" with one message; the copy keeps what it had and the dialog stays.
+  void refusedTextsKeepTheCopy() {
+    const struct {
+      int id;
+      const char* typed;
+      const char* message;
+    } cases[] = {
+        {1276, "abc", "Неверное значение в поле \"Нижн.предел (Граф2)\".\nВведите число от -1.8e+308 до 1.8e+308."},
+        {1298, "1e999", "Неверное значение в поле \"Верхн.предел (Граф12)\".\nВведите число от -1.8e+308 до 1.8e+308."},
+        {1313, "0", "Неверное значение в поле \"Макс X\".\nВведите целое число от 1 до 2147483647."},
+        {1313, "5000x", "Неверное значение в поле \"Макс X\".\nВведите целое число от 1 до 2147483647."},
+    };
+    for (const auto& c : cases) {
+      for (const int button : {1, 3}) {
+        DialogRig t;
+        GraphSettingsDialog d(*t.doc, t.ui);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        DialogRig::Control<QLineEdit>(d, 1277)->setText(QStringLiteral("-1,5"));  // taken with the rest, or not at all
+        auto* edit = DialogRig::Control<QLineEdit>(d, c.id);
+        edit->setText(QString::fromUtf8(c.typed));
+        DialogRig::Control<QPushButton>(d, button)->click();
+        QVERIFY(d.isVisible());
+        QCOMPARE(t.ui.messages, std::vector<std::string>{c.message});
+        QCOMPARE(QApplication::focusWidget(), edit);
+        QCOMPARE(edit->selectedText(), QString::fromUtf8(c.typed));
+        QCOMPARE(d.Copy().YMin[2], 0.0);
+        QCOMPARE(d.Copy().MaxNumPnt, 10000);
+      }
+    }
+    DialogRig t;
+    GraphSettingsDialog d(*t.doc, t.ui);
+    DialogRig::Control<QLineEdit>(d, 1277)->setText(QStringLiteral("-1,5"));
+    DialogRig::Control<QPushButton>(d, 1)->click();
+    QCOMPARE(d.result(), int(QDialog::Accepted));
+    QCOMPARE(d.Copy().YMin[2], -1.5);
   }
 
   // The colour chooser answers through the prompts; Cancel of the dialog keeps nothing.
