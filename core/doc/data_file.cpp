@@ -47,6 +47,13 @@ std::string CKolvatDoc::DataLine() const {
   return line;
 }
 
+CKolvatDoc::DataColumns CKolvatDoc::CurrentDataColumns() const {
+  DataColumns columns;
+  columns.extended = ExtendedRecording != 0;
+  for (std::size_t i = 0; i < columns.used.size(); ++i) columns.used[i] = Columns.ParamUse[i] != 0;
+  return columns;
+}
+
 int CKolvatDoc::StartDataFile() {
   DataFile.Close();
   if (!ChooseAndOpen(DataFile, DataFileName, "Выбор имени файла данных",
@@ -61,6 +68,7 @@ int CKolvatDoc::StartDataFile() {
     return 0;
   }
   StartTime = start;
+  headerColumns_ = CurrentDataColumns();
   recordingStatus_.clear();
   ui_.SetMainTitle("Kolvat1:" + DataFileName);
   return 1;
@@ -68,11 +76,17 @@ int CKolvatDoc::StartDataFile() {
 
 int CKolvatDoc::WriteDataLine() {
   if (!DataFile.IsOpen()) return 0;
+  // Lines whose columns differ from the header's go under a header of their own, written with
+  // them in one write: a reader then finds every field under its name.
+  const DataColumns columns = CurrentDataColumns();
+  std::string text = columns == headerColumns_ ? std::string() : DataHeaderLine() + "\n";
+  text += DataLine() + "\n";
   // A lost line leaves recording on; the status line tells the user until a line is written again.
-  if (!DataFile.Write(DataLine() + "\n")) {
+  if (!DataFile.Write(text)) {
     recordingStatus_ = WriteErrorText(DataFileName);
     return 0;
   }
+  headerColumns_ = columns;
   recordingStatus_.clear();
   return 1;
 }

@@ -158,6 +158,14 @@ public:
 private:
   friend struct DocTestAccess;  // tests limit the history to reach its out-of-memory path
 
+  // Which fields a data line carries: the extended block and the parameters in use.
+  struct DataColumns {
+    bool extended = false;
+    std::array<bool, kParamCount> used{};
+    bool operator==(const DataColumns&) const = default;
+  };
+  DataColumns CurrentDataColumns() const;
+
   // Asks for a file name with the save-file dialog and opens the chosen file; name takes the
   // chosen path. False when the user cancels or the file cannot be opened (then the user is told).
   bool ChooseAndOpen(TextFile& file, std::string& name, const char* title,
@@ -173,6 +181,7 @@ private:
   bool ticking_ = false;
   std::string historyStatus_;
   std::string recordingStatus_;
+  DataColumns headerColumns_;  // the columns of the header last written to the data file
 };
 
 }  // namespace kolvat

@@ -21,6 +21,7 @@
 #include "core/text/cp1251.h"
 #include "core/text/format.h"
 #include "core/text/numeric.h"
+#include "core/text/parse.h"
 
 namespace kolvat {
 
@@ -331,8 +332,7 @@ std::vector<int> EncodedColumn::BlockWidths() const {
 
 std::vector<TableColumn> RecordedData::TableColumns() const {
   std::vector<TableColumn> columns{{kTimeHeading, 0}};
-  for (std::size_t k = 0; k < columns_.size(); ++k)
-    columns.push_back({columns_[k].heading, static_cast<int>(k + 1)});
+  for (std::size_t k : order_) columns.push_back({columns_[k].heading, static_cast<int>(k + 1)});
   return columns;
 }
 
@@ -386,8 +386,22 @@ std::string RecordedData::ParamName(int param) const {
   return k < 0 ? std::string() : columns_[static_cast<std::size_t>(k)].heading;
 }
 
+void RecordedData::AddLogMarks(const CommandMarks& logMarks) {
+  // A row's own mark goes after the commands logged before the row was sampled.
+  CommandMarks merged;
+  const auto& own = marks_.All();
+  auto next = own.begin();
+  for (const CommandMark& m : logMarks.All()) {
+    for (; next != own.end() && next->point < m.point; ++next) merged.Add(next->point, next->text);
+    merged.Add(m.point, m.text);
+  }
+  for (; next != own.end(); ++next) merged.Add(next->point, next->text);
+  marks_ = std::move(merged);
+}
+
 std::size_t RecordedData::BytesHeld() const {
   std::size_t bytes = time_.capacity() * sizeof(time_[0]) + columns_.capacity() * sizeof(Column);
+  bytes += order_.capacity() * sizeof(order_[0]);
   bytes += pointCount_ * sizeof(std::uint32_t);
   for (const Column& c : columns_) bytes += c.values.BytesHeld();
   return bytes;
@@ -402,7 +416,14 @@ constexpr std::size_t kMaxLine = 64 * 1024;
 // The header must come within this many non-empty lines.
 constexpr int kHeaderSearchLines = 8;
 constexpr std::size_t kChunkBytes = 4 * 1024 * 1024;
+// At most this many columns, over all the file's headers.
 constexpr std::size_t kMaxColumns = 256;
+// A field of the header with no column: beyond kMaxColumns.
+constexpr std::size_t kNoColumn = static_cast<std::size_t>(-1);
+// Header lines that differ from the one before, at most.
+constexpr int kMaxHeaders = 10000;
+// The characters of a column change's mark, at most.
+constexpr std::size_t kMarkTextChars = 200;
 
 constexpr std::array<const char*, 5> kExtendedHeadings = {"Режим", "ВремРеж", "Старт", "Авар(h)", "Сигн(h)"};
 constexpr std::array<FieldFormat, 5> kExtendedFormats = {FieldFormat::Decimal1, FieldFormat::Decimal5,
@@ -474,7 +495,8 @@ public:
     data_->path_ = path;
   }
 
-  // False once the bytes cannot be a data file: reading further is of no use.
+  // False once reading further is of no use: the bytes cannot be a data file, or hold too many
+  // headers to be one recording.
   bool Feed(std::string_view bytes) {
     sawBytes_ |= !bytes.empty();
     while (!bytes.empty() && !failed_) {
@@ -515,7 +537,13 @@ public:
       return result;
     }
     FlushBlock();
+    // A header after the last line marks no row.
+    for (const CommandMark& m : columnMarks_.All())
+      if (m.point < static_cast<std::int64_t>(PointCountSoFar())) data_->marks_.Add(m.point, m.text);
     std::vector<std::string> remarks;
+    const int changes = columnChanges_ - trailingChanges_;
+    if (changes > 0) remarks.push_back(Format("Смен колонок: %d", changes));
+    if (stoppedAtHeader_) remarks.push_back(Format("Чтение остановлено: более %d заголовков", kMaxHeaders));
     if (skipped_ > 0) remarks.push_back(Format("Пропущено строк: %d", skipped_));
     if (shortLines_ > 0) remarks.push_back(Format("Строк с недостающими полями: %d", shortLines_));
     if (badValues_ > 0) remarks.push_back(Format("Нечисловых значений: %d", badValues_));
@@ -550,18 +578,31 @@ private:
       if (const std::optional<std::tm> stop = ParseStamp(line.substr(5))) data_->stop_ = stop;
       return;
     }
+    if (line.starts_with("Time\t") || line == "Time") {
+      Header(line);
+      return;
+    }
     if (!header_) {
-      if (line.starts_with("Time\t") || line == "Time") {
-        Header(line);
-      } else {
-        CountHeadLine();
-      }
+      CountHeadLine();
       return;
     }
     DataLine(line);
   }
 
+  std::size_t PointCountSoFar() const { return data_->pointCount_ + pending_; }
+
+  // Starts a part of the file: the lines after it are read under its fields.
   void Header(std::string_view line) {
+    // The same header again changes nothing.
+    if (header_ && line == lastHeader_) return;
+    if (++headers_ > kMaxHeaders) {
+      // A recording changes its columns by hand, a few times: this many is no recording, and
+      // matching each header's columns would only take time. The lines so far are shown.
+      stoppedAtHeader_ = true;
+      failed_ = true;
+      return;
+    }
+    lastHeader_.assign(line);
     std::vector<std::string_view> fields;
     while (true) {
       const std::size_t tab = line.find('\t');
@@ -574,20 +615,113 @@ private:
     bool extended = fields.size() >= 6;
     for (std::size_t k = 0; extended && k < kExtendedHeadings.size(); ++k)
       extended = Cp1251ToUtf8(fields[k + 1]) == kExtendedHeadings[k];
-    auto& columns = data_->columns_;
+    std::vector<RecordedData::Column> named;
     if (extended) {
       for (std::size_t k = 0; k < kExtendedHeadings.size(); ++k)
-        columns.push_back({kExtendedHeadings[k], kExtendedFormats[k], -1, {}});
+        named.push_back({kExtendedHeadings[k], kExtendedFormats[k], -1, {}});
       first = 6;
     }
-    const std::size_t firstValue = columns.size();
+    const std::size_t firstValue = named.size();
     // The recorder writes at most 35 columns; a header of thousands would only take memory.
     if (fields.size() > kMaxColumns + 1) fields.resize(kMaxColumns + 1);
     for (std::size_t k = first; k < fields.size(); ++k)
-      columns.push_back({Cp1251ToUtf8(fields[k]), FieldFormat::Value, -1, {}});
-    MapParams(std::span(columns).subspan(firstValue));
+      named.push_back({Cp1251ToUtf8(fields[k]), FieldFormat::Value, -1, {}});
+    MapParams(std::span(named).subspan(firstValue));
+
+    const std::vector<std::size_t> before = std::move(fieldColumn_);
+    fieldColumn_.clear();
+    taken_.assign(data_->columns_.size(), false);
+    for (RecordedData::Column& c : named) fieldColumn_.push_back(ColumnFor(std::move(c)));
+    covers_ = std::find(taken_.begin(), taken_.end(), false) == taken_.end();
+    if (header_ && fieldColumn_ != before) {
+      ++columnChanges_;
+      ++trailingChanges_;
+      columnMarks_.Add(static_cast<std::int64_t>(PointCountSoFar()), ChangeText(before));
+    }
+    if (!header_) pendingTime_.assign(EncodedColumn::kBlockPoints, 0);
     header_ = true;
-    pendingTime_.assign(EncodedColumn::kBlockPoints, 0);
+  }
+
+  // The column of a header's next field: the one an earlier part has for the same parameter, or
+  // else for the same heading and format, or a new one.
+  std::size_t ColumnFor(RecordedData::Column&& field) {
+    auto& columns = data_->columns_;
+    const auto take = [&](std::size_t k) {
+      taken_[k] = true;
+      return k;
+    };
+    if (field.param >= 0) {
+      for (std::size_t k = 0; k < columns.size(); ++k)
+        if (!taken_[k] && columns[k].format == field.format && columns[k].param == field.param) return take(k);
+    }
+    for (std::size_t k = 0; k < columns.size(); ++k) {
+      RecordedData::Column& c = columns[k];
+      if (taken_[k] || c.format != field.format || c.heading != field.heading) continue;
+      if (field.param >= 0 && c.param >= 0) continue;  // another parameter of the same name
+      if (c.param < 0) c.param = field.param;
+      return take(k);
+    }
+    if (columns.size() == kMaxColumns) return kNoColumn;
+    const std::size_t at = DisplayPlace(field);
+    columns.push_back(std::move(field));
+    taken_.push_back(true);
+    const std::size_t k = columns.size() - 1;
+    data_->order_.insert(data_->order_.begin() + static_cast<std::ptrdiff_t>(at), k);
+    // The rows read so far, under other headers, lack it.
+    const std::vector<Decimal> missing(EncodedColumn::kBlockPoints);
+    for (std::size_t b = 0; b < data_->pointCount_ / EncodedColumn::kBlockPoints; ++b)
+      columns[k].values.AppendBlock(missing);
+    if (pending_ > 0) {
+      std::vector<Decimal> wider(pending_ * columns.size());
+      for (std::size_t i = 0; i < pending_; ++i)
+        std::copy_n(pendingValues_.begin() + static_cast<std::ptrdiff_t>(i * k), k,
+                    wider.begin() + static_cast<std::ptrdiff_t>(i * columns.size()));
+      pendingValues_ = std::move(wider);
+    }
+    return k;
+  }
+
+  // Where a new column stands in the table: the extended block first, as the recorder writes it;
+  // parameters in catalogue order, the recorder's; any other right after the value field before
+  // it in its header, or last.
+  std::size_t DisplayPlace(const RecordedData::Column& field) const {
+    const auto& columns = data_->columns_;
+    const auto& order = data_->order_;
+    const bool value = field.format == FieldFormat::Value;
+    if (value && field.param >= 0) {
+      for (std::size_t i = 0; i < order.size(); ++i) {
+        const RecordedData::Column& c = columns[order[i]];
+        if (c.format == FieldFormat::Value && c.param > field.param) return i;
+      }
+      return order.size();
+    }
+    // Extended fields come first in a header, so the field before is of the same kind or none.
+    const std::size_t previous = fieldColumn_.empty() ? kNoColumn : fieldColumn_.back();
+    if (previous != kNoColumn && (columns[previous].format == FieldFormat::Value) == value)
+      return static_cast<std::size_t>(std::find(order.begin(), order.end(), previous) - order.begin()) + 1;
+    return value ? order.size() : 0;
+  }
+
+  // "Смена колонок: добавлены A, B; убраны C", from the columns of the part before; a text
+  // longer than any label has room for is cut.
+  std::string ChangeText(const std::vector<std::size_t>& before) const {
+    const auto list = [&](const std::vector<std::size_t>& from, const std::vector<std::size_t>& other) {
+      std::string names;
+      for (std::size_t k : from) {
+        if (names.size() > 4 * kMarkTextChars) break;
+        if (k == kNoColumn || std::find(other.begin(), other.end(), k) != other.end()) continue;
+        names += (names.empty() ? "" : ", ") + data_->columns_[k].heading;
+      }
+      return names;
+    };
+    const std::string added = list(fieldColumn_, before);
+    const std::string removed = list(before, fieldColumn_);
+    std::string text = kColumnsChangedText;
+    if (!added.empty()) text += ": добавлены " + added;
+    if (!removed.empty()) text += (added.empty() ? ": убраны " : "; убраны ") + removed;
+    std::string cut = LimitText(text, kMarkTextChars);
+    if (cut.size() < text.size()) cut += "…";
+    return cut;
   }
 
   void MapParams(std::span<RecordedData::Column> columns) {
@@ -630,15 +764,18 @@ private:
     const auto& columns = data_->columns_;
     pendingValues_.resize((pending_ + 1) * columns.size());
     Decimal* row = pendingValues_.data() + pending_ * columns.size();
+    // The columns of other parts are missing in this one.
+    if (!covers_) std::fill_n(row, columns.size(), Decimal{});
     bool shortLine = false;
-    for (std::size_t k = 0; k < columns.size(); ++k) {
-      Decimal& d = row[k];
+    for (const std::size_t k : fieldColumn_) {
       if (p > end) {
-        d = Decimal{};
-        shortLine = true;
+        if (k != kNoColumn) row[k] = Decimal{};
+        shortLine |= k != kNoColumn;
         continue;
       }
       const std::string_view field = nextField();
+      if (k == kNoColumn) continue;
+      Decimal& d = row[k];
       switch (columns[k].format) {
         case FieldFormat::Value: d = ParseFileNumber(field); break;
         case FieldFormat::Hex2: d = ParseInteger(field, true); break;
@@ -647,6 +784,7 @@ private:
       badValues_ += d.kind == Kind::Missing;
     }
     shortLines_ += shortLine;
+    trailingChanges_ = 0;
     pendingTime_[pending_] = time;
     if (++pending_ == EncodedColumn::kBlockPoints) FlushBlock();
   }
@@ -673,7 +811,17 @@ private:
   bool skipping_ = false;
   bool sawBytes_ = false;
   bool header_ = false;
-  bool failed_ = false;
+  bool failed_ = false;  // no more lines are read
+  // The part being read: its header, each field's column, and whether it has every column.
+  std::string lastHeader_;
+  std::vector<std::size_t> fieldColumn_;
+  std::vector<bool> taken_;
+  bool covers_ = true;
+  int headers_ = 0;
+  bool stoppedAtHeader_ = false;
+  int columnChanges_ = 0;
+  int trailingChanges_ = 0;  // the changes after the last row read: they mark no row
+  CommandMarks columnMarks_;
   int headLines_ = 0;
   int skipped_ = 0;
   int shortLines_ = 0;

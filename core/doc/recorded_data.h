@@ -68,6 +68,10 @@ private:
 // it are allowed; anything else is Kind::Missing.
 EncodedColumn::Decimal ParseFileNumber(std::string_view text);
 
+// A file whose columns changed while it was recorded holds a header line before each part with
+// other columns. Every column of any part is a column here, missing in the rows of the parts
+// whose header lacks it; a column found in several parts (the same parameter, or the same heading
+// and format) is one column.
 class RecordedData final : public HistorySource {
 public:
   struct Column {
@@ -86,7 +90,9 @@ public:
   int SampleDivisor() const override { return 1; }
 
   int ColumnOfParam(int param) const;
-  void SetMarks(CommandMarks marks) { marks_ = std::move(marks); }
+  // The marks of a command log, shown with the file's own marks of the rows where its columns
+  // change (kColumnsChangedText).
+  void AddLogMarks(const CommandMarks& logMarks);
 
   const std::string& Path() const { return path_; }
   const std::optional<std::tm>& StartStamp() const { return start_; }
@@ -103,10 +109,15 @@ private:
   std::optional<std::tm> stop_;
   std::vector<std::unique_ptr<std::uint32_t[]>> time_;  // blocks of kBlockPoints
   std::vector<Column> columns_;  // after "Time"; key k is columns_[k - 1]
+  std::vector<std::size_t> order_;  // the table's order of columns_: the file's order, merged
   std::size_t pointCount_ = 0;
   CommandMarks marks_;
   std::string remarks_;
 };
+
+// The mark at the first row under a header whose columns differ from the one before, followed
+// by what changed: "Смена колонок: добавлены A, B; убраны C".
+inline constexpr const char* kColumnsChangedText = "Смена колонок";
 
 struct DataFileLoad {
   std::unique_ptr<RecordedData> data;

@@ -1,6 +1,7 @@
 // The data file loader over arbitrary bytes: it must never crash, every cell of every row reads
-// as valid UTF-8 or ASCII within the buffer, every value is a double, and the log beside it (the
-// same bytes read as a command log) gives marks inside the rows in order.
+// as valid UTF-8 or ASCII within the buffer, every value is a double, and the marks of the file's
+// column changes and of the log beside it (the same bytes read as a command log) lie inside the
+// rows in order.
 
 #include <cmath>
 #include <cstdint>
@@ -39,12 +40,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(static_cast<bool>(values) == (rec.ColumnOfParam(p) >= 0));
     for (std::int64_t row = 0; values && row < rec.PointCount(); ++row) (void)values(row);
   }
-  const CommandMarks marks = MarksFromLog(bytes, rec);
-  std::int64_t last = 0;
-  for (const CommandMark& m : marks.All()) {
-    FUZZ_CHECK(m.point >= last && m.point < rec.PointCount());
-    FUZZ_CHECK(IsUtf8(m.text));
-    last = m.point;
-  }
+  // The file's own marks (where its columns change) and the log's, each in order inside the rows.
+  const auto inOrder = [&](const CommandMarks& marks) {
+    std::int64_t last = 0;
+    for (const CommandMark& m : marks.All()) {
+      FUZZ_CHECK(m.point >= last && m.point < rec.PointCount());
+      FUZZ_CHECK(IsUtf8(m.text));
+      last = m.point;
+    }
+  };
+  inOrder(rec.Marks());
+  inOrder(MarksFromLog(bytes, rec));
   return 0;
 }

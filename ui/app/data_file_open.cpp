@@ -105,7 +105,7 @@ DataFileWindow* ShowDataFile(const std::string& path, const CKolvatDoc& doc, Use
   }
   RecordedData& data = *loaded.load.data;
   const std::string status = StatusOf(data, loaded.marks.All().size());
-  data.SetMarks(std::move(loaded.marks));
+  data.AddLogMarks(loaded.marks);
   auto* window = new DataFileWindow(std::move(loaded.load.data), doc, doc.Names, "Файл данных " + path, status, ui,
                                     parent);
   window->show();

@@ -157,8 +157,9 @@ TEST(DataFile, LinesFollowTheUsedParametersAndTheExtendedBlock) {
   }
 }
 
-// The header is written once: later changes of the columns show in the following lines only.
-TEST(DataFile, ColumnChangesDuringRecordingReachTheNextLinesOnly) {
+// Lines of other columns than the header's come after a header of their own, formed as the first
+// one is; a change undone before the next line, or a new name alone, writes no header.
+TEST(DataFile, AChangeOfColumnsWritesTheirHeaderBeforeTheNextLine) {
   TempDir dir;
   const std::string path = dir.File("ext.txt");
   DocFixture f;
@@ -168,22 +169,61 @@ TEST(DataFile, ColumnChangesDuringRecordingReachTheNextLinesOnly) {
   f.ui.fileChoices.push_back(path);
   ASSERT_TRUE(doc.SwitchRecording(true));
   doc.TimeCounter = 5;
-  doc.WriteDataLine();
+  EXPECT_EQ(doc.WriteDataLine(), 1);
   doc.ExtendedRecording = 1;
   doc.TimeCounter = 7;
-  doc.WriteDataLine();
+  EXPECT_EQ(doc.WriteDataLine(), 1);
   UseOnly(doc, {1});
   doc.ExtendedRecording = 0;
   doc.TimeCounter = 8;
-  doc.WriteDataLine();
+  EXPECT_EQ(doc.WriteDataLine(), 1);
+  doc.ExtendedRecording = 1;
+  doc.ExtendedRecording = 0;
+  doc.Names.ParamName[1] = "Дефлегматор";
+  doc.Columns.ParamUse[1] = 2;  // any non-zero flag is "in use"
+  doc.TimeCounter = 9;
+  EXPECT_EQ(doc.WriteDataLine(), 1);
+  doc.ExtendedRecording = 1;
+  UseOnly(doc, {1, 3});
+  doc.TimeCounter = 10;
+  EXPECT_EQ(doc.WriteDataLine(), 1);
   doc.SwitchRecording(false);
-  EXPECT_EQ(ReadBytes(path), "Start: 05.03.2010 14:07:09\r\n"
-                             "Time\t\r\n"
-                             "     5\t\r\n"
-                             "     7\t1\t00042\t1\t00\t1a3\t\r\n"
-                             "     8\t   78.25\r\n"
-                             "Stop: 05.03.2010 14:07:09\r\n"
-                             "\r\n");
+  EXPECT_EQ(ReadBytes(path), Cp("Start: 05.03.2010 14:07:09\r\n"
+                                "Time\t\r\n"
+                                "     5\t\r\n"
+                                "Time\tРежим\tВремРеж\tСтарт\tАвар(h)\tСигн(h)\t\r\n"
+                                "     7\t1\t00042\t1\t00\t1a3\t\r\n"
+                                "Time\tТдефл\r\n"
+                                "     8\t   78.25\r\n"
+                                "     9\t   78.25\r\n"
+                                "Time\tРежим\tВремРеж\tСтарт\tАвар(h)\tСигн(h)\tДефлегматор\tТколВерх\r\n"
+                                "    10\t1\t00042\t1\t00\t1a3\t   78.25\t    81.5\r\n"
+                                "Stop: 05.03.2010 14:07:09\r\n"
+                                "\r\n"));
+}
+
+// A line lost to a full disk takes its header with it: the next line written brings both.
+TEST(DataFile, AHeaderIsNeverLostWithoutItsLine) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  TempDir dir;
+  const std::string path = dir.File("full.txt");
+  DocFixture f;
+  CKolvatDoc& doc = f.MakeDoc();
+  UseOnly(doc, {1});
+  SetExampleRecord(doc);
+  f.ui.fileChoices.push_back(path);
+  ASSERT_TRUE(doc.SwitchRecording(true));
+  doc.ExtendedRecording = 1;
+  ASSERT_TRUE(doc.DataFile.Open("/dev/full", TextFile::Mode::Truncate));
+  doc.TimeCounter = 1;
+  EXPECT_EQ(doc.WriteDataLine(), 0);
+  ASSERT_TRUE(doc.DataFile.Open(path, TextFile::Mode::Append));
+  doc.TimeCounter = 2;
+  EXPECT_EQ(doc.WriteDataLine(), 1);
+  EXPECT_EQ(ReadBytes(path), Cp("Start: 05.03.2010 14:07:09\r\n"
+                                "Time\tТдефл\r\n"
+                                "Time\tРежим\tВремРеж\tСтарт\tАвар(h)\tСигн(h)\tТдефл\r\n"
+                                "     2\t1\t00042\t1\t00\t1a3\t   78.25\r\n"));
 }
 
 TEST(DataFile, NamesAreWrittenAsTheyStandInCodePage1251) {

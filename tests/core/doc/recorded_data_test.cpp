@@ -158,6 +158,163 @@ TEST(RecordedData, AFileTheProgramRecordedShowsTheLiveTableTexts) {
   }
 }
 
+// A recording whose columns change (the extended block switched on and off, the columns in use
+// changed as the column dialog does, with its history reset) shows each value under its own
+// heading, absent where its part lacks the column, and marks each change at its first row.
+TEST(RecordedData, ARecordingWhoseColumnsChangeShowsEachValueUnderItsHeading) {
+  LoggedDocFixture f;
+  CKolvatDoc& doc = *f.doc;
+  const std::string path = f.dir.File("run.txt");
+  std::vector<int> used{1, 3};
+  UseOnly(doc, used);
+  f.ui.fileChoices.push_back(path);
+  doc.ToggleMonitoring();
+  ASSERT_TRUE(doc.SwitchRecording(true));
+  struct Written {
+    HistoryPoint point;
+    bool extended;
+    std::vector<int> used;
+  };
+  std::vector<Written> written;
+  const auto run = [&](int ticks) {
+    for (int t = 0; t < ticks; ++t) {
+      ASSERT_EQ(f.Tick(), TickResult::Accumulated);
+      written.push_back({doc.PointAt(doc.HistorySize() - 1), doc.ExtendedRecording == 1, used});
+    }
+  };
+  run(4);
+  doc.ExtendedRecording = 1;
+  f.model.RaiseStates(0x1a3, 0x0f);
+  run(4);
+  doc.ExtendedRecording = 0;
+  run(3);
+  used = {0, 3, 20};
+  UseOnly(doc, used);
+  doc.ResetHistory();
+  run(3);
+  doc.ExtendedRecording = 1;
+  run(2);
+  doc.SwitchRecording(false);
+
+  const DataFileLoad load = Load(path, doc.Names);
+  ASSERT_TRUE(load.data) << load.error;
+  RecordedData& data = *load.data;
+  EXPECT_EQ(data.Remarks(), "Смен колонок: 4");
+  EXPECT_EQ(Headings(data), (std::vector<std::string>{"Time", "Режим", "ВремРеж", "Старт", "Авар(h)", "Сигн(h)",
+                                                      "Тбака", "Тдефл", "ТколВерх", "ЛогВых1"}));
+  ASSERT_EQ(data.PointCount(), static_cast<std::int64_t>(written.size()));
+  const std::vector<int> params{0, 1, 3, 20};
+  for (std::size_t i = 0; i < written.size(); ++i) {
+    const Written& w = written[i];
+    const HistoryPoint& point = w.point;
+    std::vector<std::string> expected{TableTimeText(point.Time)};
+    if (w.extended) {
+      expected.insert(expected.end(), {Format("%1d", point.WorkRegNum), Format("%05d", point.RegTime),
+                                       Format("%1d", point.WrkStart), Format("%02x", point.AvarState),
+                                       Format("%02x", point.SignalState)});
+    } else {
+      expected.insert(expected.end(), 5, "");
+    }
+    for (int p : params) {
+      const bool held = std::find(w.used.begin(), w.used.end(), p) != w.used.end();
+      expected.push_back(held ? TableValueText(p, point) : "");
+      const double drawn = data.ParamValues(p)(static_cast<std::int64_t>(i));
+      if (held) {
+        char text[32];
+        const std::string shown(text, FormatValueInto(text, PointValue(p, point)));
+        EXPECT_EQ(drawn, static_cast<float>(Strtod(shown))) << "row " << i << " parameter " << p;
+      } else {
+        EXPECT_TRUE(std::isnan(drawn)) << "row " << i << " parameter " << p << ": " << drawn;
+      }
+    }
+    EXPECT_EQ(Row(data, static_cast<std::int64_t>(i)), expected) << "row " << i;
+  }
+  ASSERT_EQ(written[4].point.AvarState, 0x1a3);  // the extended cells above are not all zeros
+
+  const std::string extended = "Режим, ВремРеж, Старт, Авар(h), Сигн(h)";
+  EXPECT_EQ(std::vector<CommandMark>(data.Marks().All().begin(), data.Marks().All().end()),
+            (std::vector<CommandMark>{{4, "Смена колонок: добавлены " + extended},
+                                      {8, "Смена колонок: убраны " + extended},
+                                      {11, "Смена колонок: добавлены Тбака, ЛогВых1; убраны Тдефл"},
+                                      {14, "Смена колонок: добавлены " + extended}}));
+  // With the log's marks, a row's own mark comes after the commands logged before its sample.
+  data.AddLogMarks(LoadMarksBeside(path, data));
+  EXPECT_EQ(std::vector<CommandMark>(data.Marks().All().begin(), data.Marks().All().end()),
+            (std::vector<CommandMark>{{0, "Мониторинг запущен"},
+                                      {0, "Включение записи данных в файл " + path},
+                                      {4, "Смена колонок: добавлены " + extended},
+                                      {8, "Смена колонок: убраны " + extended},
+                                      {11, "Очищены накопленные данные"},
+                                      {11, "Смена колонок: добавлены Тбака, ЛогВых1; убраны Тдефл"},
+                                      {14, "Смена колонок: добавлены " + extended}}));
+}
+
+// Each part of a file is read under its own header; a column of several parts is one column, new
+// ones take their place beside their neighbours, and a header repeated or after the last line
+// changes nothing that is shown.
+TEST(RecordedData, EachPartOfAFileIsReadUnderItsOwnHeader) {
+  const std::string ext = "Режим\tВремРеж\tСтарт\tАвар(h)\tСигн(h)\t";
+  ParamNameSettings names;
+  names.ParamName[0] = "Куб";
+  const std::string text = Cp("Start: 01.02.2024 10:00:00\r\n"
+                              "Time\tA\tКуб\r\n"
+                              "     1\t1\t2\r\n"
+                              "Time\t" + ext + "Куб\tC\r\n"
+                              "     2\t3\t00042\t1\t1a3\t0f\t4\t5\r\n"
+                              "Time\t" + ext + "Куб\tC\r\n"
+                              "     3\t0\t00043\t0\t00\t00\t6\r\n"
+                              "Time\tC\tA\tA\r\n"
+                              "     4\t7\t8\t9\r\n"
+                              "Time\tA\r\n"
+                              "Stop: 01.02.2024 10:00:04\r\n");
+  const DataFileLoad load = LoadText(text, names);
+  ASSERT_TRUE(load.data);
+  const RecordedData& data = *load.data;
+  EXPECT_EQ(Headings(data), (std::vector<std::string>{"Time", "Режим", "ВремРеж", "Старт", "Авар(h)", "Сигн(h)", "A",
+                                                      "A", "Куб", "C"}));
+  std::vector<std::vector<std::string>> rows;
+  for (std::int64_t r = 0; r < data.PointCount(); ++r) rows.push_back(Row(data, r));
+  EXPECT_EQ(rows, (std::vector<std::vector<std::string>>{
+                      {"     1", "", "", "", "", "", "       1", "", "       2", ""},
+                      {"     2", "3", "00042", "1", "1a3", "0f", "", "", "       4", "       5"},
+                      {"     3", "0", "00043", "0", "00", "00", "", "", "       6", ""},
+                      {"     4", "", "", "", "", "", "       8", "       9", "", "       7"},
+                  }));
+  EXPECT_EQ(data.Remarks(), "Смен колонок: 2; Строк с недостающими полями: 1");
+  EXPECT_EQ(std::vector<CommandMark>(data.Marks().All().begin(), data.Marks().All().end()),
+            (std::vector<CommandMark>{{1, "Смена колонок: добавлены Режим, ВремРеж, Старт, Авар(h), Сигн(h), C; убраны A"},
+                                      {3, "Смена колонок: добавлены A, A; убраны Режим, ВремРеж, Старт, Авар(h), Сигн(h), Куб"}}));
+  const ValueAt cube = data.ParamValues(0);
+  ASSERT_TRUE(cube);
+  EXPECT_EQ(cube(0), 2);
+  EXPECT_EQ(cube(2), 6);
+  EXPECT_TRUE(std::isnan(cube(3)));
+  EXPECT_TRUE(data.StopStamp());
+}
+
+TEST(RecordedData, HeaderChangesBeyondAnyRecordingAreCutShort) {
+  // A change of a hundred columns: its mark is cut to what a label has room for.
+  std::string wide = "Time";
+  for (int k = 0; k < 100; ++k) wide += Format("\tСтолбец%d", k);
+  const DataFileLoad wideLoad = LoadText("Time\tA\r\n     1\t1\r\n" + Cp(wide) + "\r\n     2\t2\r\n");
+  ASSERT_TRUE(wideLoad.data);
+  ASSERT_EQ(wideLoad.data->Marks().All().size(), 1u);
+  const std::string mark = wideLoad.data->Marks().All()[0].text;
+  EXPECT_EQ(Utf8Length(mark), 201u) << mark;
+  EXPECT_TRUE(mark.starts_with("Смена колонок: добавлены Столбец0, Столбец1, Столбец2")) << mark;
+  EXPECT_TRUE(mark.ends_with("…")) << mark;
+
+  // Thousands of headers are no recording: the reading stops, showing the lines read so far.
+  std::string many;
+  for (int k = 0; k <= 10000; ++k) many += Format("Time\t%s\r\n%6d\t%d\r\n", k % 2 ? "B" : "A", k, k);
+  const DataFileLoad load = LoadText(many);
+  ASSERT_TRUE(load.data);
+  EXPECT_EQ(load.data->PointCount(), 10000);
+  EXPECT_EQ(Row(*load.data, 9999), (std::vector<std::string>{"  9999", "", "    9999"}));
+  EXPECT_EQ(load.data->Marks().All().size(), 9999u);
+  EXPECT_EQ(load.data->Remarks(), "Смен колонок: 9999; Чтение остановлено: более 10000 заголовков");
+}
+
 TEST(RecordedData, ColumnsFindTheirParametersByCurrentThenDefaultName) {
   ParamNameSettings names;
   for (int p = 0; p < kParamCount; ++p) names.ParamName[static_cast<std::size_t>(p)] = DefaultParamName(p);
@@ -255,8 +412,8 @@ TEST(RecordedData, OddLinesAreShownAsFarAsTheyGoAndSaidInRemarks) {
       {"comma numbers", "     1\t12,5\t-0,0625\r\n", {{"     1", "    12.5", " -0.0625"}}, ""},
       {"no numbers", "     1\tabc\t1.5x\r\n     2\t1e\t--1\r\n", {{"     1", "", ""}, {"     2", "", ""}},
        "Нечисловых значений: 4"},
-      {"bad time skipped", "    -1\t1\t2\r\nx\t1\t2\r\n99999999999\t1\t2\r\nTime\tA\tB\r\n     5\t1\t2\r\n",
-       {{"     5", "       1", "       2"}}, "Пропущено строк: 4"},
+      {"bad time skipped", "    -1\t1\t2\r\nx\t1\t2\r\n99999999999\t1\t2\r\n     5\t1\t2\r\n",
+       {{"     5", "       1", "       2"}}, "Пропущено строк: 3"},
       {"stop and empty lines are no skipped lines", "     1\t1\t2\r\n\r\nStop: 01.02.2024 10:00:05\r\n\r\n",
        {{"     1", "       1", "       2"}}, ""},
       {"partial last line", "     1\t1\t2\r\n     2\t3", {{"     1", "       1", "       2"}},

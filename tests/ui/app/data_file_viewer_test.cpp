@@ -11,6 +11,8 @@
 #include <QProgressDialog>
 #include <QTimer>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -105,6 +107,40 @@ private slots:
       QVERIFY2(status.startsWith(QStringLiteral("Строк данных: 40")), qPrintable(status));
       viewer->close();
     }
+  }
+
+  // The extended columns switched on while recording: each value stays under its own heading, the
+  // rows before the switch have none in the new columns, and the row of the change is marked.
+  void columnsSwitchedWhileRecordingStayUnderTheirHeadings() {
+    Recording r(4, false);
+    r.Trigger(kolvat::cmd::kExtendedRecording);
+    r.Doc().LogCommand("Смена режима");
+    for (int i = 0; i < 3; ++i) r.Tick();
+    DataFileWindow* viewer = r.Open();
+    QVERIFY(viewer != nullptr);
+    const CMListView& live = r.Frame().Table();
+    const CMListView& shown = viewer->Table();
+    QCOMPARE(shown.RowCount(), 7);
+    const QStringList liveHeadings = Headings(live), shownHeadings = Headings(shown);
+    QCOMPARE(shownHeadings.indexOf(QStringLiteral("Режим")), 1);
+    for (int c = 0; c < liveHeadings.size(); ++c) {
+      const int s = shownHeadings.indexOf(liveHeadings[c]);
+      QVERIFY2(s >= 0, qPrintable(liveHeadings[c]));
+      for (int row = 0; row < live.RowCount(); ++row) QCOMPARE(Cell(shown, row, s), Cell(live, row, c));
+    }
+    for (int row = 0; row < 7; ++row) {
+      const QString regime = row < 4 ? QString() : QString::number(r.Doc().PointAt(static_cast<std::size_t>(row)).WorkRegNum);
+      QCOMPARE(Cell(shown, row, 1), regime);
+    }
+    // The change is marked after the command logged before the same row.
+    const auto& marks = viewer->Source().Marks().All();
+    const auto at = std::find_if(marks.begin(), marks.end(), [](const kolvat::CommandMark& m) { return m.point == 4; });
+    QVERIFY(at != marks.end() && std::next(at) != marks.end());
+    QCOMPARE(*at, (kolvat::CommandMark{4, "Смена режима"}));
+    QCOMPARE(*std::next(at), (kolvat::CommandMark{4, "Смена колонок: добавлены Режим, ВремРеж, Старт, Авар(h), Сигн(h)"}));
+    const QString status = viewer->findChild<QLabel*>(QStringLiteral("Remarks"))->text();
+    QVERIFY2(status.startsWith(QStringLiteral("Строк данных: 7; Смен колонок: 1")), qPrintable(status));
+    viewer->close();
   }
 
   // The viewer's graphs scroll, zoom and switch on a state of their own: the live view's
