@@ -109,30 +109,28 @@ private slots:
 
   // The client area is the window below its menu bar, the tool bars and the status bar inside
   // it; the threshold is pinned on either side with the menu bar's own height.
-  void panelColumnFollowsTheClientHeight_data() {
-    QTest::addColumn<int>("client");
-    QTest::addColumn<int>("panel");
-    QTest::newRow("client 600") << 600 << 200;
-    QTest::newRow("client 500") << 500 << 220;
-    QTest::newRow("client 515") << 515 << 200;
-    QTest::newRow("client 514") << 514 << 220;
-  }
   void panelColumnFollowsTheClientHeight() {
-    QFETCH(int, client);
-    QFETCH(int, panel);
     TestApp t;
     t.app->Start("");
     CMainFrame& frame = t.Frame();
     QVERIFY(QTest::qWaitForWindowExposed(&frame));
     const int menu = frame.menuBar()->height();
     QVERIFY(menu > 0);
-    frame.resize(760, menu + client);
-    QCOMPARE(frame.height(), menu + client);
-    QCOMPARE(frame.menuBar()->height(), menu);
-    QCOMPARE(frame.Panel().width(), panel);
-    const QList<int> sizes = frame.MainSplitter().sizes();
-    QCOMPARE(sizes.at(1), panel);
-    QCOMPARE(sizes.at(0) + sizes.at(1) + frame.MainSplitter().handleWidth(), frame.MainSplitter().width());
+    const struct {
+      int client, panel;
+    } cases[] = {{600, 200}, {500, 220}, {515, 200}, {514, 220}};
+    for (const auto& c : cases) {
+      frame.resize(760, menu + c.client);
+      QCOMPARE(frame.height(), menu + c.client);
+      QCOMPARE(frame.menuBar()->height(), menu);
+      const QList<int> sizes = frame.MainSplitter().sizes();
+      // The panel, its column, and the two columns with the handle across the whole splitter.
+      const QString record = QStringLiteral("client %1: panel %2, column %3, across %4");
+      const QSplitter& splitter = frame.MainSplitter();
+      const int across = sizes.at(0) + sizes.at(1) + splitter.handleWidth();
+      QCOMPARE(record.arg(c.client).arg(frame.Panel().width()).arg(sizes.at(1)).arg(across),
+               record.arg(c.client).arg(c.panel).arg(c.panel).arg(splitter.width()));
+    }
   }
 
   // The item on the menu bar names what its next use will do.
