@@ -450,7 +450,10 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CMainFrame::LayOutColumns() {
-  const int w = height() < kLowClient ? kLowPanelWidth : kPanelWidth;
+  // The client area is the window below its menu bar; the tool bars and the status bar are in it.
+  const QWidget* menu = menuWidget();
+  const int client = height() - (menu != nullptr && !menu->isHidden() ? menu->height() : 0);
+  const int w = client < kLowClient ? kLowPanelWidth : kPanelWidth;
   const int left = mainSplitter_->width() - mainSplitter_->handleWidth() - w;
   mainSplitter_->setSizes({left > 0 ? left : 0, w});
 }

@@ -456,18 +456,20 @@ void CGView::DrawYAxis(QPainter& p, double lo, double hi, double yscale) {
   labelMargin_ = widest;
 }
 
+// Once only, before the pass draws its segments: put back later, the saved pixels would cut
+// gaps into whatever has been drawn over the old marker's place since.
 void CGView::RestoreMarkerBackground() {
   for (int b = 0; b < 6; ++b)
     for (int a = 0; a < 6; ++a) {
       const QPoint at = markerRect_.topLeft() + QPoint(a, b);
       if (canvas_.rect().contains(at)) canvas_.setPixel(at, markerBackground_[static_cast<std::size_t>(b * 6 + a)]);
     }
+  markerStale_ = true;
 }
 
 // The square beside the newest point; what it covers is kept so that the next pass can put it
 // back before the marker moves on.
 void CGView::DrawMarker(int px, int py, Colour colour) {
-  if (!markerStale_) RestoreMarkerBackground();
   markerStale_ = false;
   const QRect square(px + 2, py - 2, 4, 4);
   for (int b = 0; b < 6; ++b)

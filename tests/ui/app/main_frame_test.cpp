@@ -107,21 +107,29 @@ private slots:
     QCOMPARE(again.app->Model().StepCounter(), 0u);
   }
 
+  // The client area is the window below its menu bar, the tool bars and the status bar inside
+  // it; the threshold is pinned on either side with the menu bar's own height.
   void panelColumnFollowsTheClientHeight() {
     TestApp t;
     t.app->Start("");
     CMainFrame& frame = t.Frame();
     QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    const int menu = frame.menuBar()->height();
+    QVERIFY(menu > 0);
     const struct {
-      int height, panel;
+      int client, panel;
     } cases[] = {{600, 200}, {500, 220}, {515, 200}, {514, 220}};
     for (const auto& c : cases) {
-      frame.resize(760, c.height);
-      QCOMPARE(frame.height(), c.height);
-      QCOMPARE(frame.Panel().width(), c.panel);
+      frame.resize(760, menu + c.client);
+      QCOMPARE(frame.height(), menu + c.client);
+      QCOMPARE(frame.menuBar()->height(), menu);
       const QList<int> sizes = frame.MainSplitter().sizes();
-      QCOMPARE(sizes.at(1), c.panel);
-      QCOMPARE(sizes.at(0) + sizes.at(1) + frame.MainSplitter().handleWidth(), frame.MainSplitter().width());
+      // The panel, its column, and the two columns with the handle across the whole splitter.
+      const QString record = QStringLiteral("client %1: panel %2, column %3, across %4");
+      const QSplitter& splitter = frame.MainSplitter();
+      const int across = sizes.at(0) + sizes.at(1) + splitter.handleWidth();
+      QCOMPARE(record.arg(c.client).arg(frame.Panel().width()).arg(sizes.at(1)).arg(across),
+               record.arg(c.client).arg(c.panel).arg(c.panel).arg(splitter.width()));
     }
   }
 

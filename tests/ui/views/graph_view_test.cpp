@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QScrollBar>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -191,9 +192,16 @@ private slots:
   }
 
   // Point by point, the incremental passes leave the same picture a full pass draws, the
-  // marker having moved on with the newest point. The curves keep apart: where they cross, a new
-  // segment of another graph lies over the selected graph's older ones until the next full pass.
+  // marker having moved on with the newest point, however far apart the points stand: from 3
+  // pixels a point on, a new segment runs through where the previous marker stood. The curves
+  // keep apart: where they cross, a new segment of another graph lies over the selected graph's
+  // older ones until the next full pass.
+  void incrementalPassesAddUpToTheFullPicture_data() {
+    QTest::addColumn<int>("pixelsPerPoint");
+    for (int p : {1, 3, 8}) QTest::addRow("%d px a point", p) << p;
+  }
   void incrementalPassesAddUpToTheFullPicture() {
+    QFETCH(int, pixelsPerPoint);
     ViewRig r;
     r.Show(0, 0, kRed);
     r.Show(3, 3, kBlue);
@@ -205,20 +213,27 @@ private slots:
     add();
     add();
     r.Full();
+    // The window is a tenth of MaxNumPnt points over the plot's width.
+    const int maxNumPnt = static_cast<int>(std::lround(r.view->PlotWidth() * 10.0 / pixelsPerPoint));
+    r.Doc().Graphs.MaxNumPnt = maxNumPnt;
+    const double xscale = r.view->PlotWidth() * 10.0 / maxNumPnt;
+    QVERIFY(std::abs(xscale - pixelsPerPoint) < 0.01);
+    r.Full();
     QCOMPARE(r.Doc().GraphRedraw, 0);
     const int fullBefore = r.view->FullPasses();
-    for (int i = 0; i < 300; ++i) {
+    const int passes = std::min(300, maxNumPnt / 10 - 2);  // the newest point stays in the window
+    for (int i = 0; i < passes; ++i) {
       add();
       r.view->NewPoint();
       r.view->DrawPass();
     }
     QCOMPARE(r.view->FullPasses(), fullBefore);
-    QCOMPARE(r.view->IncrementalPasses(), 300);
+    QCOMPARE(r.view->IncrementalPasses(), passes);
     const QImage incremental = r.view->Canvas();
     r.Full();
     QCOMPARE(r.view->FullPasses(), fullBefore + 1);
     QCOMPARE(incremental, r.view->Canvas());
-    QCOMPARE(r.view->MarkerRect().left(), r.X(301) + 2);
+    QCOMPARE(r.view->MarkerRect().left(), static_cast<int>((passes + 1) * xscale) + 2);
   }
 
   // The X grid's vertical lines and labels, and the selected graph's Y grid, only with GridOn;
