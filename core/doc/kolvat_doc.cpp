@@ -11,7 +11,22 @@ namespace kolvat {
 namespace {
 constexpr const char* kHistoryFullText =
     "Недостаточно памяти для накопления данных: накопление остановлено, накопленные точки сохранены";
+
+// "точку", "точки" or "точек" after a count, as the object of "содержит".
+const char* PointsWord(std::size_t n) {
+  if (n % 100 >= 11 && n % 100 <= 14) return "точек";
+  if (n % 10 == 1) return "точку";
+  if (n % 10 >= 2 && n % 10 <= 4) return "точки";
+  return "точек";
+}
+
 }  // namespace
+
+std::string ResetHistoryQuestion(std::size_t points, ResetCause cause) {
+  const std::string held = "История содержит " + std::to_string(points) + " " + PointsWord(points) + ".\n";
+  if (cause == ResetCause::NewColumns) return held + "Новые колонки сбросят накопленные данные. Сменить колонки?";
+  return held + "Сбросить накопленные данные?";
+}
 
 CKolvatDoc::CKolvatDoc(HRD& link, SettingsBackend& settings, UserInterface& ui, Clock& clock)
     : link_(link), settings_(settings), ui_(ui), clock_(clock) {
@@ -83,6 +98,12 @@ void CKolvatDoc::ResetHistory() {
   PointCount = 0;
   GraphHPos = 0;
   GraphRedraw = 1;
+}
+
+bool CKolvatDoc::ConfirmResetHistory(ResetCause cause) {
+  if (History.Empty()) return true;
+  return ui_.Question(ResetHistoryQuestion(History.Size(), cause), UserInterface::Buttons::YesNo) ==
+         UserInterface::Answer::Yes;
 }
 
 void CKolvatDoc::ClearHistory() {

@@ -24,6 +24,13 @@ class HRD;
 class SettingsBackend;
 struct DocTestAccess;
 
+// What a history reset is asked for: the command itself, or new table columns, which would not
+// match the rows held.
+enum class ResetCause { Command, NewColumns };
+
+// The question asked before a reset discards points held, with their number.
+std::string ResetHistoryQuestion(std::size_t points, ResetCause cause);
+
 // What one acquisition tick did, so the frame knows which views to refresh.
 enum class TickResult {
   Skipped,      // not a sampling tick
@@ -94,6 +101,9 @@ public:
   void ToggleMonitoring();
   // Command "СбросДанных": clears the history and restarts the time counter.
   void ResetHistory();
+  // Before a reset: true when the history is empty, or when the user answers Yes to the question
+  // that names the points it holds.
+  bool ConfirmResetHistory(ResetCause cause);
 
   HistoryPoint MakePoint(const CurData& cur) const;
   // False when no memory was left; the points held are kept and accumulation stops until the
