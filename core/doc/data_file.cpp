@@ -49,7 +49,7 @@ std::string CKolvatDoc::DataLine() const {
 
 int CKolvatDoc::StartDataFile() {
   DataFile.Close();
-  if (!ChooseAndOpen(DataFile, DataFileName, "Выбор имени файла данных",
+  if (!ChooseAndOpen(DataFile, DataFileName, FilePurpose::DataFile, "Выбор имени файла данных",
                      UserInterface::ExistingFile::ConfirmReplace, TextFile::Mode::Truncate))
     return 0;
   const std::time_t start = clock_.Now();
@@ -61,6 +61,7 @@ int CKolvatDoc::StartDataFile() {
     return 0;
   }
   StartTime = start;
+  Folders.Used(FilePurpose::DataFile, DataFileName);
   recordingStatus_.clear();
   ui_.SetMainTitle("Kolvat1:" + DataFileName);
   return 1;

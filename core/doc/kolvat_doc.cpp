@@ -1,5 +1,6 @@
 #include "core/doc/kolvat_doc.h"
 
+#include <filesystem>
 #include <optional>
 
 #include "core/link/hrd.h"
@@ -163,14 +164,15 @@ std::string CKolvatDoc::RunTimeText() const {
 
 std::string CKolvatDoc::SampleClockText() const { return FormatTime("%H:%M:%S", clock_.Local(SampleTime)); }
 
-bool CKolvatDoc::ChooseAndOpen(TextFile& file, std::string& name, const char* title,
+bool CKolvatDoc::ChooseAndOpen(TextFile& file, std::string& name, FilePurpose purpose, const char* title,
                                UserInterface::ExistingFile existing, TextFile::Mode mode) {
   const UserInterface::SaveFileRequest request{
       .title = title,
       .defaultExtension = "txt",
-      .initialName = name,
+      .initialName = std::filesystem::path(name).filename().string(),
       .filter = kTextFilesFilter,
       .existing = existing,
+      .folder = Folders.LastUsed(purpose),
   };
   const std::optional<std::string> path = ui_.ChooseSaveFile(request);
   if (!path) return false;

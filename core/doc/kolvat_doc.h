@@ -15,6 +15,7 @@
 #include "core/doc/text_file.h"
 #include "core/doc/graph_settings.h"
 #include "core/link/records.h"
+#include "core/platform/file_folders.h"
 #include "core/platform/user_interface.h"
 
 namespace kolvat {
@@ -86,6 +87,8 @@ public:
   TextFile LogFile;
   std::string DataFileName;
   std::string LogFileName;
+  // Where each file dialog opens: the folder of the last file used for its purpose.
+  FileFolders Folders;
   int MonitoringOn = 0;
   int ResetPending = 0;
 
@@ -168,9 +171,10 @@ public:
 private:
   friend struct DocTestAccess;  // tests limit the history to reach its out-of-memory path
 
-  // Asks for a file name with the save-file dialog and opens the chosen file; name takes the
-  // chosen path. False when the user cancels or the file cannot be opened (then the user is told).
-  bool ChooseAndOpen(TextFile& file, std::string& name, const char* title,
+  // Asks for a file name with the save-file dialog, offering name's file name in the purpose's
+  // folder, and opens the chosen file; name takes the chosen path. False when the user cancels or
+  // the file cannot be opened (then the user is told).
+  bool ChooseAndOpen(TextFile& file, std::string& name, FilePurpose purpose, const char* title,
                      UserInterface::ExistingFile existing, TextFile::Mode mode);
 
   HRD& link_;

@@ -346,8 +346,8 @@ void CMainFrame::EditRegimes() {
 }
 
 RegimeFileRecords CMainFrame::RegimeFileRecordsOfDoc() {
-  return {doc_.Regims, doc_.WorkRegim, doc_.Params, doc_.Link(), doc_.Ui(), [this] { return ReadForRegimeSheet(doc_); },
-          [this](std::string_view text) { doc_.LogCommand(text); }};
+  return {doc_.Regims,  doc_.WorkRegim, doc_.Params, doc_.Link(), doc_.Ui(), doc_.Folders,
+          [this] { return ReadForRegimeSheet(doc_); }, [this](std::string_view text) { doc_.LogCommand(text); }};
 }
 
 void CMainFrame::LoadRegimesFromFile() {
