@@ -22,11 +22,12 @@ void CKolvatDoc::LogCommand(std::string_view text) {
 
 int CKolvatDoc::StartCommandLog() {
   LogFile.Close();
-  if (!ChooseAndOpen(LogFile, LogFileName, "Выбор имени файла лога команд",
+  if (!ChooseAndOpen(LogFile, LogFileName, FilePurpose::CommandLog, "Выбор имени файла лога команд",
                      UserInterface::ExistingFile::ConfirmAppend, TextFile::Mode::Append)) {
     LogOn = 0;
     return 0;
   }
+  Folders.Used(FilePurpose::CommandLog, LogFileName);
   LogOn = 1;
   LogFile.Write("\n\n*** New Log Session ***\n" +
                 FormatTime("Start:%d.%m.%Y %H:%M:%S\n", clock_.Local(SampleTime)));

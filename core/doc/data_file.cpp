@@ -56,7 +56,7 @@ CKolvatDoc::DataColumns CKolvatDoc::CurrentDataColumns() const {
 
 int CKolvatDoc::StartDataFile() {
   DataFile.Close();
-  if (!ChooseAndOpen(DataFile, DataFileName, "Выбор имени файла данных",
+  if (!ChooseAndOpen(DataFile, DataFileName, FilePurpose::DataFile, "Выбор имени файла данных",
                      UserInterface::ExistingFile::ConfirmReplace, TextFile::Mode::Truncate))
     return 0;
   const std::time_t start = clock_.Now();
@@ -69,6 +69,7 @@ int CKolvatDoc::StartDataFile() {
   }
   StartTime = start;
   headerColumns_ = CurrentDataColumns();
+  Folders.Used(FilePurpose::DataFile, DataFileName);
   recordingStatus_.clear();
   ui_.SetMainTitle("Kolvat1:" + DataFileName);
   return 1;

@@ -1,5 +1,6 @@
 #include "core/doc/kolvat_doc.h"
 
+#include <filesystem>
 #include <optional>
 
 #include "core/link/hrd.h"
@@ -11,7 +12,22 @@ namespace kolvat {
 namespace {
 constexpr const char* kHistoryFullText =
     "Недостаточно памяти для накопления данных: накопление остановлено, накопленные точки сохранены";
+
+// "точку", "точки" or "точек" after a count, as the object of "содержит".
+const char* PointsWord(std::size_t n) {
+  if (n % 100 >= 11 && n % 100 <= 14) return "точек";
+  if (n % 10 == 1) return "точку";
+  if (n % 10 >= 2 && n % 10 <= 4) return "точки";
+  return "точек";
+}
+
 }  // namespace
+
+std::string ResetHistoryQuestion(std::size_t points, ResetCause cause) {
+  const std::string held = "История содержит " + std::to_string(points) + " " + PointsWord(points) + ".\n";
+  if (cause == ResetCause::NewColumns) return held + "Новые колонки сбросят накопленные данные. Сменить колонки?";
+  return held + "Сбросить накопленные данные?";
+}
 
 CKolvatDoc::CKolvatDoc(HRD& link, SettingsBackend& settings, UserInterface& ui, Clock& clock)
     : link_(link), settings_(settings), ui_(ui), clock_(clock) {
@@ -85,6 +101,12 @@ void CKolvatDoc::ResetHistory() {
   GraphRedraw = 1;
 }
 
+bool CKolvatDoc::ConfirmResetHistory(ResetCause cause) {
+  if (History.Empty()) return true;
+  return ui_.Question(ResetHistoryQuestion(History.Size(), cause), UserInterface::Buttons::YesNo) ==
+         UserInterface::Answer::Yes;
+}
+
 void CKolvatDoc::ClearHistory() {
   History.Clear();
   marks_.Clear();  // their points are gone with the history
@@ -142,14 +164,15 @@ std::string CKolvatDoc::RunTimeText() const {
 
 std::string CKolvatDoc::SampleClockText() const { return FormatTime("%H:%M:%S", clock_.Local(SampleTime)); }
 
-bool CKolvatDoc::ChooseAndOpen(TextFile& file, std::string& name, const char* title,
+bool CKolvatDoc::ChooseAndOpen(TextFile& file, std::string& name, FilePurpose purpose, const char* title,
                                UserInterface::ExistingFile existing, TextFile::Mode mode) {
   const UserInterface::SaveFileRequest request{
       .title = title,
       .defaultExtension = "txt",
-      .initialName = name,
+      .initialName = std::filesystem::path(name).filename().string(),
       .filter = kTextFilesFilter,
       .existing = existing,
+      .folder = Folders.LastUsed(purpose),
   };
   const std::optional<std::string> path = ui_.ChooseSaveFile(request);
   if (!path) return false;

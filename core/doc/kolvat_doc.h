@@ -15,6 +15,7 @@
 #include "core/doc/text_file.h"
 #include "core/doc/graph_settings.h"
 #include "core/link/records.h"
+#include "core/platform/file_folders.h"
 #include "core/platform/user_interface.h"
 
 namespace kolvat {
@@ -23,6 +24,13 @@ class Clock;
 class HRD;
 class SettingsBackend;
 struct DocTestAccess;
+
+// What a history reset is asked for: the command itself, or new table columns, which would not
+// match the rows held.
+enum class ResetCause { Command, NewColumns };
+
+// The question asked before a reset discards points held, with their number.
+std::string ResetHistoryQuestion(std::size_t points, ResetCause cause);
 
 // What one acquisition tick did, so the frame knows which views to refresh.
 enum class TickResult {
@@ -79,6 +87,8 @@ public:
   TextFile LogFile;
   std::string DataFileName;
   std::string LogFileName;
+  // Where each file dialog opens: the folder of the last file used for its purpose.
+  FileFolders Folders;
   int MonitoringOn = 0;
   int ResetPending = 0;
 
@@ -94,6 +104,9 @@ public:
   void ToggleMonitoring();
   // Command "СбросДанных": clears the history and restarts the time counter.
   void ResetHistory();
+  // Before a reset: true when the history is empty, or when the user answers Yes to the question
+  // that names the points it holds.
+  bool ConfirmResetHistory(ResetCause cause);
 
   HistoryPoint MakePoint(const CurData& cur) const;
   // False when no memory was left; the points held are kept and accumulation stops until the
@@ -166,9 +179,10 @@ private:
   };
   DataColumns CurrentDataColumns() const;
 
-  // Asks for a file name with the save-file dialog and opens the chosen file; name takes the
-  // chosen path. False when the user cancels or the file cannot be opened (then the user is told).
-  bool ChooseAndOpen(TextFile& file, std::string& name, const char* title,
+  // Asks for a file name with the save-file dialog, offering name's file name in the purpose's
+  // folder, and opens the chosen file; name takes the chosen path. False when the user cancels or
+  // the file cannot be opened (then the user is told).
+  bool ChooseAndOpen(TextFile& file, std::string& name, FilePurpose purpose, const char* title,
                      UserInterface::ExistingFile existing, TextFile::Mode mode);
 
   HRD& link_;

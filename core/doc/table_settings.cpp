@@ -87,9 +87,11 @@ void ColumnDialogModel::ResetOrder() {
   Refill();
 }
 
-void ApplyTableColumns(CKolvatDoc& doc, const ColumnSettings& columns) {
+bool ApplyTableColumns(CKolvatDoc& doc, const ColumnSettings& columns) {
+  if (!doc.ConfirmResetHistory(ResetCause::NewColumns)) return false;
   doc.Columns = columns;
   RememberSettings(doc, kSaveTableColumns);
+  return true;
 }
 
 void RememberSettings(CKolvatDoc& doc, unsigned mask) {

@@ -81,9 +81,11 @@ private:
   std::vector<ColumnDialogRow> rows_;
 };
 
-// The columns dialog was accepted: the document takes the copies, and they are saved on a Yes.
-// The table and the history reset follow in the frame.
-void ApplyTableColumns(CKolvatDoc& doc, const ColumnSettings& columns);
+// The columns dialog was accepted. New columns reset the history, so when it holds points the user
+// is asked first; on No nothing changes and false is returned. Otherwise the document takes the
+// copies, they are saved on a Yes to "Запомнить в реестре?", and the table and the history reset
+// follow in the frame.
+bool ApplyTableColumns(CKolvatDoc& doc, const ColumnSettings& columns);
 
 // "Запомнить в реестре?": on Yes the groups of mask are saved.
 void RememberSettings(CKolvatDoc& doc, unsigned mask);

@@ -13,7 +13,7 @@ inline constexpr const char* kIdleStatusText = "Ready";
 // The save-file filter of the data file and the command log.
 inline constexpr const char* kTextFilesFilter = "Текстовые файлы (*.txt)|*.txt|Все файлы (*.*)|*.*||";
 
-// What the program's core asks of the user's side: boxes, questions, the file dialog, the window
+// What the program's core asks of the user's side: boxes, questions, the file dialogs, the window
 // title, the message line, the busy cursor and the warning sound. The program answers with Qt;
 // tests answer with one scripted fake.
 class UserInterface {
@@ -26,9 +26,12 @@ public:
   struct SaveFileRequest {
     std::string title;
     std::string defaultExtension;  // without the dot
-    std::string initialName;
+    std::string initialName;  // a file name: a folder part is ignored
     std::string filter;  // "Name|*.ext|Name|*.*||"
     ExistingFile existing = ExistingFile::ConfirmReplace;
+    // The folder of the last file used for this purpose, or "": the dialog opens in
+    // StartFolder(folder, the user's documents folder, the home folder).
+    std::string folder;
   };
 
   virtual ~UserInterface() = default;
@@ -38,8 +41,10 @@ public:
   // The chosen full path, or nothing when the user cancels (also when an existing file's
   // confirmation is declined).
   virtual std::optional<std::string> ChooseSaveFile(const SaveFileRequest& request) = 0;
-  // An existing file to open, or nothing when the user cancels.
-  virtual std::optional<std::string> ChooseOpenFile(std::string_view title, std::string_view filter) = 0;
+  // An existing file to open, or nothing when the user cancels. The dialog opens as a save
+  // request with the same folder does.
+  virtual std::optional<std::string> ChooseOpenFile(std::string_view title, std::string_view filter,
+                                                    std::string_view folder) = 0;
   // The colour chooser (any solid colour), opened with initial; colours are 0x00BBGGRR. Nothing
   // when the user cancels.
   virtual std::optional<std::uint32_t> ChooseColour(std::uint32_t initial) = 0;

@@ -58,6 +58,7 @@ bool SaveRegimesToFile(const RegimeFileRecords& records) {
       .initialName = "regimes.txt",
       .filter = kTextFilesFilter,
       .existing = UserInterface::ExistingFile::ConfirmReplace,
+      .folder = records.folders.LastUsed(FilePurpose::RegimesFile),
   };
   const std::optional<std::string> path = ui.ChooseSaveFile(request);
   if (!path) return false;
@@ -71,13 +72,15 @@ bool SaveRegimesToFile(const RegimeFileRecords& records) {
     records.log(Format("Ошибка записи в файл режимов %s", *path));
     return false;
   }
+  records.folders.Used(FilePurpose::RegimesFile, *path);
   records.log(Format("Режимы блока сохранены в файл %s", *path));
   return true;
 }
 
 bool LoadRegimesFromFile(const RegimeFileRecords& records, const ConfirmDifferences& confirm) {
   UserInterface& ui = records.ui;
-  const std::optional<std::string> path = ui.ChooseOpenFile("Загрузка режимов из файла", kTextFilesFilter);
+  const std::optional<std::string> path = ui.ChooseOpenFile("Загрузка режимов из файла", kTextFilesFilter,
+                                                            records.folders.LastUsed(FilePurpose::RegimesFile));
   if (!path) return false;
 
   const std::optional<std::string> bytes = ReadFileBytes(*path);
@@ -87,6 +90,7 @@ bool LoadRegimesFromFile(const RegimeFileRecords& records, const ConfirmDifferen
     records.log(text);
     return false;
   }
+  records.folders.Used(FilePurpose::RegimesFile, *path);
   const RegimeFileRead file = ParseRegimeFile(Cp1251ToUtf8(*bytes));
   if (!file.ok) {
     ui.MessageBox(Format("Файл режимов %s не принят, в блок ничего не записано.\n%s", *path, file.error));

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/platform/file_folders.h"
 #include "core/regimes/regime_file.h"
 
 // The "Сервис" menu's commands that keep the controller's regimes and parameter block in a
@@ -22,6 +23,7 @@ struct RegimeFileRecords {
   EepParams& params;
   HRD& link;
   UserInterface& ui;
+  FileFolders& folders;  // the regimes file's dialogs open where the last one was read or written
   std::function<bool()> readController;  // fills the three records above; false on a failure
   std::function<void(std::string_view)> log;
 };

@@ -44,8 +44,10 @@ public:
     fileChoices.pop_front();
     return c;
   }
-  std::optional<std::string> ChooseOpenFile(std::string_view title, std::string_view) override {
+  std::optional<std::string> ChooseOpenFile(std::string_view title, std::string_view,
+                                            std::string_view folder) override {
     openTitles.emplace_back(title);
+    openFolders.emplace_back(folder);
     if (openChoices.empty()) return std::nullopt;
     std::optional<std::string> c = openChoices.front();
     openChoices.pop_front();
@@ -75,6 +77,7 @@ public:
   std::deque<Answer> answers;
   std::deque<std::optional<std::string>> fileChoices;  // nullopt = the user cancels
   std::vector<std::string> openTitles;
+  std::vector<std::string> openFolders;
   std::vector<std::uint32_t> colourRequests;
   std::deque<std::optional<std::uint32_t>> colourChoices;  // nullopt = the user cancels
   std::deque<std::optional<std::string>> openChoices;  // nullopt = the user cancels

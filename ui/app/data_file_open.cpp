@@ -90,10 +90,13 @@ std::string StatusOf(const RecordedData& data, std::size_t marks) {
 
 }  // namespace
 
-DataFileWindow* OpenDataFileViewer(const CKolvatDoc& doc, UserInterface& ui, QWidget* parent) {
-  const std::optional<std::string> path = ui.ChooseOpenFile("Открыть файл данных", kTextFilesFilter);
+DataFileWindow* OpenDataFileViewer(CKolvatDoc& doc, UserInterface& ui, QWidget* parent) {
+  const std::optional<std::string> path =
+      ui.ChooseOpenFile("Открыть файл данных", kTextFilesFilter, doc.Folders.LastUsed(FilePurpose::DataFileView));
   if (!path) return nullptr;
-  return ShowDataFile(*path, doc, ui, parent);
+  DataFileWindow* window = ShowDataFile(*path, doc, ui, parent);
+  if (window) doc.Folders.Used(FilePurpose::DataFileView, *path);
+  return window;
 }
 
 DataFileWindow* ShowDataFile(const std::string& path, const CKolvatDoc& doc, UserInterface& ui, QWidget* parent) {

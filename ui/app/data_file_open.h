@@ -11,8 +11,9 @@ class DataFileWindow;
 class UserInterface;
 
 // "Открыть файл данных...": asks for a recorded data file and shows it in a viewer window of its
-// own. Null when the user cancelled or the file cannot be shown (the user has been told).
-DataFileWindow* OpenDataFileViewer(const CKolvatDoc& doc, UserInterface& ui, QWidget* parent);
+// own. Null when the user cancelled or the file cannot be shown (the user has been told). The
+// dialog opens where the last file shown was; the document keeps that folder.
+DataFileWindow* OpenDataFileViewer(CKolvatDoc& doc, UserInterface& ui, QWidget* parent);
 
 // Loads path with a progress bar and a Cancel button, and shows it. The file is read on a thread
 // of its own: the main window goes on ticking meanwhile.

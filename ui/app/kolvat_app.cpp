@@ -86,7 +86,9 @@ void CKolvatApp::HandleAppCommands() {
   CMainFrame& f = *frame_;
   f.Handle(kNew, [this] { NewDocument(); });
   f.Handle(kOpen, [this] {
-    if (auto path = services_.ui->ChooseOpenFile("Открыть", kDocumentFilter)) OpenDocument(*path);
+    if (auto path = services_.ui->ChooseOpenFile("Открыть", kDocumentFilter,
+                                                 doc_->Folders.LastUsed(FilePurpose::Document)))
+      OpenDocument(*path);
   });
   f.Handle(kSave, [this] { SaveDocument(); });
   f.Handle(kSaveAs, [this] { SaveDocumentAs(); });
@@ -116,6 +118,7 @@ bool CKolvatApp::OpenDocument(const std::string& path) {
   }
   SetDocumentPath(std::filesystem::absolute(path, error).string());
   AddRecentFile(documentPath_);
+  doc_->Folders.Used(FilePurpose::Document, documentPath_);
   return true;
 }
 
@@ -128,6 +131,7 @@ bool CKolvatApp::SaveDocument() {
     return false;
   }
   AddRecentFile(documentPath_);
+  doc_->Folders.Used(FilePurpose::Document, documentPath_);
   return true;
 }
 
@@ -135,9 +139,11 @@ bool CKolvatApp::SaveDocumentAs() {
   const UserInterface::SaveFileRequest request{
       .title = "Сохранить как",
       .defaultExtension = "txt",
-      .initialName = documentPath_.empty() ? "Untitled" : documentPath_,
+      .initialName =
+          documentPath_.empty() ? "Untitled" : std::filesystem::path(documentPath_).filename().string(),
       .filter = kDocumentFilter,
       .existing = UserInterface::ExistingFile::ConfirmReplace,
+      .folder = doc_->Folders.LastUsed(FilePurpose::Document),
   };
   const std::optional<std::string> path = services_.ui->ChooseSaveFile(request);
   if (!path) return false;

@@ -244,7 +244,9 @@ void CMainFrame::HandleFrameCommands() {
   Handle(kSaveRegimesToFile, [this] { SaveRegimesToFile(RegimeFileRecordsOfDoc()); });
   Handle(kLoadRegimesFromFile, [this] { LoadRegimesFromFile(); });
   Handle(kOpenDataFile, [this] { OpenDataFileViewer(doc_, ui_, this); });
-  Handle(kResetData, [this] { ResetHistory(); });
+  Handle(kResetData, [this] {
+    if (doc_.ConfirmResetHistory(ResetCause::Command)) ResetHistory();
+  });
   Handle(kKeepEndVisible, [this] { doc_.KeepEndVisible = doc_.KeepEndVisible ? 0 : 1; });
   Handle(kMonitoring, [this] { ToggleMonitoring(); });
   Handle(kCommandLog, [this] { doc_.ToggleCommandLog(); });
@@ -320,8 +322,7 @@ void CMainFrame::EditParamNames() {
 // New columns would not match the rows already held, so the history starts again.
 void CMainFrame::EditTableColumns() {
   ColumnSettingsDialog dialog(doc_, this);
-  if (dialog.exec() != QDialog::Accepted) return;
-  ApplyTableColumns(doc_, dialog.Result());
+  if (dialog.exec() != QDialog::Accepted || !ApplyTableColumns(doc_, dialog.Result())) return;
   table_->BuildColumns();
   ResetHistory();
 }
@@ -345,8 +346,8 @@ void CMainFrame::EditRegimes() {
 }
 
 RegimeFileRecords CMainFrame::RegimeFileRecordsOfDoc() {
-  return {doc_.Regims, doc_.WorkRegim, doc_.Params, doc_.Link(), doc_.Ui(), [this] { return ReadForRegimeSheet(doc_); },
-          [this](std::string_view text) { doc_.LogCommand(text); }};
+  return {doc_.Regims,  doc_.WorkRegim, doc_.Params, doc_.Link(), doc_.Ui(), doc_.Folders,
+          [this] { return ReadForRegimeSheet(doc_); }, [this](std::string_view text) { doc_.LogCommand(text); }};
 }
 
 void CMainFrame::LoadRegimesFromFile() {

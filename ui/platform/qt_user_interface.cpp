@@ -2,14 +2,17 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QStandardPaths>
 #include <QStatusBar>
 
 #include <vector>
 
+#include "core/platform/file_folders.h"
 #include "core/text/format.h"
 #include "ui/platform/qt_convert.h"
 
@@ -52,7 +55,17 @@ QStringList NameFiltersFromPipeList(std::string_view filter) {
   return filters;
 }
 
-QtUserInterface::QtUserInterface(QWidget* parent) : parent_(parent) {}
+QIcon NameOnlyIconProvider::icon(const QFileInfo&) const { return {}; }
+
+QString NameOnlyIconProvider::type(const QFileInfo& info) const {
+  if (info.isDir()) return QStringLiteral("Папка");
+  if (!info.isFile()) return QStringLiteral("Особый файл");
+  const QString suffix = info.suffix();
+  return suffix.isEmpty() ? QStringLiteral("Файл") : QStringLiteral("Файл ") + suffix.toUpper();
+}
+
+QtUserInterface::QtUserInterface(QWidget* parent)
+    : parent_(parent), documents_(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)) {}
 
 void QtUserInterface::SetParent(QWidget* parent) {
   parent_ = parent;
@@ -80,16 +93,30 @@ UserInterface::Answer QtUserInterface::Question(std::string_view text, Buttons b
   }
 }
 
-std::optional<std::string> QtUserInterface::ChooseSaveFile(const SaveFileRequest& request) {
-  QFileDialog dialog(parent_, ToQt(request.title));
-  // Qt's own dialog looks and behaves the same on every desktop, and tests can drive it.
+QString QtUserInterface::StartFolderOf(std::string_view folder) const {
+  return ToQt(StartFolder(folder, documents_.toStdString(), QDir::homePath().toStdString()));
+}
+
+void QtUserInterface::PrepareFileDialog(QFileDialog& dialog, std::string_view filter) {
+  // Qt's own dialog looks and behaves the same on every desktop, and tests can drive it. Its
+  // widgets and model exist from here on, so the icon provider below takes effect.
   dialog.setOption(QFileDialog::DontUseNativeDialog);
+  // Before the event loop runs: the model looks at the files it lists only from there on.
+  dialog.setIconProvider(&icons_);
   dialog.setOption(QFileDialog::HideNameFilterDetails);
+  dialog.setNameFilters(NameFiltersFromPipeList(filter));
+}
+
+// Each dialog is made in its start folder, so that it never lists the working directory or the
+// folder another dialog showed last.
+std::optional<std::string> QtUserInterface::ChooseSaveFile(const SaveFileRequest& request) {
+  QFileDialog dialog(parent_, ToQt(request.title), StartFolderOf(request.folder));
+  PrepareFileDialog(dialog, request.filter);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setDefaultSuffix(ToQt(request.defaultExtension));
-  dialog.setNameFilters(NameFiltersFromPipeList(request.filter));
-  dialog.selectFile(ToQt(request.initialName));
+  // Only the name: a folder in it would take the dialog there.
+  dialog.selectFile(QFileInfo(ToQt(request.initialName)).fileName());
   const bool append = request.existing == ExistingFile::ConfirmAppend;
   // Appending asks its own question below; Qt's would speak of replacing the file.
   if (append) dialog.setOption(QFileDialog::DontConfirmOverwrite);
@@ -106,13 +133,12 @@ std::optional<std::string> QtUserInterface::ChooseSaveFile(const SaveFileRequest
   return path;
 }
 
-std::optional<std::string> QtUserInterface::ChooseOpenFile(std::string_view title, std::string_view filter) {
-  QFileDialog dialog(parent_, ToQt(title));
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
-  dialog.setOption(QFileDialog::HideNameFilterDetails);
+std::optional<std::string> QtUserInterface::ChooseOpenFile(std::string_view title, std::string_view filter,
+                                                           std::string_view folder) {
+  QFileDialog dialog(parent_, ToQt(title), StartFolderOf(folder));
+  PrepareFileDialog(dialog, filter);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
-  dialog.setNameFilters(NameFiltersFromPipeList(filter));
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   const QStringList files = dialog.selectedFiles();
   if (files.isEmpty()) return std::nullopt;

@@ -99,7 +99,22 @@ TEST(CommandLog, AnExistingFileIsAppendedTo) {
   doc.ToggleCommandLog();  // a second session into the same file
   const std::string session = kStartBlock + kStamp + "Начат лог команд\r\n";
   EXPECT_EQ(ReadBytes(path), "old\r\n" + Cp(session + kStamp + "Лог команд остановлен\r\n" + session));
-  EXPECT_EQ(f.ui.saveRequests.at(1).initialName, path);
+  EXPECT_EQ(f.ui.saveRequests.at(1).initialName, "log.txt");
+  EXPECT_EQ(f.ui.saveRequests.at(1).folder, dir.Dir());
+}
+
+// A log file that could not be opened leaves the next dialog in the folder of the last log.
+TEST(CommandLog, TheDialogOpensWhereTheLastLogWas) {
+  TempDir dir;
+  LogFixture f(dir.File("log.txt"));
+  f.doc->ToggleCommandLog();
+  f.ui.fileChoices = {"/proc/kolvat/log.txt", std::nullopt};
+  f.doc->ToggleCommandLog();
+  f.doc->ToggleCommandLog();
+  std::vector<std::string> offered;
+  for (const UserInterface::SaveFileRequest& r : f.ui.saveRequests) offered.push_back(r.folder + " | " + r.initialName);
+  EXPECT_EQ(offered, (std::vector<std::string>{" | ЛогКоманд.txt", dir.Dir() + " | log.txt", dir.Dir() + " | log.txt"}));
+  EXPECT_EQ(f.doc->LogOn, 0);
 }
 
 TEST(CommandLog, CancelOrUnopenableFileLeavesTheLogOff) {

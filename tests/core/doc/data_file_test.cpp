@@ -97,7 +97,29 @@ TEST(DataFile, AsksForTheFileAndOffersTheLastChosenNameNextTime) {
   EXPECT_EQ(first.initialName, "Данные.txt");
   EXPECT_EQ(first.filter, "Текстовые файлы (*.txt)|*.txt|Все файлы (*.*)|*.*||");
   EXPECT_EQ(first.existing, UserInterface::ExistingFile::ConfirmReplace);
-  EXPECT_EQ(f.ui.saveRequests[1].initialName, path);
+  EXPECT_EQ(first.folder, "");
+  EXPECT_EQ(f.ui.saveRequests[1].initialName, "first.txt");
+  EXPECT_EQ(f.ui.saveRequests[1].folder, dir.Dir());
+}
+
+// Only a file recorded to moves the dialog: after a choice that could not be created, or that
+// took not even its first lines, the next dialog offers that name where the last recording was.
+TEST(DataFile, TheDialogOpensWhereTheLastRecordingWas) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  TempDir dir;
+  DocFixture f;
+  CKolvatDoc& doc = f.MakeDoc();
+  f.ui.fileChoices = {dir.File("a.txt"), "/proc/kolvat/kmsg", "/dev/full", std::nullopt};
+  ASSERT_TRUE(doc.SwitchRecording(true));
+  doc.SwitchRecording(false);
+  EXPECT_FALSE(doc.SwitchRecording(true));
+  EXPECT_FALSE(doc.SwitchRecording(true));
+  EXPECT_FALSE(doc.SwitchRecording(true));
+  std::vector<std::string> offered;
+  for (const UserInterface::SaveFileRequest& r : f.ui.saveRequests) offered.push_back(r.folder + " | " + r.initialName);
+  EXPECT_EQ(offered, (std::vector<std::string>{" | Данные.txt", dir.Dir() + " | a.txt", dir.Dir() + " | kmsg",
+                                               dir.Dir() + " | full"}));
+  EXPECT_EQ(doc.Folders.LastUsed(FilePurpose::CommandLog), "");  // each purpose has its own
 }
 
 TEST(DataFile, CancelOrUnopenableFileLeavesRecordingOff) {

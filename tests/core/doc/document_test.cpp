@@ -127,6 +127,41 @@ TEST(Acquisition, ResetWhileMonitoringEmptiesAtOnceAndRestartsTime) {
   EXPECT_EQ(doc.HistorySize(), 0u);
 }
 
+TEST(ResetQuestion, NamesThePointsWithTheirRussianForm) {
+  const struct {
+    std::size_t points;
+    const char* held;
+  } cases[] = {
+      {1, "1 точку"},     {2, "2 точки"},     {4, "4 точки"},       {5, "5 точек"},
+      {11, "11 точек"},   {12, "12 точек"},   {14, "14 точек"},     {21, "21 точку"},
+      {22, "22 точки"},   {25, "25 точек"},   {100, "100 точек"},   {101, "101 точку"},
+      {111, "111 точек"}, {112, "112 точек"}, {604801, "604801 точку"}, {1000000, "1000000 точек"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ResetHistoryQuestion(c.points, ResetCause::Command),
+              std::string("История содержит ") + c.held + ".\nСбросить накопленные данные?");
+  }
+  EXPECT_EQ(ResetHistoryQuestion(3, ResetCause::NewColumns),
+            "История содержит 3 точки.\nНовые колонки сбросят накопленные данные. Сменить колонки?");
+}
+
+// Points held are discarded only after a Yes; an empty history is reset without a question.
+TEST(ResetQuestion, AskedOnlyWhenPointsAreHeld) {
+  DocFixture f;
+  CKolvatDoc& doc = f.MakeDoc();
+  EXPECT_TRUE(doc.ConfirmResetHistory(ResetCause::Command));
+  EXPECT_TRUE(f.ui.questions.empty());
+
+  doc.ToggleMonitoring();
+  for (int i = 0; i < 21; ++i) f.Tick();
+  f.ui.answers = {UserInterface::Answer::No, UserInterface::Answer::Yes};
+  EXPECT_FALSE(doc.ConfirmResetHistory(ResetCause::Command));
+  EXPECT_TRUE(doc.ConfirmResetHistory(ResetCause::Command));
+  const std::string asked = "История содержит 21 точку.\nСбросить накопленные данные?";
+  EXPECT_EQ(f.ui.questions, (std::vector<std::string>{asked, asked}));
+  EXPECT_EQ(doc.HistorySize(), 21u);  // asking changes nothing
+}
+
 TEST(Acquisition, AFailedReadLeavesRecordHistoryAndCountsAsTheyWere) {
   DocFixture f;
   CKolvatDoc& doc = f.MakeDoc();

@@ -219,6 +219,33 @@ TEST(ApplyDialogs, TheCopiesGoToTheDocumentAndOnYesOnlyTheirGroupIsSaved) {
   }
 }
 
+// New columns over a history that holds points: No keeps the old columns, saves nothing and asks
+// nothing more; Yes takes them and goes on to the registry question.
+TEST(ApplyDialogs, NewColumnsOverHeldPointsAskBeforeTheHistoryGoes) {
+  const struct {
+    Answer answer;
+    bool taken;
+  } cases[] = {{Answer::No, false}, {Answer::Yes, true}};
+  for (const auto& c : cases) {
+    test::DocFixture f;
+    CKolvatDoc& doc = f.MakeDoc();
+    doc.ToggleMonitoring();
+    for (int i = 0; i < 5; ++i) f.Tick();
+    f.settings.values.clear();
+    const ColumnSettings before = doc.Columns;
+    ColumnSettings columns = before;
+    columns.ParamUse.fill(0);
+    f.ui.answers = {c.answer, Answer::No};
+    EXPECT_EQ(ApplyTableColumns(doc, columns), c.taken);
+    EXPECT_EQ(doc.Columns, c.taken ? columns : before);
+    std::vector<std::string> asked{"История содержит 5 точек.\nНовые колонки сбросят накопленные данные. Сменить колонки?"};
+    if (c.taken) asked.push_back("Запомнить в реестре?");
+    EXPECT_EQ(f.ui.questions, asked);
+    EXPECT_TRUE(f.settings.values.empty());
+    EXPECT_EQ(doc.HistorySize(), 5u);  // the frame resets it after a Yes
+  }
+}
+
 TEST(NamesDialog, TheSelectedParameterShowsNickIndexAndKind) {
   test::DocFixture f;
   CKolvatDoc& doc = f.MakeDoc();

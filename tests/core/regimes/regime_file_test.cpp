@@ -228,7 +228,7 @@ struct RegimeFileCommands : ::testing::Test, test::LoggedDocFixture {
 
   RegimeFileRecords Records() {
     CKolvatDoc& d = *doc;
-    return {d.Regims, d.WorkRegim, d.Params, d.Link(), d.Ui(), [&d] { return ReadForRegimeSheet(d); },
+    return {d.Regims, d.WorkRegim, d.Params, d.Link(), d.Ui(), d.Folders, [&d] { return ReadForRegimeSheet(d); },
             [&d](std::string_view text) { d.LogCommand(text); }};
   }
   bool Load() {
@@ -316,6 +316,23 @@ TEST_F(RegimeFileCommands, RefusedFileWritesNothing) {
   EXPECT_TRUE(asked.empty());
   EXPECT_TRUE(SameContents(ModelContents(), before));
   EXPECT_EQ(Entries().back(), "Файл режимов " + filePath + " не принят: " + error);
+}
+
+// Saving and loading open where the last regimes file was written or read; a file chosen that
+// could not be written or read moves nothing.
+TEST_F(RegimeFileCommands, DialogsOpenWhereTheLastRegimesFileWas) {
+  ui.saveRequests.clear();  // the command log's
+  ui.fileChoices = {"/proc/kolvat/regimes.txt", filePath, std::nullopt};
+  EXPECT_FALSE(SaveRegimesToFile(Records()));
+  EXPECT_TRUE(SaveRegimesToFile(Records()));
+  EXPECT_FALSE(SaveRegimesToFile(Records()));
+  ui.openChoices = {"/proc/kolvat/none.txt", std::nullopt};
+  LoadRegimesFromFile(Records(), [](const std::vector<FieldDifference>&) { return false; });
+  LoadRegimesFromFile(Records(), [](const std::vector<FieldDifference>&) { return false; });
+  std::vector<std::string> saveFolders;
+  for (const UserInterface::SaveFileRequest& r : ui.saveRequests) saveFolders.push_back(r.folder);
+  EXPECT_EQ(saveFolders, (std::vector<std::string>{"", "", dir.Dir()}));
+  EXPECT_EQ(ui.openFolders, (std::vector<std::string>{dir.Dir(), dir.Dir()}));
 }
 
 TEST_F(RegimeFileCommands, LinkFailuresAreShownAndLogged) {

@@ -199,6 +199,15 @@ private slots:
       QVERIFY2(QString::fromStdString(t.ui->messages[0]).contains(path), t.ui->messages[0].c_str());
       QCOMPARE(ReadAll(path), bytes);
     }
+    QCOMPARE(t.ui->openFolders, std::vector<std::string>(3, ""));  // no file shown: the dialog stays put
+  }
+
+  // The dialog opens where the last file shown was.
+  void openDialogFollowsTheLastFileShown() {
+    Recording r(3, false);
+    QVERIFY(r.Open());
+    QVERIFY(r.Open());
+    QCOMPARE(r.ui->openFolders, (std::vector<std::string>{"", r.dir.path().toStdString()}));
   }
 
   // Cancel on the progress bar stops the loading: no window and no box.

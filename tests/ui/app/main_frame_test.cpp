@@ -155,10 +155,42 @@ private slots:
     QCOMPARE(t.Doc().HistorySize(), 2u);
     QCOMPARE(t.Frame().Table().RowCount(), 2);
 
+    t.ui->answers = {kolvat::UserInterface::Answer::Yes};
     t.Trigger(32796);  // "СбросДанных"
     QCOMPARE(t.Doc().HistorySize(), 0u);
     QCOMPARE(t.Frame().Table().RowCount(), 0);
     QCOMPARE(t.Doc().ResetPending, 1);
+  }
+
+  // "СбросДанных" asks before it discards points held; No keeps them, table and log included. An
+  // empty history is reset without a question.
+  void resetDataAsksWhilePointsAreHeld() {
+    TestApp t;
+    const QString log = t.dir.filePath(QStringLiteral("log.txt"));
+    t.ui->fileChoices.push_back(log.toStdString());
+    t.Trigger(32799);
+    t.Trigger(32796);
+    QVERIFY(t.ui->questions.empty());
+    QCOMPARE(LogEntries(log).last(), QStringLiteral("Очищены накопленные данные"));
+    t.Trigger(32798);
+    for (int i = 0; i < 3; ++i) t.Tick();
+    const QStringList logBefore = LogEntries(log);
+
+    const std::string asked = "История содержит 3 точки.\nСбросить накопленные данные?";
+    t.ui->answers = {kolvat::UserInterface::Answer::No};
+    t.Trigger(32796);
+    QCOMPARE(t.ui->questions, std::vector<std::string>{asked});
+    QCOMPARE(t.Doc().HistorySize(), 3u);
+    QCOMPARE(t.Frame().Table().RowCount(), 3);
+    QCOMPARE(t.Doc().ResetPending, 0);
+    QCOMPARE(LogEntries(log), logBefore);
+
+    t.ui->answers = {kolvat::UserInterface::Answer::Yes};
+    t.Trigger(32796);
+    QCOMPARE(t.ui->questions, (std::vector<std::string>{asked, asked}));
+    QCOMPARE(t.Doc().HistorySize(), 0u);
+    QCOMPARE(t.Frame().Table().RowCount(), 0);
+    QCOMPARE(LogEntries(log), logBefore + QStringList{QStringLiteral("Очищены накопленные данные")});
   }
 
   void statusPanesCountRunTimeAndClock() {
@@ -614,8 +646,9 @@ private slots:
     }
   }
 
-  // "Уст.Колонок": after OK the question, the columns, and the history and table cleared with
-  // their log entry; after Cancel nothing at all.
+  // "Уст.Колонок": after OK over held points the reset question; No keeps the old columns, the
+  // history and the stored settings. On Yes the registry question, the columns, and the history
+  // and table cleared with their log entry. After Cancel nothing at all.
   void columnsCommandRebuildsAndResetsTheHistory() {
     TestApp t;
     const QString log = t.dir.filePath(QStringLiteral("log.txt"));
@@ -634,14 +667,29 @@ private slots:
     QCOMPARE(t.Frame().Table().ColumnCount, 16);
     QVERIFY(t.ui->questions.empty());
 
-    OnNextDialog([](QDialog& d) {
+    const auto clearAllAndOk = [](QDialog& d) {
       QCOMPARE(d.objectName(), QStringLiteral("144"));
       kolvat::test::Control<QPushButton>(d, 1247)->click();
       kolvat::test::Control<QPushButton>(d, 1)->click();
-    });
-    t.ui->answers = {kolvat::UserInterface::Answer::Yes};
+    };
+    const std::string resetAsked = "История содержит 3 точки.\nНовые колонки сбросят накопленные данные. Сменить колонки?";
+    OnNextDialog(clearAllAndOk);
+    t.ui->answers = {kolvat::UserInterface::Answer::No};
     t.Trigger(32794);
-    QCOMPARE(t.ui->questions, std::vector<std::string>{"Запомнить в реестре?"});
+    QCOMPARE(t.ui->questions, std::vector<std::string>{resetAsked});
+    QCOMPARE(t.Frame().Table().ColumnCount, 16);
+    QCOMPARE(t.Doc().Columns.ParamUse[1], 1);
+    QCOMPARE(t.Doc().HistorySize(), 3u);
+    QCOMPARE(t.Frame().Table().RowCount(), 3);
+    QCOMPARE(t.Doc().GraphRedraw, 0);
+    QVERIFY(!QSettings(t.dir.filePath(QStringLiteral("Kolvat1.ini")), QSettings::IniFormat)
+                 .contains(QStringLiteral("Settings/ParamUse01")));
+
+    t.ui->questions.clear();
+    OnNextDialog(clearAllAndOk);
+    t.ui->answers = {kolvat::UserInterface::Answer::Yes, kolvat::UserInterface::Answer::Yes};
+    t.Trigger(32794);
+    QCOMPARE(t.ui->questions, (std::vector<std::string>{resetAsked, "Запомнить в реестре?"}));
     QCOMPARE(t.Frame().Table().ColumnCount, 1);
     QCOMPARE(t.Frame().Table().Model().headerData(0, Qt::Horizontal).toString(), QStringLiteral("Time"));
     QCOMPARE(t.Frame().Table().RowCount(), 0);

@@ -4,8 +4,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPointer>
@@ -14,8 +17,19 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <fcntl.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
 
 #include "ui/platform/qt_user_interface.h"
 
@@ -49,12 +63,107 @@ QPointer<QTimer> OnNextModal(std::function<void(W*)> act) {
   return timer;
 }
 
-UserInterface::SaveFileRequest Request(const QString& initialName, UserInterface::ExistingFile existing) {
+// A request for path: its name in its folder.
+UserInterface::SaveFileRequest Request(const QString& path, UserInterface::ExistingFile existing) {
   return {.title = "Выбор имени файла данных",
           .defaultExtension = "txt",
-          .initialName = initialName.toStdString(),
+          .initialName = path.toStdString(),
           .filter = kTextFilter,
-          .existing = existing};
+          .existing = existing,
+          .folder = QFileInfo(path).absolutePath().toStdString()};
+}
+
+// A FIFO's reader waits in open() until a writer comes. Should a dialog read the FIFO, this
+// watchdog comes as its writer after a while, again and again, so that the test goes on and
+// fails instead of hanging.
+class FifoWatchdog {
+public:
+  explicit FifoWatchdog(const QString& fifo) : path_(QFile::encodeName(fifo).toStdString()) {
+    thread_ = std::thread([this] {
+      std::unique_lock<std::mutex> lock(mutex_);
+      if (done_.wait_for(lock, std::chrono::seconds(8), [this] { return finished_; })) return;
+      fired_ = true;
+      while (!done_.wait_for(lock, std::chrono::milliseconds(50), [this] { return finished_; })) {
+        const int fd = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) ::close(fd);
+      }
+    });
+  }
+  ~FifoWatchdog() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      finished_ = true;
+    }
+    done_.notify_all();
+    thread_.join();
+  }
+  bool Fired() const { return fired_; }
+
+private:
+  std::string path_;
+  std::mutex mutex_;
+  std::condition_variable done_;
+  bool finished_ = false;
+  std::atomic<bool> fired_{false};
+  std::thread thread_;
+};
+
+// The names of the files in a folder that anyone opened while the watch lasted (folders left out).
+class OpenWatch {
+public:
+  explicit OpenWatch(const QString& folder) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    if (fd_ >= 0 && ::inotify_add_watch(fd_, QFile::encodeName(folder).constData(), IN_OPEN) < 0) {
+      ::close(fd_);
+      fd_ = -1;
+    }
+  }
+  ~OpenWatch() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  OpenWatch(const OpenWatch&) = delete;
+  OpenWatch& operator=(const OpenWatch&) = delete;
+  bool Watching() const { return fd_ >= 0; }
+  QStringList OpenedFiles() const {
+    QStringList names;
+    alignas(inotify_event) char buffer[4096];
+    ssize_t n = 0;
+    while ((n = ::read(fd_, buffer, sizeof buffer)) > 0) {
+      for (ssize_t at = 0; at < n;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+        if (event->len > 0 && (event->mask & IN_ISDIR) == 0) names << QFile::decodeName(event->name);
+        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+      }
+    }
+    names.removeDuplicates();
+    names.sort();
+    return names;
+  }
+
+private:
+  int fd_;
+};
+
+// Name and type column of every entry the dialog's model lists in folder, FIFOs and devices
+// included, once all of them are typed; empty when that takes longer than ten seconds.
+QStringList ListedWithTypes(QFileDialog* d, const QString& folder, int expected) {
+  auto* model = d->findChild<QFileSystemModel*>();
+  if (!model) return {};
+  model->setFilter(model->filter() | QDir::System);
+  QStringList rows;
+  const bool complete = QTest::qWaitFor(
+      [&] {
+        rows.clear();
+        const QModelIndex root = model->index(folder);
+        for (int r = 0; r < model->rowCount(root); ++r) {
+          const QString type = model->index(r, 2, root).data().toString();
+          if (type.isEmpty()) return false;
+          rows << model->index(r, 0, root).data().toString() + QStringLiteral(": ") + type;
+        }
+        return rows.size() == expected;
+      },
+      10000);
+  rows.sort();
+  return complete ? rows : QStringList{};
 }
 
 // What the user does: the dialog's Save button.
@@ -227,6 +336,93 @@ private slots:
     QCOMPARE(ui.ChooseSaveFile(Request(fresh, UserInterface::ExistingFile::ConfirmAppend)), fresh.toStdString());
     QVERIFY(!asked);
     delete question.data();
+  }
+
+  // Every file dialog lists a folder by the names and kinds of its entries alone: it opens none
+  // of them to guess a type, neither a file without a suffix (as /proc/kmsg, whose reading never
+  // ends) nor a FIFO (whose opening waits for a writer).
+  void dialogsListAFolderWithoutReadingItsFiles_data() {
+    QTest::addColumn<bool>("save");
+    QTest::newRow("save") << true;
+    QTest::newRow("open") << false;
+  }
+  void dialogsListAFolderWithoutReadingItsFiles() {
+    QFETCH(bool, save);
+    QTemporaryDir dir;
+    WriteFile(dir.filePath(QStringLiteral("a.txt")));
+    WriteFile(dir.filePath(QStringLiteral("kmsg")));
+    QDir(dir.path()).mkdir(QStringLiteral("runs"));
+    const QString fifo = dir.filePath(QStringLiteral("pipe"));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const FifoWatchdog watchdog(fifo);
+    const OpenWatch opens(dir.path());
+    QVERIFY(opens.Watching());
+    QStringList listed;
+    OnNextModal<QFileDialog>([&](QFileDialog* d) {
+      listed = ListedWithTypes(d, dir.path(), 4);
+      d->reject();
+    });
+    QtUserInterface ui;
+    const char* const allFiles = "Все файлы (*.*)|*.*||";
+    if (save) {
+      UserInterface::SaveFileRequest request = Request(dir.filePath(QStringLiteral("b.txt")), UserInterface::ExistingFile::ConfirmReplace);
+      request.filter = allFiles;
+      QCOMPARE(ui.ChooseSaveFile(request), std::nullopt);
+    } else {
+      QCOMPARE(ui.ChooseOpenFile("Открыть файл данных", allFiles, dir.path().toStdString()), std::nullopt);
+    }
+    QVERIFY2(!watchdog.Fired(), "the dialog waited on the FIFO");
+    QCOMPARE(opens.OpenedFiles(), QStringList{});
+    QCOMPARE(listed, (QStringList{QStringLiteral("a.txt: Файл TXT"), QStringLiteral("kmsg: Файл"),
+                                  QStringLiteral("pipe: Особый файл"), QStringLiteral("runs: Папка")}));
+  }
+
+  // A dialog opens in the folder of the last file used for its purpose while that is an existing
+  // folder outside the kernel's, else in the documents folder; a folder in the offered name never
+  // takes it elsewhere.
+  void dialogsOpenInTheirStartFolder_data() {
+    QTest::addColumn<QString>("lastUsed");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("the last folder") << QStringLiteral("last") << true;
+    QTest::newRow("none yet") << QString() << false;
+    QTest::newRow("/proc") << QStringLiteral("/proc") << false;
+    QTest::newRow("/sys/kernel") << QStringLiteral("/sys/kernel") << false;
+    QTest::newRow("/dev") << QStringLiteral("/dev") << false;
+    QTest::newRow("gone") << QStringLiteral("gone") << false;
+    QTest::newRow("relative") << QStringLiteral(".") << false;
+  }
+  void dialogsOpenInTheirStartFolder() {
+    QFETCH(QString, lastUsed);
+    QFETCH(bool, kept);
+    QTemporaryDir dir;
+    const QString root = QFileInfo(dir.path()).canonicalFilePath();
+    const QString documents = root + QStringLiteral("/Документы");
+    QVERIFY(QDir(root).mkpath(QStringLiteral("Документы")));
+    QVERIFY(QDir(root).mkpath(QStringLiteral("last")));
+    if (lastUsed == QLatin1String("last") || lastUsed == QLatin1String("gone")) lastUsed = root + QLatin1Char('/') + lastUsed;
+    const QString expected = kept ? lastUsed : documents;
+
+    QtUserInterface ui;
+    ui.SetDocumentsFolder(documents);
+    QString saveIn, openIn;
+    QStringList offered;
+    OnNextModal<QFileDialog>([&](QFileDialog* d) {
+      saveIn = d->directory().absolutePath();
+      offered = d->selectedFiles();
+      d->reject();
+    });
+    UserInterface::SaveFileRequest request = Request(QStringLiteral("/proc/kmsg"), UserInterface::ExistingFile::ConfirmReplace);
+    request.folder = lastUsed.toStdString();
+    QCOMPARE(ui.ChooseSaveFile(request), std::nullopt);
+    QCOMPARE(saveIn, expected);
+    QCOMPARE(offered, QStringList{expected + QStringLiteral("/kmsg.txt")});  // the name, with the default extension
+
+    OnNextModal<QFileDialog>([&](QFileDialog* d) {
+      openIn = d->directory().absolutePath();
+      d->reject();
+    });
+    QCOMPARE(ui.ChooseOpenFile("Открыть файл данных", kTextFilter, lastUsed.toStdString()), std::nullopt);
+    QCOMPARE(openIn, expected);
   }
 
   void messageBoxHasOnlyOk() {
