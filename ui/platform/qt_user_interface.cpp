@@ -55,7 +55,8 @@ QStringList NameFiltersFromPipeList(std::string_view filter) {
   return filters;
 }
 
-QIcon NameOnlyIconProvider::icon(const QFileInfo&) const { return {}; }
+// The style's folder and file pictures, chosen by kind alone.
+QIcon NameOnlyIconProvider::icon(const QFileInfo& info) const { return icon(info.isDir() ? Folder : File); }
 
 QString NameOnlyIconProvider::type(const QFileInfo& info) const {
   if (info.isDir()) return QStringLiteral("Папка");
