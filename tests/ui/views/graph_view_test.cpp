@@ -107,6 +107,29 @@ struct ViewRig : kolvat::test::DocFixture {
       for (int x = 0; x < img.width(); ++x) count += img.pixel(x, y) == rgb;
     return count;
   }
+  // Pixels of colour c's ink: c itself or, where text is antialiased, c blended with the white
+  // background (every channel the same share of the way to white). Which blends a text leaves
+  // depends on the font, so labels are counted this way rather than by their exact colour.
+  int CountInk(Colour c) const {
+    const QColor ink = kolvat::ToQColor(c);
+    const int inks[] = {ink.red(), ink.green(), ink.blue()};
+    int count = 0;
+    const QImage& img = view->Canvas();
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x) {
+        const QColor p = img.pixelColor(x, y);
+        if (p == Qt::white) continue;
+        const int ps[] = {p.red(), p.green(), p.blue()};
+        double lo = 1.0, hi = 0.0;
+        for (int k = 0; k < 3; ++k) {
+          if (inks[k] == 255) continue;
+          const double share = static_cast<double>(ps[k] - inks[k]) / (255 - inks[k]);
+          lo = std::min(lo, share), hi = std::max(hi, share);
+        }
+        count += lo >= -0.02 && hi <= 1.0 && hi - lo <= 0.1;
+      }
+    return count;
+  }
   // Rows in which most pixels are the grid colour: the horizontal grid lines.
   std::vector<int> GridRows() const {
     const QRgb rgb = kolvat::ToQColor(kGrid).rgb();
@@ -244,7 +267,7 @@ private slots:
     for (int i = 0; i < 50; ++i) r.Add({20.0f + static_cast<float>(i)});
     r.Full();
     QCOMPARE(r.Count(kGrid), 0);
-    QCOMPARE(r.Count(kText), 0);
+    QCOMPARE(r.CountInk(kText), 0);
 
     r.view->ToggleGrid();
     QCOMPARE(r.Doc().GridOn, 1);
@@ -254,7 +277,7 @@ private slots:
     QVERIFY(r.view->LabelMargin() > 0);
     QCOMPARE(r.view->PlotWidth(), kCx - r.view->LabelMargin());
     for (int i : {200, 400, 600, 800}) QCOMPARE(r.At(r.X(i), 5), r.Rgb(kGrid));
-    QVERIFY(r.Count(kText) > 0);
+    QVERIFY(r.CountInk(kText) > 0);
     QCOMPARE(r.GridRows(), (std::vector<int>{0, 40, 80, 120, 160}));  // 100, 80, .. 20; 0 is the edge below
 
     r.Doc().Graphs.GraphShowStr[0].Shown = 0;
@@ -492,7 +515,7 @@ private slots:
     QCOMPARE(r.Column(240), line);   // point 650
     QCOMPARE(r.Column(91).mid(20), below);
     QCOMPARE(r.Column(277).mid(20).count('M'), 0);  // the newest point: no mark yet
-    QVERIFY(r.Count(ViewRig::kMark) > 2 * 199);  // the labels
+    QVERIFY(r.CountInk(ViewRig::kMark) > 2 * 199);  // the labels
 
     // A command before the next point: the point brings a full pass and the mark.
     r.Doc().LogCommand("Переход на режим 3");
