@@ -315,7 +315,10 @@ void CMainFrame::ResetHistory() {
 // The headings are rebuilt even after Cancel: the table always shows the document's names.
 void CMainFrame::EditParamNames() {
   ParamNamesDialog dialog(doc_.Names, doc_.Params, this);
-  if (dialog.exec() == QDialog::Accepted) ApplyParamNames(doc_, dialog.Names());
+  if (dialog.exec() == QDialog::Accepted) {
+    ApplyParamNames(doc_, dialog.Names());
+    panel_->ShowLongNames();
+  }
   table_->BuildColumns();
 }
 

@@ -26,8 +26,14 @@ AdcCalibrationDialog::AdcCalibrationDialog(CKolvatDoc& doc, QWidget* parent) : Q
     auto* group = new QGroupBox(QStringLiteral("АЦП %1").arg(k), this);
     auto* form = new QFormLayout(group);
     form->addRow(WithId(new QLabel(QStringLiteral("--"), group), ids.nick));
-    form->addRow(QStringLiteral("Смещение (целое)"), LimitedEdit(ids.offset, kShortTextLimit, group));
-    form->addRow(QStringLiteral("Множитель (дробное)"), LimitedEdit(ids.mult, kValueTextLimit, group));
+    // The four channels' edits have the same labels: their names tell the channel too.
+    const auto edit = [form, group](const QString& label, int id, std::size_t limit) {
+      QLineEdit* e = LimitedEdit(id, limit, group);
+      e->setAccessibleName(QStringLiteral("%1 %2").arg(label, group->title()));
+      form->addRow(label, e);
+    };
+    edit(QStringLiteral("Смещение (целое)"), ids.offset, kShortTextLimit);
+    edit(QStringLiteral("Множитель (дробное)"), ids.mult, kValueTextLimit);
     grid->addWidget(group, k / 2, k % 2);
   }
   shown_ = ShowAdcCalibration(doc_.Params);

@@ -27,12 +27,14 @@ LogInpColoursDialog::LogInpColoursDialog(const CKolvatDoc& doc, QWidget* parent)
 
   auto* grid = new QGridLayout;
   grid->setHorizontalSpacing(16);
-  grid->addWidget(new QLabel(QStringLiteral("Лог.Ноль"), this), 0, 1, Qt::AlignCenter);
-  grid->addWidget(new QLabel(QStringLiteral("Лог.Единица"), this), 0, 2, Qt::AlignCenter);
+  const QString states[2] = {QStringLiteral("Лог.Ноль"), QStringLiteral("Лог.Единица")};
+  for (int s = 0; s < 2; ++s) grid->addWidget(new QLabel(states[s], this), 0, s + 1, Qt::AlignCenter);
   for (int j = 0; j < kLogInputs; ++j) {
-    grid->addWidget(new QLabel(QStringLiteral("ЛогВход%1").arg(j + 1), this), j + 1, 0);
+    const QString input = QStringLiteral("ЛогВход%1").arg(j + 1);
+    grid->addWidget(new QLabel(input, this), j + 1, 0);
     for (int s = 0; s < 2; ++s) {
       auto* lamp = WithId(new PictureButton(state_[s][j], this), kLampIds[s][j]);
+      lamp->setAccessibleName(QStringLiteral("%1 %2").arg(input, states[s]));
       lamps_[s][j] = lamp;
       grid->addWidget(lamp, j + 1, s + 1, Qt::AlignCenter);
       connect(lamp, &PictureButton::clicked, this, [this, s, j] {

@@ -11,11 +11,13 @@ namespace kolvat {
 PictureButton::PictureButton(int picture, QWidget* parent) : QAbstractButton(parent), picture_(picture) {
   setFocusPolicy(Qt::StrongFocus);
   setCursor(Qt::PointingHandCursor);
+  setAccessibleDescription(PanelPictureName(picture_));
 }
 
 void PictureButton::SetPicture(int picture) {
   if (picture == picture_) return;
   picture_ = picture;
+  setAccessibleDescription(PanelPictureName(picture_));
   update();
 }
 

@@ -95,6 +95,7 @@ PortSettingsDialog::PortSettingsDialog(CRS& port, UserInterface& ui, QWidget* pa
 
   ports_ = new QListWidget(this);
   ports_->setObjectName(QStringLiteral("1013"));
+  ports_->setAccessibleName(QStringLiteral("Порты"));
   ports_->setSortingEnabled(false);
   ports_->setSelectionMode(QAbstractItemView::SingleSelection);
 

@@ -19,6 +19,7 @@ RegimeDifferencesDialog::RegimeDifferencesDialog(const std::vector<FieldDifferen
 
   table_ = new QTableWidget(static_cast<int>(differences.size()), 4, this);
   table_->setHorizontalHeaderLabels({ToQt("Запись"), ToQt("Поле"), ToQt("В блоке"), ToQt("В файле")});
+  table_->setAccessibleName(ToQt("Отличия файла от блока"));
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table_->verticalHeader()->hide();
   for (int row = 0; row < table_->rowCount(); ++row) {

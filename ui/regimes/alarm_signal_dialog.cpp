@@ -45,12 +45,14 @@ AlarmSignalDialog::AlarmSignalDialog(int i, CKolvatDoc& doc, QWidget* parent)
     const std::array<std::uint16_t*, 4> masks = Masks(*blocks[b]);
     for (int c = 0; c < 4; ++c) {
       QCheckBox* box = WithId(new QCheckBox(this), kCheckIds[b][c]);
+      box->setAccessibleName(QStringLiteral("%1 %2").arg(QString::fromUtf8(kColumns[c]), QString::fromUtf8(kRows[b])));
       box->setChecked(input_ && ((*masks[c] >> i) & 1) != 0);
       box->setEnabled(input_);
       checks_[b][c] = box;
       grid->addWidget(box, b + 1, c + 1, Qt::AlignCenter);
     }
     QLineEdit* edit = LimitedEdit(kLevelIds[b], kEditTextLimit, this);
+    edit->setAccessibleName(QStringLiteral("%1 %2").arg(QString::fromUtf8(kColumns[4]), QString::fromUtf8(kRows[b])));
     if (hasLevel_) {
       levels_[b] = ShowLevel(blocks[b]->Levels[static_cast<std::size_t>(i)], ScaleOfCtrlParam(i, params));
       edit->setText(ToQt(levels_[b].text));

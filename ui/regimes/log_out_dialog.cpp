@@ -47,6 +47,7 @@ LogOutDialog::LogOutDialog(CKolvatDoc& doc, QWidget* parent)
     levels_[j] = ValueStatic(kIds[j].level, group);
     levelNameLabels_[j] = ValueStatic(kIds[j].levelName, group);
     auto* upDown = WithId(new UpDownControl(group), kIds[j].upDown);
+    upDown->SetAccessibleNames(QStringLiteral("Уровень выхода %1").arg(j));
     // Either arrow flips the level.
     connect(upDown, &UpDownControl::Stepped, this, [this, j] {
       logOutData_ = static_cast<std::uint8_t>(logOutData_ ^ (1u << j));

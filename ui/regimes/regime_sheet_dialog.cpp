@@ -140,7 +140,7 @@ void BuildLogicOutputs(SubPageWidget* page, QGridLayout* grid) {
     auto* levelRow = new QHBoxLayout;
     levelRow->addWidget(Static(ids.level, group));
     auto* upDown = WithId(new UpDownControl(group), ids.upDown);
-    upDown->setAccessibleName(QStringLiteral("Уровень выхода %1").arg(i));
+    upDown->SetAccessibleNames(QStringLiteral("Уровень выхода %1").arg(i));
     QObject::connect(upDown, &UpDownControl::Stepped, page, [page, i] { emit page->OutputStepped(i); });
     levelRow->addWidget(upDown);
     levelRow->addStretch(1);

@@ -28,4 +28,10 @@ UpDownControl::UpDownControl(QWidget* parent)
   connect(down_, &QToolButton::clicked, this, [this] { emit Stepped(-1); });
 }
 
+void UpDownControl::SetAccessibleNames(const QString& value) {
+  setAccessibleName(value);
+  up_->setAccessibleName(QStringLiteral("%1 вверх").arg(value));
+  down_->setAccessibleName(QStringLiteral("%1 вниз").arg(value));
+}
+
 }  // namespace kolvat

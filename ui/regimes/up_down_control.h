@@ -15,6 +15,8 @@ public:
 
   QToolButton* UpButton() const { return up_; }
   QToolButton* DownButton() const { return down_; }
+  // Names the pair and each arrow after the value it steps ("… вверх", "… вниз").
+  void SetAccessibleNames(const QString& value);
 
 signals:
   void Stepped(int delta);

@@ -34,6 +34,7 @@ ColumnSettingsDialog::ColumnSettingsDialog(const CKolvatDoc& doc, QWidget* paren
   setWindowTitle(QStringLiteral("Установка колонок в таблице"));
 
   list_ = WithId(new QTreeWidget(this), 1244);
+  list_->setAccessibleName(QStringLiteral("Колонки таблицы"));
   list_->setRootIsDecorated(false);
   list_->setItemsExpandable(false);
   list_->setUniformRowHeights(true);

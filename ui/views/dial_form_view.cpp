@@ -59,10 +59,19 @@ constexpr int kRegimeId = 1317;
 constexpr int kTimeId = 1177;
 constexpr int kExitId = 1237;
 
-constexpr const char* kPictureNames[kPanelPictureCount] = {
-    "серая", "жёлтая", "зелёная", "красная", "фаза 1", "фаза 2", "фаза 3", "фаза 4"};
+// A lamp's state texts, state 0 then state 1.
+constexpr const char* kPresence[] = {"нет", "есть"};
+constexpr const char* kLevels[] = {"уровень 0", "уровень 1"};
+constexpr const char* kRunStates[] = {"блок остановлен", "блок работает"};
 
 QString Id(int id) { return QString::number(id); }
+
+// The catalogue parameter whose nickname lives in a slot; -1 for none.
+int ParamOfNickSlot(int slot) {
+  for (int p = 0; p < kParamCount; ++p)
+    if (NickSlotOfParam(p) == slot) return p;
+  return -1;
+}
 
 QLabel* Head(const char* text, QWidget* parent) {
   auto* label = new QLabel(QString::fromUtf8(text), parent);
@@ -103,6 +112,7 @@ QPushButton* CDialFormView::NickLabel(int id, const QString& accessibleName) {
   auto* label = new QPushButton(QStringLiteral("--"));
   label->setObjectName(Id(id));
   label->setAccessibleName(accessibleName);
+  label->setProperty("purpose", accessibleName);
   label->setProperty("panelLabel", true);
   label->setFont(panelFont_);
   const QFontMetrics metrics(panelFont_);
@@ -126,6 +136,7 @@ QLineEdit* CDialFormView::ValueField(int id, int chars, const QString& accessibl
   auto* field = new QLineEdit;
   field->setObjectName(Id(id));
   field->setAccessibleName(accessibleName);
+  field->setProperty("purpose", accessibleName);
   field->setReadOnly(true);
   field->setFocusPolicy(Qt::ClickFocus);
   // Right-aligned numbers padded with blanks line up only in a fixed-pitch font.
@@ -192,6 +203,7 @@ void CDialFormView::BuildControls() {
       labels[i] = NickLabel(labelIds[i], QStringLiteral("%1 %2").arg(what).arg(j + 1));
       grid->addWidget(labels[i], j, 0);
       grid->addWidget(LampControl(lampIds[i], QStringLiteral("Лампа: %1 %2").arg(what).arg(j + 1), lamps[i]), j, 1);
+      lamps[i].states = kLevels;
     }
     return box;
   };
@@ -218,6 +230,8 @@ void CDialFormView::BuildControls() {
                          n + 1, 1);
     stateGrid->addWidget(LampControl(kSignalLampIds[i], QStringLiteral("Сигнал параметра %1").arg(n), signalLamps_[i]),
                          n + 1, 2);
+    alarmLamps_[i].states = kPresence;
+    signalLamps_[i].states = kPresence;
     connect(rowLabels_[i], &QPushButton::clicked, this, [this, n] { EditAlarmSignal(n); });
   }
   // Tool buttons: they fit the narrow lamp columns they stand under.
@@ -245,6 +259,11 @@ void CDialFormView::BuildControls() {
   runGrid->addWidget(LampControl(kStartLampId, QStringLiteral("Лампа пуска"), startLamp_), 0, 0);
   runGrid->addWidget(LampControl(kLinkId, QStringLiteral("Связь с блоком"), linkLamp_), 0, 1);
   runGrid->addWidget(LampControl(kStopLampId, QStringLiteral("Лампа останова"), stopLamp_), 0, 2);
+  startLamp_.meaning = QStringLiteral("Пуск");
+  stopLamp_.meaning = QStringLiteral("Стоп");
+  linkLamp_.meaning = QStringLiteral("Связь с блоком");
+  for (Lamp* lamp : {&startLamp_, &stopLamp_}) lamp->states = kRunStates;
+  linkLamp_.states = kPresence;
   auto* start = new QPushButton(QStringLiteral("ПУСК"), run);
   start->setObjectName(Id(kStartId));
   auto* stop = new QPushButton(QStringLiteral("СТОП"), run);
@@ -358,7 +377,22 @@ void CDialFormView::SetPicture(Lamp& lamp, int picture) {
   lamp.picture = picture;
   const int p = ValidPicture(picture);
   lamp.label->setPixmap(pictures_[static_cast<std::size_t>(p)]);
-  lamp.label->setAccessibleDescription(QString::fromUtf8(kPictureNames[p]));
+  lamp.label->setAccessibleDescription(PanelPictureName(p));
+}
+
+void CDialFormView::SetLamp(Lamp& lamp, int picture, bool on) {
+  SetPicture(lamp, picture);
+  if (lamp.on == static_cast<int>(on)) return;
+  lamp.on = on ? 1 : 0;
+  ShowLampTip(lamp);
+}
+
+void CDialFormView::ShowLampTip(const Lamp& lamp) {
+  if (lamp.on < 0 || !lamp.states) {
+    lamp.label->setToolTip(lamp.meaning);
+    return;
+  }
+  lamp.label->setToolTip(QStringLiteral("%1: %2").arg(lamp.meaning, QString::fromUtf8(lamp.states[lamp.on])));
 }
 
 void CDialFormView::SetText(QLineEdit* field, const PanelText& text, PanelText& shown) {
@@ -383,19 +417,65 @@ int CDialFormView::PictureOf(int id) const {
   return lamp ? lamp->picture : -1;
 }
 
+// A label reads as its nickname and what it opens; the value field beside it reads as the
+// nickname and its value. Without a nickname both keep their place names.
+void CDialFormView::ShowNick(QPushButton* label, QLineEdit* valueField, const QString& nick) {
+  label->setText(nick);
+  const QString purpose = label->property("purpose").toString();
+  label->setAccessibleName(nick.isEmpty() ? purpose : QStringLiteral("%1, %2").arg(nick, purpose));
+  if (valueField) valueField->setAccessibleName(nick.isEmpty() ? valueField->property("purpose").toString() : nick);
+}
+
 void CDialFormView::ShowNicknames(const EepParams& params) {
   const auto nick = [&params](int slot) { return ToQt(NickNameText(params, slot)); };
-  for (int n = 0; n < kAlarmInputs; ++n) rowLabels_[static_cast<std::size_t>(n)]->setText(nick(AlarmRowNickSlot(n)));
-  for (int r = 0; r < kPwmChannels; ++r) pwmNames_[static_cast<std::size_t>(r)]->setText(nick(PwmRowNickSlot(r)));
-  for (int j = 0; j < kLogOutputs; ++j) logOutLabels_[static_cast<std::size_t>(j)]->setText(nick(LogOutRowNickSlot(j)));
-  for (int j = 0; j < kLogInputs; ++j) logInpLabels_[static_cast<std::size_t>(j)]->setText(nick(LogInpRowNickSlot(j)));
+  for (int n = 0; n < kAlarmInputs; ++n) ShowNick(rowLabels_[static_cast<std::size_t>(n)], nullptr, nick(AlarmRowNickSlot(n)));
+  for (int r = 0; r < kPwmChannels; ++r) {
+    const auto i = static_cast<std::size_t>(r);
+    ShowNick(pwmNames_[i], pwmValues_[i], nick(PwmRowNickSlot(r)));
+  }
+  for (int j = 0; j < kLogOutputs; ++j) ShowNick(logOutLabels_[static_cast<std::size_t>(j)], nullptr, nick(LogOutRowNickSlot(j)));
+  for (int j = 0; j < kLogInputs; ++j) ShowNick(logInpLabels_[static_cast<std::size_t>(j)], nullptr, nick(LogInpRowNickSlot(j)));
   for (std::size_t k = 0; k < fieldLabels_.size(); ++k) {
     const int a = doc_.Panel.ViewParamsNum[k];
-    if (IsPanelFieldParam(a)) fieldLabels_[k]->setText(nick(NickSlotOfParam(a)));
+    if (IsPanelFieldParam(a)) ShowNick(fieldLabels_[k], fieldValues_[k], nick(NickSlotOfParam(a)));
   }
+  ShowLongNames();
   if (doc_.WorkRegimValid)
     for (int r = 0; r < kPwmChannels; ++r)
       pwmAuto_[static_cast<std::size_t>(r)]->setChecked(((doc_.WorkRegim.PwmAuto >> r) & 1u) != 0);
+}
+
+void CDialFormView::ShowLongNames() {
+  const auto longName = [this](int param) {
+    return IsParamIndex(param) ? ToQt(doc_.Names.ParamName[static_cast<std::size_t>(param)]) : QString();
+  };
+  for (int n = 0; n < kAlarmInputs; ++n) {
+    const auto i = static_cast<std::size_t>(n);
+    const QString name = longName(ParamOfNickSlot(AlarmRowNickSlot(n)));
+    rowLabels_[i]->setToolTip(name);
+    alarmLamps_[i].meaning = QStringLiteral("Авария %1").arg(name);
+    signalLamps_[i].meaning = QStringLiteral("Сигнал %1").arg(name);
+    ShowLampTip(alarmLamps_[i]);
+    ShowLampTip(signalLamps_[i]);
+  }
+  for (int r = 0; r < kPwmChannels; ++r)
+    pwmNames_[static_cast<std::size_t>(r)]->setToolTip(longName(ParamOfNickSlot(PwmRowNickSlot(r))));
+  const auto logic = [&longName](std::array<QPushButton*, 4>& labels, std::array<Lamp, 4>& lamps, auto slotOf) {
+    for (int j = 0; j < 4; ++j) {
+      const auto i = static_cast<std::size_t>(j);
+      const QString name = longName(ParamOfNickSlot(slotOf(j)));
+      labels[i]->setToolTip(name);
+      lamps[i].meaning = name;
+      ShowLampTip(lamps[i]);
+    }
+  };
+  logic(logOutLabels_, logOutLamps_, LogOutRowNickSlot);
+  logic(logInpLabels_, logInpLamps_, LogInpRowNickSlot);
+  for (std::size_t k = 0; k < fieldLabels_.size(); ++k) {
+    const int a = doc_.Panel.ViewParamsNum[k];
+    if (IsPanelFieldParam(a)) fieldLabels_[k]->setToolTip(longName(a));
+  }
+  for (const Lamp* lamp : {&startLamp_, &stopLamp_, &linkLamp_}) ShowLampTip(*lamp);
 }
 
 void CDialFormView::ShowCurData(const CurData& record) {
@@ -403,12 +483,13 @@ void CDialFormView::ShowCurData(const CurData& record) {
   ComputePanelState(record, doc_.Params, doc_.Panel, doc_.LogInpColours, state_);
   for (std::size_t k = 0; k < fieldValues_.size(); ++k) SetText(fieldValues_[k], state_.values[k], shownValues_[k]);
   for (std::size_t r = 0; r < pwmValues_.size(); ++r) SetText(pwmValues_[r], state_.pwm[r], shownPwm_[r]);
+  const auto bit = [](unsigned bits, std::size_t n) { return ((bits >> n) & 1u) != 0; };
   for (std::size_t n = 0; n < alarmLamps_.size(); ++n) {
-    SetPicture(signalLamps_[n], state_.signal[n]);
-    SetPicture(alarmLamps_[n], state_.alarm[n]);
+    SetLamp(signalLamps_[n], state_.signal[n], bit(record.SignalState, n));
+    SetLamp(alarmLamps_[n], state_.alarm[n], bit(record.AvarState, n));
   }
-  for (std::size_t j = 0; j < logInpLamps_.size(); ++j) SetPicture(logInpLamps_[j], state_.logInp[j]);
-  for (std::size_t j = 0; j < logOutLamps_.size(); ++j) SetPicture(logOutLamps_[j], state_.logOut[j]);
+  for (std::size_t j = 0; j < logInpLamps_.size(); ++j) SetLamp(logInpLamps_[j], state_.logInp[j], bit(record.LogInp, j));
+  for (std::size_t j = 0; j < logOutLamps_.size(); ++j) SetLamp(logOutLamps_[j], state_.logOut[j], bit(record.LogOut, j));
   for (std::size_t r = 0; r < pwmAuto_.size(); ++r)
     if (pwmAuto_[r]->isChecked() != state_.pwmAuto[r]) pwmAuto_[r]->setChecked(state_.pwmAuto[r]);
   SetText(time_, state_.regTime, shownTime_);
@@ -416,16 +497,16 @@ void CDialFormView::ShowCurData(const CurData& record) {
     shownRegime_ = state_.regime;
     regime_->setCurrentIndex(state_.regime);
   }
-  SetPicture(startLamp_, state_.startLamp);
-  SetPicture(stopLamp_, state_.stopLamp);
+  SetLamp(startLamp_, state_.startLamp, record.WrkStart != 0);
+  SetLamp(stopLamp_, state_.stopLamp, record.WrkStart != 0);
 }
 
 void CDialFormView::ShowLinkState(bool ok) {
   if (!ok) {
-    SetPicture(linkLamp_, kLampRed);
+    SetLamp(linkLamp_, kLampRed, false);
     return;
   }
-  SetPicture(linkLamp_, kLinkPhase0 + LinkPhase % 4);
+  SetLamp(linkLamp_, kLinkPhase0 + LinkPhase % 4, true);
   LinkPhase = (LinkPhase + 1) % 4;  // kept small: the count only selects the phase
 }
 

@@ -31,6 +31,8 @@ public:
   explicit CDialFormView(CKolvatDoc& doc, QWidget* parent = nullptr);
 
   void ShowNicknames(const EepParams& params);
+  // The tooltips that tell each nickname's and lamp's parameter by its long name.
+  void ShowLongNames();
   // Shows the record; only what differs from what is shown is touched.
   void ShowCurData(const CurData& record);
   void ShowLinkState(bool ok);
@@ -43,9 +45,13 @@ public:
 
 private:
   // A lamp or the link indicator: a picture control that tells assistive technology its state.
+  // Its tooltip is its meaning and, once a record has told it, its state.
   struct Lamp {
     QLabel* label = nullptr;
     int picture = -1;
+    QString meaning;
+    const char* const* states = nullptr;  // the texts of state 0 and state 1
+    int on = -1;                          // -1 until a record tells the state
   };
 
   bool event(QEvent* event) override;
@@ -57,6 +63,10 @@ private:
   QLabel* LampControl(int id, const QString& accessibleName, Lamp& lamp);
   QLineEdit* ValueField(int id, int chars, const QString& accessibleName);
   void SetPicture(Lamp& lamp, int picture);
+  void SetLamp(Lamp& lamp, int picture, bool on);
+  static void ShowLampTip(const Lamp& lamp);
+  // A nickname label's text, with its name for assistive technology and its long name.
+  void ShowNick(QPushButton* label, QLineEdit* valueField, const QString& nick);
   void SetText(QLineEdit* field, const PanelText& text, PanelText& shown);
 
   void ChooseFieldParam(int k);

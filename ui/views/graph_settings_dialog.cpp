@@ -1,5 +1,6 @@
 #include "ui/views/graph_settings_dialog.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontDatabase>
@@ -50,11 +51,15 @@ GraphSettingsDialog::GraphSettingsDialog(const CKolvatDoc& doc, UserInterface& u
   for (int c = 0; c < 7; ++c) table->addWidget(new QLabel(QString::fromUtf8(heads[c]), this), 0, c, Qt::AlignCenter);
   QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
   fixed.setPointSizeF(font().pointSizeF());
+  // The dialog decides which radio is checked: their group is not exclusive. They stay auto-
+  // exclusive, which a group overrides, because that is what makes them radio buttons to
+  // assistive technology.
+  auto* radioGroup = new QButtonGroup(this);
+  radioGroup->setExclusive(false);
   for (int i = 0; i < kGraphCount; ++i) {
     const auto k = static_cast<std::size_t>(i);
-    // Each radio is a group of its own: the dialog decides which one is checked.
     radios_[k] = WithId(new QRadioButton(QStringLiteral("Граф%1").arg(i + 1), this), kRadioIds + i);
-    radios_[k]->setAutoExclusive(false);
+    radioGroup->addButton(radios_[k]);
     shown_[k] = WithId(new QCheckBox(this), kShownIds + i);
     shown_[k]->setAccessibleName(QStringLiteral("График %1 включён").arg(i + 1));
     params_[k] = WithId(new QComboBox(this), kParamIds + i);

@@ -36,6 +36,12 @@ int QuarterStartDegrees(int phase) {
 
 }  // namespace
 
+QString PanelPictureName(int index) {
+  static constexpr const char* kNames[kPanelPictureCount] = {"серая",  "жёлтая", "зелёная", "красная",
+                                                             "фаза 1", "фаза 2", "фаза 3",  "фаза 4"};
+  return QString::fromUtf8(kNames[ValidPicture(index)]);
+}
+
 QPixmap PanelPicture(int index, qreal devicePixelRatio) {
   // A ratio that is not a positive number draws as on an ordinary screen.
   const qreal dpr = std::isfinite(devicePixelRatio) && devicePixelRatio > 0 && devicePixelRatio <= 16

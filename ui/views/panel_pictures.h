@@ -13,5 +13,8 @@ namespace kolvat {
 // A number outside 0..7 (possible only through edited settings) draws a white lamp with a black
 // cross: visibly no colour of the table.
 QPixmap PanelPicture(int index, qreal devicePixelRatio = 1.0);
+// What a picture shows, in words ("красная", "фаза 1"), for assistive technology; a number
+// outside 0..7 is named as the grey lamp the panel shows for it.
+QString PanelPictureName(int index);
 
 }  // namespace kolvat

@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QDialog>
 #include <QComboBox>
@@ -15,6 +16,7 @@
 #include "core/doc/kolvat_doc.h"
 #include "core/doc/catalogue.h"
 #include "core/doc/panel_state.h"
+#include "core/text/cp1251.h"
 #include "core/text/format.h"
 #include "tests/support/doc_fixture.h"
 #include "ui/views/dial_form_view.h"
@@ -82,6 +84,76 @@ private slots:
     QCOMPARE(t.Text(1013), QString());
     QCOMPARE(t.panel.PictureOf(1140), 0);
     QCOMPARE(t.panel.PictureOf(1238), 4);
+  }
+
+  // Assistive technology reads a label by its nickname and a value field as nickname and value;
+  // tooltips tell the long names, and the lamps' meaning and state.
+  void assistiveTechnologyReadsNicknamesAndStates() {
+    PanelRig t;
+    const auto name = [&t](int id) { return QAccessible::queryAccessibleInterface(t.Control(id))->text(QAccessible::Name); };
+    const auto reads = [&t, &name](int id) {
+      return name(id) + QLatin1Char(' ') +
+             QAccessible::queryAccessibleInterface(t.Control(id))->text(QAccessible::Value).trimmed();
+    };
+    const auto tip = [&t](int id) { return t.Control(id)->toolTip(); };
+    struct Label {
+      int id;
+      const char* nick;
+      const char* longName;
+    };
+    const Label labels[] = {
+        {1176, "Тб", "Тбака"},        // value field 0: parameter 0
+        {1179, "Мб", "МощБака(ш1)"},  // PWM 0
+        {1164, "Дб", "Дбака"},        // alarm row 8: the first analogue channel
+        {1190, "И1", "НетВоды"},      // alarm row 12: the first logic input
+        {1221, "О1", "ЛогВых1"},
+        {1213, "И1", "НетВоды"},
+    };
+    for (const Label& l : labels) {
+      const QString nick = QString::fromUtf8(l.nick);
+      QCOMPARE(t.Text(l.id), nick);
+      QVERIFY2(name(l.id).startsWith(nick + QLatin1Char(',')), qPrintable(name(l.id)));
+      QCOMPARE(tip(l.id), QString::fromUtf8(l.longName));
+    }
+
+    kolvat::CurData c = t.doc->Current;
+    c.Term[0] = 342;
+    c.PwmData[0] = 7;
+    c.AvarState = 1u << 5;
+    c.SignalState = 0;
+    c.LogInp = 0;
+    c.LogOut = 1;
+    c.WrkStart = 1;
+    t.panel.ShowCurData(c);
+    QCOMPARE(reads(1013), QStringLiteral("Тб 21.38"));
+    QCOMPARE(reads(1173), QStringLiteral("Мб 007"));
+    QCOMPARE(tip(1154), QStringLiteral("Авария ТводыВх: есть"));  // row 5
+    QCOMPARE(tip(1140), QStringLiteral("Авария Тбака: нет"));
+    QCOMPARE(tip(1141), QStringLiteral("Сигнал Тбака: нет"));
+    QCOMPARE(tip(1220), QStringLiteral("ЛогВых1: уровень 1"));
+    QCOMPARE(tip(1212), QStringLiteral("НетВоды: уровень 0"));
+    QCOMPARE(tip(1234), QStringLiteral("Пуск: блок работает"));
+    QCOMPARE(tip(1235), QStringLiteral("Стоп: блок работает"));
+    QCOMPARE(t.Control(1154)->accessibleDescription(), QStringLiteral("красная"));
+    t.panel.ShowLinkState(false);
+    QCOMPARE(tip(1238), QStringLiteral("Связь с блоком: нет"));
+    t.panel.ShowLinkState(true);
+    QCOMPARE(tip(1238), QStringLiteral("Связь с блоком: есть"));
+
+    // The names follow a field given another parameter, a new nickname and a new long name.
+    t.doc->Panel.ViewParamsNum[3] = 9;
+    const std::string kb = kolvat::Utf8ToCp1251("Кб");
+    std::copy(kb.begin(), kb.end(), t.doc->Params.NickName[0].begin());
+    t.panel.ShowNicknames(t.doc->Params);
+    QVERIFY2(name(1230).startsWith(QStringLiteral("D2,")), qPrintable(name(1230)));
+    QCOMPARE(name(1020), QStringLiteral("D2"));
+    QCOMPARE(tip(1230), QStringLiteral("Ткн-Тд"));
+    QCOMPARE(reads(1013), QStringLiteral("Кб 21.38"));
+    QVERIFY2(name(1176).startsWith(QStringLiteral("Кб,")), qPrintable(name(1176)));
+    t.doc->Names.ParamName[0] = "Куб";
+    t.panel.ShowLongNames();
+    QCOMPARE(tip(1176), QStringLiteral("Куб"));
+    QCOMPARE(tip(1140), QStringLiteral("Авария Куб: нет"));
   }
 
   void lampsFollowTheStates() {
