@@ -39,7 +39,8 @@ public:
 protected:
   // The content's size changes once it is polished: the window's layout must hear of it.
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == widget() && event->type() == QEvent::LayoutRequest) updateGeometry();
+    const bool changed = event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show;
+    if (watched == widget() && changed) updateGeometry();
     return QScrollArea::eventFilter(watched, event);
   }
 };

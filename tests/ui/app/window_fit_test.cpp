@@ -165,6 +165,24 @@ private slots:
     }
   }
 
+  // On the large monitor the same sheet has room for the PWM page whole.
+  void regimeSheetShowsTallPagesWholeWhereTheyFit() {
+    kolvat::test::DocFixture fixture;
+    kolvat::CKolvatDoc& doc = fixture.MakeDoc();
+    QVERIFY(kolvat::ReadForRegimeSheet(doc));
+    RegimeSheetDialog sheet(doc);
+    sheet.move(kMonitor.topLeft() + QPoint(100, 50));
+    sheet.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+    QCOMPARE(sheet.screen(), ScreenAt(kMonitor));
+    kolvat::RegimePageWidget* regime = sheet.RegimeTab(0);
+    QVERIFY(regime->Tabs()->RequestIndex(2));
+    QTest::qWait(100);
+    auto* scroller = regime->Tabs()->Page(2)->findChild<QScrollArea*>();
+    QCOMPARE(scroller->verticalScrollBar()->maximum(), 0);
+    QVERIFY2(kMonitor.contains(sheet.frameGeometry()), qPrintable(Where(sheet.frameGeometry())));
+  }
+
   // Maximised on the monitor the panel's column is wide; the controls keep their own size, top
   // left, rather than spread over it.
   void panelControlsKeepTheirPlaceWhenMaximised() {
