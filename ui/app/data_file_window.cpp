@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSplitter>
+#include <QShowEvent>
 #include <QStatusBar>
 #include <QToolBar>
 
@@ -18,6 +19,7 @@
 #include "ui/app/command_table.h"
 #include "ui/app/frame_parts.h"
 #include "ui/platform/qt_convert.h"
+#include "ui/platform/qt_user_interface.h"
 #include "ui/res/command_icons.h"
 #include "ui/views/graph_selector_box.h"
 #include "ui/views/graph_view.h"
@@ -105,6 +107,14 @@ void DataFileWindow::AddGraphCommands() {
     graph_->SelectGraph(ValidGraph(graphSelector_->itemData(index).toInt()), false);
   });
   RebuildGraphSelector();
+}
+
+// Its frame is known from the first showing on: centred then, it is centred whole.
+void DataFileWindow::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (placed_ || event->spontaneous()) return;
+  placed_ = true;
+  CentreOver(*this, parentWidget());
 }
 
 QAction* DataFileWindow::Action(int commandId) const {

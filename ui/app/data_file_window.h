@@ -41,6 +41,9 @@ public:
   const GraphViewState& State() const { return state_; }
   QAction* Action(int commandId) const;
 
+protected:
+  void showEvent(QShowEvent* event) override;
+
 private:
   void AddGraphCommands();
   void RebuildGraphSelector();
@@ -54,6 +57,7 @@ private:
   QComboBox* graphSelector_ = nullptr;
   QLabel* readoutX_ = nullptr;
   QLabel* readoutY_ = nullptr;
+  bool placed_ = false;  // centred on the main window when first shown
 };
 
 }  // namespace kolvat

@@ -14,6 +14,7 @@ class QDialog;
 class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 
 namespace kolvat {
 
@@ -55,5 +56,13 @@ struct OkCancelButtons {
   QPushButton* cancel = nullptr;
 };
 OkCancelButtons MakeOkCancel(QDialog* dialog);
+
+// Holds a page's controls at their full size; it scrolls only when its window is held lower than
+// the page (a small screen), so the window's buttons below it stay in sight.
+QScrollArea* PageScroller(QWidget* content, QWidget* parent);
+
+// Grows a top-level window toward its size hint but never beyond the free area of its screen
+// (less its frame), and keeps a shown window inside that area.
+void FitOnScreen(QWidget& window);
 
 }  // namespace kolvat

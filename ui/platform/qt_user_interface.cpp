@@ -7,9 +7,12 @@
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QScreen>
+#include <QShowEvent>
 #include <QStandardPaths>
 #include <QStatusBar>
 
+#include <algorithm>
 #include <vector>
 
 #include "core/platform/file_folders.h"
@@ -33,7 +36,35 @@ QString QtPatterns(std::string_view pattern) {
   return out.join(QLatin1Char(' '));
 }
 
+// A dialog that centres itself on its parent's window once it knows its own size.
+template <class Dialog>
+class Centred : public Dialog {
+public:
+  using Dialog::Dialog;
+
+protected:
+  void showEvent(QShowEvent* event) override {
+    Dialog::showEvent(event);
+    if (!event->spontaneous()) CentreOver(*this, this->parentWidget());
+  }
+};
+
 }  // namespace
+
+void CentreOver(QWidget& window, const QWidget* over) {
+  if (over == nullptr) return;
+  const QWidget* host = over->window();
+  const QRect hostFrame = host->frameGeometry();
+  const QSize outer = window.frameGeometry().size().expandedTo(window.size());
+  QPoint at = hostFrame.topLeft() +
+              QPoint((hostFrame.width() - outer.width()) / 2, (hostFrame.height() - outer.height()) / 2);
+  if (const QScreen* screen = host->screen()) {
+    const QRect free = screen->availableGeometry();
+    at.setX(std::clamp(at.x(), free.left(), std::max(free.left(), free.right() + 1 - outer.width())));
+    at.setY(std::clamp(at.y(), free.top(), std::max(free.top(), free.bottom() + 1 - outer.height())));
+  }
+  window.move(at);
+}
 
 QStringList NameFiltersFromPipeList(std::string_view filter) {
   std::vector<std::string_view> parts;
@@ -74,14 +105,14 @@ void QtUserInterface::SetParent(QWidget* parent) {
 }
 
 void QtUserInterface::MessageBox(std::string_view text) {
-  QMessageBox box(QMessageBox::Warning, kBoxTitle, ToQt(text), QMessageBox::Ok, parent_);
+  Centred<QMessageBox> box(QMessageBox::Warning, kBoxTitle, ToQt(text), QMessageBox::Ok, parent_);
   box.exec();
 }
 
 UserInterface::Answer QtUserInterface::Question(std::string_view text, Buttons buttons) {
   QMessageBox::StandardButtons shown = QMessageBox::Yes | QMessageBox::No;
   if (buttons == Buttons::YesNoCancel) shown |= QMessageBox::Cancel;
-  QMessageBox box(QMessageBox::Question, kBoxTitle, ToQt(text), shown, parent_);
+  Centred<QMessageBox> box(QMessageBox::Question, kBoxTitle, ToQt(text), shown, parent_);
   box.exec();
   // Escape or closing the box counts as the last button: Cancel when there is one, else No.
   switch (box.standardButton(box.clickedButton())) {
@@ -111,7 +142,7 @@ void QtUserInterface::PrepareFileDialog(QFileDialog& dialog, std::string_view fi
 // Each dialog is made in its start folder, so that it never lists the working directory or the
 // folder another dialog showed last.
 std::optional<std::string> QtUserInterface::ChooseSaveFile(const SaveFileRequest& request) {
-  QFileDialog dialog(parent_, ToQt(request.title), StartFolderOf(request.folder));
+  Centred<QFileDialog> dialog(parent_, ToQt(request.title), StartFolderOf(request.folder));
   PrepareFileDialog(dialog, request.filter);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
@@ -136,7 +167,7 @@ std::optional<std::string> QtUserInterface::ChooseSaveFile(const SaveFileRequest
 
 std::optional<std::string> QtUserInterface::ChooseOpenFile(std::string_view title, std::string_view filter,
                                                            std::string_view folder) {
-  QFileDialog dialog(parent_, ToQt(title), StartFolderOf(folder));
+  Centred<QFileDialog> dialog(parent_, ToQt(title), StartFolderOf(folder));
   PrepareFileDialog(dialog, filter);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
@@ -147,7 +178,7 @@ std::optional<std::string> QtUserInterface::ChooseOpenFile(std::string_view titl
 }
 
 std::optional<std::uint32_t> QtUserInterface::ChooseColour(std::uint32_t initial) {
-  QColorDialog dialog(ToQColor(initial), parent_);
+  Centred<QColorDialog> dialog(ToQColor(initial), parent_);
   dialog.setOption(QColorDialog::DontUseNativeDialog);
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   return FromQColor(dialog.selectedColor());

@@ -22,6 +22,10 @@ namespace kolvat {
 // names without a dot. The dialog hides the appended patterns, so the user sees the names as given.
 QStringList NameFiltersFromPipeList(std::string_view filter);
 
+// Places a top-level window so that it is centred on over's window, inside the free area of that
+// window's screen. Desktops that place windows themselves would put it anywhere.
+void CentreOver(QWidget& window, const QWidget* over);
+
 // Icons and type names of a file dialog's entries from their names and kinds alone. Qt's own
 // provider guesses a file's type from its first bytes, and reading a FIFO, a device or a kernel
 // file such as /proc/kmsg can block for ever, on the thread that also runs the acquisition timer.

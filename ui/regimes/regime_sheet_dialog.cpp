@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -9,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "core/doc/kolvat_doc.h"
@@ -169,9 +171,13 @@ SubPageWidget::SubPageWidget(SubPageKind kind, QWidget* parent) : QWidget(parent
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
   buttons->addWidget(apply);
+  auto* content = new QWidget;
+  auto* controls = new QVBoxLayout(content);
+  controls->setContentsMargins(0, 0, 0, 0);
+  controls->addLayout(grid);
+  controls->addStretch(1);
   auto* column = new QVBoxLayout(this);
-  column->addLayout(grid);
-  column->addStretch(1);
+  column->addWidget(PageScroller(content, this), 1);
   column->addLayout(buttons);
 }
 
@@ -249,6 +255,26 @@ RegimeSheetDialog::RegimeSheetDialog(CKolvatDoc& doc, QWidget* parent)
 
 // The pages refer to the models: they go first.
 RegimeSheetDialog::~RegimeSheetDialog() { delete tabs_; }
+
+void RegimeSheetDialog::showEvent(QShowEvent* event) {
+  FitOnScreen(*this);
+  fittedHint_ = sizeHint();
+  QDialog::showEvent(event);
+}
+
+// A sub-page shown for the first time may be larger than those before it: the sheet grows for it,
+// as far as the screen allows. A size the user chose stays while the pages ask for no more.
+bool RegimeSheetDialog::event(QEvent* event) {
+  const bool handled = QDialog::event(event);
+  if (event->type() == QEvent::LayoutRequest && isVisible()) {
+    const QSize hint = sizeHint();
+    if (hint.width() > fittedHint_.width() || hint.height() > fittedHint_.height()) {
+      fittedHint_ = hint.expandedTo(fittedHint_);
+      FitOnScreen(*this);
+    }
+  }
+  return handled;
+}
 
 RegimePageWidget* RegimeSheetDialog::RegimeTab(int n) const { return static_cast<RegimePageWidget*>(tabs_->Page(n)); }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QSize>
 #include <QWidget>
 
 #include <array>
@@ -58,6 +59,10 @@ public:
   RegimePageWidget* RegimeTab(int n) const;
   RegimePage& Model(int n) { return *models_[static_cast<std::size_t>(n)]; }
 
+protected:
+  void showEvent(QShowEvent* event) override;
+  bool event(QEvent* event) override;
+
 private:
   bool LeaveCurrent();
   void UpdateApply();
@@ -65,6 +70,7 @@ private:
   std::array<std::unique_ptr<RegimePage>, kRegimeTabs> models_;
   GuardedTabs* tabs_;
   QPushButton* apply_;
+  QSize fittedHint_;  // the largest size the pages asked for so far
 };
 
 }  // namespace kolvat

@@ -352,15 +352,16 @@ void DrawColumn(Canvas& c) {
 struct Pictogram {
   int id;
   Draw draw;
+  const char* themeName;  // the desktop theme's picture for the same thing, if it has one
 };
 
 constexpr Pictogram kPictograms[] = {
-    {57600, DrawNew},          {57601, DrawOpen},         {57603, DrawSave},
-    {32786, DrawReadAll},      {32787, DrawReadData},     {32788, DrawReadParams},
-    {32789, DrawReadRegime},   {32790, DrawWriteParams},  {32791, DrawWriteRegime},
-    {32802, DrawGrid},         {32803, DrawStretchX},     {32804, DrawCompressX},
-    {32805, DrawStretchY},     {32806, DrawCompressY},    {32807, DrawAutoScaleX},
-    {32808, DrawAutoShiftX},   {32811, DrawAutoScaleY},
+    {57600, DrawNew, "document-new"},    {57601, DrawOpen, "document-open"},  {57603, DrawSave, "document-save"},
+    {32786, DrawReadAll, nullptr},       {32787, DrawReadData, nullptr},      {32788, DrawReadParams, nullptr},
+    {32789, DrawReadRegime, nullptr},    {32790, DrawWriteParams, nullptr},   {32791, DrawWriteRegime, nullptr},
+    {32802, DrawGrid, nullptr},          {32803, DrawStretchX, nullptr},      {32804, DrawCompressX, nullptr},
+    {32805, DrawStretchY, nullptr},      {32806, DrawCompressY, nullptr},     {32807, DrawAutoScaleX, nullptr},
+    {32808, DrawAutoShiftX, nullptr},    {32811, DrawAutoScaleY, nullptr},
 };
 
 // Paints one pictogram at any size. Pixmaps are drawn at the full device size asked for, so a
@@ -419,8 +420,11 @@ private:
 }  // namespace
 
 QIcon CommandIcon(int commandId) {
-  for (const Pictogram& p : kPictograms)
-    if (p.id == commandId) return QIcon(new PictogramEngine(p.draw, QString::number(commandId)));
+  for (const Pictogram& p : kPictograms) {
+    if (p.id != commandId) continue;
+    QIcon drawn(new PictogramEngine(p.draw, QString::number(commandId)));
+    return p.themeName != nullptr ? QIcon::fromTheme(QString::fromLatin1(p.themeName), drawn) : drawn;
+  }
   return QIcon();
 }
 

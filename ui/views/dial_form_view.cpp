@@ -324,19 +324,24 @@ void CDialFormView::BuildControls() {
   controls->addWidget(regime_, 1, 1);
   controls->addWidget(timeLabel, 2, 0);
   controls->addWidget(time_, 2, 1);
-  controls->addWidget(exit, 3, 0, 1, 2);
+  controls->addWidget(exit, 3, 0, 1, 2, Qt::AlignLeft);
   auto* bottom = new QHBoxLayout;
   bottom->setSpacing(2);
   bottom->addWidget(logOut);
   bottom->addWidget(logInp);
   bottom->addLayout(controls);
 
-  auto* all = new QVBoxLayout(form);
+  auto* all = new QVBoxLayout;
   all->setContentsMargins(1, 1, 1, 1);
   all->setSpacing(2);
   all->addLayout(columns);
   all->addLayout(bottom);
-  all->addStretch();
+  all->addStretch(1);
+  // A wider column (the frame maximised) leaves the controls their size, top left, as on a form.
+  auto* page = new QHBoxLayout(form);
+  page->setContentsMargins(0, 0, 0, 0);
+  page->addLayout(all);
+  page->addStretch(1);
   // The style would make every push button at least 80 pixels wide; the column has 200.
   for (QPushButton* b : form->findChildren<QPushButton*>())
     if (!b->property("panelLabel").toBool()) b->setMinimumWidth(QFontMetrics(panelFont_).horizontalAdvance(b->text()) + 8);

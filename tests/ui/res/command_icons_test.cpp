@@ -1,7 +1,10 @@
 #include <QtTest>
 
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QTemporaryDir>
 
 #include <cstdlib>
 #include <vector>
@@ -91,6 +94,40 @@ private slots:
       const int drawn = CountPixels(image, [](QRgb p) { return qAlpha(p) > 0; });
       QVERIFY2(drawn >= 60 && drawn <= 230, qPrintable(Name(id) + QStringLiteral(": %1 pixels").arg(drawn)));
     }
+  }
+
+  // A desktop theme with a "document-new" picture only: New shows the theme's picture, Open and
+  // Save (which it lacks) keep their drawn ones, and the transfer commands never ask the theme.
+  void themePicturesReplaceDrawnFileIcons() {
+    const std::vector<int> kept = {57601, 57603, 32786};
+    std::vector<QImage> drawn;
+    for (const int id : kept) drawn.push_back(Render(CommandIcon(id), 16));
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("fit/16x16")));
+    QFile index(dir.filePath(QStringLiteral("fit/index.theme")));
+    QVERIFY(index.open(QIODevice::WriteOnly));
+    index.write("[Icon Theme]\nName=fit\nDirectories=16x16\n\n[16x16]\nSize=16\nType=Fixed\n");
+    index.close();
+    QImage themed(16, 16, QImage::Format_ARGB32);
+    themed.fill(0xffc03080);
+    QVERIFY(themed.save(dir.filePath(QStringLiteral("fit/16x16/document-new.png"))));
+    // The command id is no theme picture name either.
+    QVERIFY(themed.save(dir.filePath(QStringLiteral("fit/16x16/32786.png"))));
+
+    const QStringList paths = QIcon::themeSearchPaths();
+    const QString theme = QIcon::themeName();
+    QIcon::setThemeSearchPaths({dir.path()});
+    QIcon::setThemeName(QStringLiteral("fit"));
+    const QImage newIcon = Render(CommandIcon(57600), 16);
+    std::vector<QImage> keptNow;
+    for (const int id : kept) keptNow.push_back(Render(CommandIcon(id), 16));
+    QIcon::setThemeName(theme);
+    QIcon::setThemeSearchPaths(paths);
+
+    QCOMPARE(newIcon, themed);
+    for (std::size_t i = 0; i < kept.size(); ++i) QVERIFY2(keptNow[i] == drawn[i], qPrintable(Name(kept[i])));
   }
 
   void unlistedIdsHaveNoIcon() {
