@@ -177,7 +177,9 @@ SubPageWidget::SubPageWidget(SubPageKind kind, QWidget* parent) : QWidget(parent
   controls->addLayout(grid);
   controls->addStretch(1);
   auto* column = new QVBoxLayout(this);
-  column->addWidget(PageScroller(content, this), 1);
+  QScrollArea* scroller = PageScroller(content, this);
+  scroller->setAccessibleName(Utf8(InfoOf(kind).tabCaption));  // the page it scrolls
+  column->addWidget(scroller, 1);
   column->addLayout(buttons);
 }
 
