@@ -177,9 +177,9 @@ private slots:
     QCOMPARE(sheet.screen(), ScreenAt(kMonitor));
     kolvat::RegimePageWidget* regime = sheet.RegimeTab(0);
     QVERIFY(regime->Tabs()->RequestIndex(2));
-    QTest::qWait(100);
     auto* scroller = regime->Tabs()->Page(2)->findChild<QScrollArea*>();
-    QCOMPARE(scroller->verticalScrollBar()->maximum(), 0);
+    // The sheet grows once the page's layout has settled, which takes longer on a loaded machine.
+    QTRY_COMPARE_WITH_TIMEOUT(scroller->verticalScrollBar()->maximum(), 0, 5000);
     QVERIFY2(kMonitor.contains(sheet.frameGeometry()), qPrintable(Where(sheet.frameGeometry())));
   }
 
