@@ -5,7 +5,6 @@
 #include "core/regimes/field_rules.h"
 #include "core/regimes/level_conversions.h"
 #include "core/text/format.h"
-#include "core/text/parse.h"
 
 namespace kolvat {
 
