@@ -24,7 +24,7 @@
 #include "core/text/cp1251.h"
 #include "tests/support/doc_fakes.h"
 #include "tests/support/memory_settings.h"
-#include "ui/app/frame_services.h"
+#include "ui/views/frame_services.h"
 #include "ui/platform/qt_convert.h"
 #include "ui/views/graph_view.h"
 

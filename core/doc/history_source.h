@@ -46,6 +46,8 @@ public:
   virtual const CommandMarks& Marks() const = 0;
   // Each point stands for this many time-counter ticks: the X readout and labels count in ticks.
   virtual int SampleDivisor() const = 0;
+  // A new point scrolls the table to it ("Видеть Конец Списка" of the live history).
+  virtual bool FollowsNewest() const { return false; }
 };
 
 }  // namespace kolvat

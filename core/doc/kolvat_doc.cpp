@@ -52,6 +52,22 @@ CKolvatDoc::CKolvatDoc(HRD& link, SettingsBackend& settings, UserInterface& ui, 
 CKolvatDoc::~CKolvatDoc() = default;
 
 TickResult CKolvatDoc::Tick() {
+  const TickResult result = TickOnce();
+  switch (result) {
+    case TickResult::Skipped:
+    case TickResult::Reentered: break;
+    case TickResult::ReadFailed: Changes.CurrentDataRead(false); break;
+    case TickResult::Shown:
+    case TickResult::Accumulated:
+      Changes.CurrentDataRead(true);
+      if (result == TickResult::Accumulated) Changes.PointAppended();
+      Changes.StatusChanged();
+      break;
+  }
+  return result;
+}
+
+TickResult CKolvatDoc::TickOnce() {
   if (ticking_) {
     ++ReenteredTicks;
     return TickResult::Reentered;
@@ -99,6 +115,13 @@ void CKolvatDoc::ResetHistory() {
   PointCount = 0;
   GraphHPos = 0;
   GraphRedraw = 1;
+  Changes.HistoryReset();
+  Changes.StatusChanged();
+}
+
+void CKolvatDoc::ChangeWorkRegim(const RegimData& regim) {
+  WorkRegim = regim;
+  Changes.RecordsChanged(kWorkRegimRecord);
 }
 
 bool CKolvatDoc::ConfirmResetHistory(ResetCause cause) {

@@ -10,6 +10,7 @@
 #include "core/doc/catalogue.h"
 #include "core/doc/command_marks.h"
 #include "core/doc/display_settings.h"
+#include "core/doc/doc_changes.h"
 #include "core/doc/history_point.h"
 #include "core/doc/point_history.h"
 #include "core/doc/text_file.h"
@@ -95,15 +96,28 @@ public:
   // --- History
   HistoryPoint NewPoint;
 
+  // --- Change announcements: every window that shows the document listens here.
+  DocumentChanges Changes;
+
   // --- Acquisition
   // One timer tick, at the document's clock. The timer goes on inside modal boxes, so a tick
   // can arrive while this one shows a box: that tick is skipped and counted in ReenteredTicks.
+  // A tick that read (or failed to read) the current data announces it, then the point it
+  // appended, then the status.
   TickResult Tick();
   int ReenteredTicks = 0;
   // Command "СтартМон." / "СтопМон.": inverts monitoring and logs it.
   void ToggleMonitoring();
-  // Command "СбросДанных": clears the history and restarts the time counter.
+  // Command "СбросДанных": clears the history and restarts the time counter; announced.
   void ResetHistory();
+  // The switches "Видеть Конец Списка" and "Расшир.запись данных".
+  void ToggleKeepEndVisible() { KeepEndVisible = KeepEndVisible ? 0 : 1; }
+  void ToggleExtendedRecording() { ExtendedRecording = ExtendedRecording ? 0 : 1; }
+  // A quick edit's working regime, as its dialog took it; announced before it is written.
+  void ChangeWorkRegim(const RegimData& regim);
+  // The regime sheet edits the records in place, page by page, writing them as it goes: when it
+  // closes, what it may have changed is announced.
+  void RegimeSheetClosed() { Changes.RecordsChanged(kRegimsRecord | kWorkRegimRecord | kParamsRecord); }
   // Before a reset: true when the history is empty, or when the user answers Yes to the question
   // that names the points it holds.
   bool ConfirmResetHistory(ResetCause cause);
@@ -178,6 +192,7 @@ private:
     bool operator==(const DataColumns&) const = default;
   };
   DataColumns CurrentDataColumns() const;
+  TickResult TickOnce();
 
   // Asks for a file name with the save-file dialog, offering name's file name in the purpose's
   // folder, and opens the chosen file; name takes the chosen path. False when the user cancels or

@@ -40,4 +40,6 @@ const CommandMarks& LiveHistory::Marks() const { return doc_.Marks(); }
 
 int LiveHistory::SampleDivisor() const { return doc_.SampleDivisor; }
 
+bool LiveHistory::FollowsNewest() const { return doc_.KeepEndVisible == 1; }
+
 }  // namespace kolvat

@@ -28,6 +28,7 @@ public:
   std::string ParamName(int param) const override;
   const CommandMarks& Marks() const override;
   int SampleDivisor() const override;
+  bool FollowsNewest() const override;
 
 private:
   const CKolvatDoc& doc_;

@@ -46,6 +46,7 @@ void SendStartStop(CKolvatDoc& doc, bool start) {
                   [&] { return doc.Link().WriteWorkParamData(kWorkStartStop, start ? 1 : 0); });
   (start ? doc.StartTime : doc.StopTime) = doc.Now();
   doc.LogCommand(log);
+  doc.Changes.RecordsChanged(kCurDataRecord);
 }
 
 void ResetAlarmStates(CKolvatDoc& doc) {
@@ -92,6 +93,7 @@ RegimeChange ChangeRegime(CKolvatDoc& doc, int newRegime) {
                                     {[&] { return link.ReadCurData(doc.Current); }, "Ошибка чтения из блока"}});
   if (!read) log += " Ошибка при чтении текущих установок из блока";
   doc.LogCommand(log);
+  doc.Changes.RecordsChanged(kCurDataRecord | kWorkRegimRecord);
   return RegimeChange::Changed;
 }
 
@@ -110,8 +112,14 @@ void WriteQuickEdit(CKolvatDoc& doc, QuickEdit edit, int number) {
   doc.LogCommand(log);
 }
 
+void ApplyQuickEdit(CKolvatDoc& doc, QuickEdit edit, int number, const RegimData& regim) {
+  doc.ChangeWorkRegim(regim);
+  WriteQuickEdit(doc, edit, number);
+}
+
 void ApplyLogInpColours(CKolvatDoc& doc, const LogInpColourSettings& pictures) {
   doc.LogInpColours = pictures;
+  doc.Changes.SettingsChanged(kSaveLogInpColours);
   if (doc.Ui().Question("Записать в реестр?", UserInterface::Buttons::YesNo) == UserInterface::Answer::Yes)
     doc.SaveSettings(kSaveLogInpColours);
 }

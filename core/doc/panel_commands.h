@@ -12,6 +12,7 @@ namespace kolvat {
 
 class CKolvatDoc;
 class UserInterface;
+struct RegimData;
 
 // Status text, failure box and the suffix a failed command adds to its log line.
 struct CommandTexts {
@@ -46,6 +47,9 @@ RegimeChange ChangeRegime(CKolvatDoc& doc, int newRegime);
 // After a quick-edit dialog changed WorkRegim with OK: write it and log logText.
 enum class QuickEdit { PwmPid, AlarmSignal, LogicOutputs };
 void WriteQuickEdit(CKolvatDoc& doc, QuickEdit edit, int number);
+// A quick edit's OK: the working regime as the dialog took it goes into the document (announced,
+// so the panel shows it), then to the controller.
+void ApplyQuickEdit(CKolvatDoc& doc, QuickEdit edit, int number, const RegimData& regim);
 
 // The lamp pictures chosen for the logic inputs: applied, and saved on a Yes.
 void ApplyLogInpColours(CKolvatDoc& doc, const LogInpColourSettings& pictures);

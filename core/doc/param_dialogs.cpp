@@ -24,7 +24,20 @@ std::string NamesDialogModel::KindText() const { return KindCodeForNamesDialog(S
 
 void ApplyParamNames(CKolvatDoc& doc, const ParamNameSettings& names) {
   doc.Names = names;
+  doc.Changes.SettingsChanged(kSaveParamNames);
   RememberSettings(doc, kSaveParamNames);
+}
+
+void ApplyViewParams(CKolvatDoc& doc, const PanelFieldSettings& panel) {
+  doc.Panel = panel;
+  doc.Changes.SettingsChanged(kSaveViewParams);
+  RememberSettings(doc, kSaveViewParams);
+}
+
+void SetPanelField(CKolvatDoc& doc, int field, int param) {
+  if (field < 0 || static_cast<std::size_t>(field) >= doc.Panel.ViewParamsNum.size()) return;
+  doc.Panel.ViewParamsNum[static_cast<std::size_t>(field)] = param;
+  doc.Changes.SettingsChanged(kSaveViewParams);
 }
 
 std::vector<std::string> ViewParamEntries(const ParamNameSettings& names, const EepParams& params) {

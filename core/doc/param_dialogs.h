@@ -35,6 +35,10 @@ public:
 
 // Dialog 143 accepted: the names go to the document and are saved on a Yes.
 void ApplyParamNames(CKolvatDoc& doc, const ParamNameSettings& names);
+// Dialog "Уст. Вывод.Парам" accepted: the panel's fields take their parameters, saved on a Yes.
+void ApplyViewParams(CKolvatDoc& doc, const PanelFieldSettings& panel);
+// A panel field's own dialog chose param for field; kept until the settings are saved.
+void SetPanelField(CKolvatDoc& doc, int field, int param);
 
 // Dialog 145: the parameters a panel field may show (the analogue-valued 0..15).
 inline constexpr int kViewParamChoices = 16;

@@ -90,6 +90,7 @@ void ColumnDialogModel::ResetOrder() {
 bool ApplyTableColumns(CKolvatDoc& doc, const ColumnSettings& columns) {
   if (!doc.ConfirmResetHistory(ResetCause::NewColumns)) return false;
   doc.Columns = columns;
+  doc.Changes.SettingsChanged(kSaveTableColumns);
   RememberSettings(doc, kSaveTableColumns);
   return true;
 }

@@ -132,10 +132,15 @@ bool ReadEveryRecord(CKolvatDoc& doc, const char* operationText) {
 bool ReadAllFromController(CKolvatDoc& doc) {
   if (!ReadEveryRecord(doc, "Чтение всех параметров блока")) return false;
   doc.CurDataValid = doc.ParamsValid = doc.RegimsValid = doc.WorkRegimValid = 1;
+  doc.Changes.RecordsChanged(kEveryRecord);
   return true;
 }
 
-bool ReadForRegimeSheet(CKolvatDoc& doc) { return ReadEveryRecord(doc, "Чтение параметров блока"); }
+bool ReadForRegimeSheet(CKolvatDoc& doc) {
+  if (!ReadEveryRecord(doc, "Чтение параметров блока")) return false;
+  doc.Changes.RecordsChanged(kEveryRecord);
+  return true;
+}
 
 bool ReadCurrentData(CKolvatDoc& doc) {
   HRD& link = doc.Link();
@@ -143,6 +148,7 @@ bool ReadCurrentData(CKolvatDoc& doc) {
                       {{[&] { return link.ReadCurData(doc.Current); }, "Error ReadCurData"}}))
     return false;
   doc.CurDataValid = 1;
+  doc.Changes.RecordsChanged(kCurDataRecord);
   return true;
 }
 
@@ -160,6 +166,7 @@ bool ReadRegimAndParams(CKolvatDoc& doc, const char* operationText) {
 bool ReadCurrentParams(CKolvatDoc& doc) {
   if (!ReadRegimAndParams(doc, "Чтение текущих параметров блока")) return false;
   doc.ParamsValid = 1;
+  doc.Changes.RecordsChanged(kWorkRegimRecord | kParamsRecord);
   return true;
 }
 
@@ -167,6 +174,7 @@ bool ReadCurrentRegimParams(CKolvatDoc& doc) {
   if (!ReadRegimAndParams(doc, "Чтение параметров текущего режима блока")) return false;
   doc.ParamsValid = 1;
   doc.WorkRegimValid = 1;
+  doc.Changes.RecordsChanged(kWorkRegimRecord | kParamsRecord);
   return true;
 }
 

@@ -1,5 +1,7 @@
 #include "core/graph/graph_settings_edit.h"
 
+#include "core/doc/settings_store.h"
+
 
 namespace kolvat {
 
@@ -37,6 +39,14 @@ int ApplyGraphSettings(GraphSettings& g, int& selGraph, const GraphSettingsCopy&
   g.MaxNumPnt = copy.MaxNumPnt;
   g.MarkColor = copy.MarkColor;
   if (changed > 0 && rememberChanges) rememberChanges();
+  return changed;
+}
+
+int ApplyGraphSettings(GraphViewState& state, DocumentChanges& changes, const GraphSettingsCopy& copy,
+                       const std::function<void(int oldGraph, int newGraph)>& selectionChanging,
+                       const std::function<void()>& rememberChanges) {
+  const int changed = ApplyGraphSettings(state.Graphs, state.SelGraph, copy, selectionChanging, rememberChanges);
+  changes.SettingsChanged(kSaveGraphSettings);
   return changed;
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <functional>
 
+#include "core/doc/doc_changes.h"
 #include "core/doc/graph_settings.h"
 
 // The graph settings dialog's working copy and the step that applies it after OK.
@@ -32,6 +33,11 @@ int CountChangedGraphItems(const GraphSettingsCopy& copy, const GraphSettings& g
 // (selectionChanging(old, new)); then the copy goes into graphs and selGraph, and when an item
 // changed, rememberChanges runs (the registry question). Returns the number of changed items.
 int ApplyGraphSettings(GraphSettings& graphs, int& selGraph, const GraphSettingsCopy& copy,
+                       const std::function<void(int oldGraph, int newGraph)>& selectionChanging,
+                       const std::function<void()>& rememberChanges);
+// The same into a view's state, then announced to the listeners of changes as the graph
+// settings group, whether or not an item changed: the pens and the picture are made anew.
+int ApplyGraphSettings(GraphViewState& state, DocumentChanges& changes, const GraphSettingsCopy& copy,
                        const std::function<void(int oldGraph, int newGraph)>& selectionChanging,
                        const std::function<void()>& rememberChanges);
 

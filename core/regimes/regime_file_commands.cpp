@@ -77,6 +77,30 @@ bool SaveRegimesToFile(const RegimeFileRecords& records) {
   return true;
 }
 
+namespace {
+
+// Each record that differs from the file is written, in the file's order, and taken into the
+// records once the controller has it; the first failure stops the rest.
+void WriteDifferences(const RegimeFileRecords& records, const RegimeFileContents& from, const std::string& path) {
+  HRD& link = records.link;
+  for (std::uint8_t n = 0; n < records.stored.size(); ++n) {
+    const RegimData& r = from.stored[n];
+    if (SameBytes(records.stored[n], r)) continue;
+    if (!WriteRecord(records, Format("режим %d", n), path, [&] { return link.WriteEepRegimData(n, r); })) return;
+    records.stored[n] = r;
+  }
+  if (!SameBytes(records.working, from.working)) {
+    if (!WriteRecord(records, "рабочий режим", path, [&] { return link.WriteCurRegimData(from.working); })) return;
+    records.working = from.working;
+  }
+  if (!SameBytes(records.params, from.params)) {
+    if (!WriteRecord(records, "блок параметров", path, [&] { return link.WriteParamData(from.params); })) return;
+    records.params = from.params;
+  }
+}
+
+}  // namespace
+
 bool LoadRegimesFromFile(const RegimeFileRecords& records, const ConfirmDifferences& confirm) {
   UserInterface& ui = records.ui;
   const std::optional<std::string> path = ui.ChooseOpenFile("Загрузка режимов из файла", kTextFilesFilter,
@@ -113,22 +137,9 @@ bool LoadRegimesFromFile(const RegimeFileRecords& records, const ConfirmDifferen
     return true;
   }
 
-  HRD& link = records.link;
-  const RegimeFileContents& from = file.contents;
-  for (std::uint8_t n = 0; n < records.stored.size(); ++n) {
-    const RegimData& r = from.stored[n];
-    if (SameBytes(records.stored[n], r)) continue;
-    if (!WriteRecord(records, Format("режим %d", n), *path, [&] { return link.WriteEepRegimData(n, r); })) return true;
-    records.stored[n] = r;
-  }
-  if (!SameBytes(records.working, from.working)) {
-    if (!WriteRecord(records, "рабочий режим", *path, [&] { return link.WriteCurRegimData(from.working); })) return true;
-    records.working = from.working;
-  }
-  if (!SameBytes(records.params, from.params)) {
-    if (!WriteRecord(records, "блок параметров", *path, [&] { return link.WriteParamData(from.params); })) return true;
-    records.params = from.params;
-  }
+  WriteDifferences(records, file.contents, *path);
+  // Whatever was written before a failure is in the records now: the panel shows it.
+  if (records.changes != nullptr) records.changes->RecordsChanged(kRegimsRecord | kWorkRegimRecord | kParamsRecord);
   return true;
 }
 

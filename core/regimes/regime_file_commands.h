@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/doc/doc_changes.h"
 #include "core/platform/file_folders.h"
 #include "core/regimes/regime_file.h"
 
@@ -26,6 +27,7 @@ struct RegimeFileRecords {
   FileFolders& folders;  // the regimes file's dialogs open where the last one was read or written
   std::function<bool()> readController;  // fills the three records above; false on a failure
   std::function<void(std::string_view)> log;
+  DocumentChanges* changes = nullptr;  // told when records were taken from a file
 };
 
 // Reads every record from the controller and writes the stored regimes, the working regime and

@@ -42,7 +42,7 @@ DataFileWindow::DataFileWindow(std::unique_ptr<HistorySource> source, const Grap
 
   auto* splitter = new QSplitter(Qt::Vertical, this);
   graph_ = new CGView(state_, *source_, *this, splitter);
-  graph_->OnSelectionRebuild = [this] { RebuildGraphSelector(); };
+  connect(graph_, &CGView::graphSelected, this, &DataFileWindow::RebuildGraphSelector);
   table_ = new CMListView(*source_, splitter);
   table_->AddRow(false);
   splitter->setSizes({300, 200});

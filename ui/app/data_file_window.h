@@ -7,7 +7,7 @@
 
 #include "core/doc/display_settings.h"
 #include "core/doc/graph_settings.h"
-#include "ui/app/frame_services.h"
+#include "ui/views/frame_services.h"
 
 class QComboBox;
 class QLabel;

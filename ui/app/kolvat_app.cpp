@@ -53,7 +53,8 @@ CKolvatApp::CKolvatApp(Services services) : services_(std::move(services)) {
   // Boxes and the window title belong to the frame once it exists; the document's first boxes
   // (failed reads at its construction) come before it and have no owner window.
   if (auto* qtUi = dynamic_cast<QtUserInterface*>(services_.ui.get())) qtUi->SetParent(frame_.get());
-  frame_->OnFileDropped = [this](const QString& path) { OpenDocument(path.toStdString()); };
+  QObject::connect(frame_.get(), &CMainFrame::fileDropped,
+                   [this](const QString& path) { OpenDocument(path.toStdString()); });
   HandleAppCommands();
   RebuildRecentFileMenu();
 }

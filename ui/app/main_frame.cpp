@@ -59,11 +59,13 @@ namespace {
 // stretch of the 12-pixel picture.
 // Status panes after the message line: id and the text that sizes the pane.
 struct PaneSpec {
-  int id;
+  StatusPaneId pane;
   const char* sizingText;
 };
-constexpr PaneSpec kPanes[] = {
-    {141, kReadoutXSizing}, {142, kReadoutYSizing}, {140, "00:00:00"}, {102, "00:00:00"}};
+constexpr PaneSpec kPanes[] = {{StatusPaneId::ReadoutX, kReadoutXSizing},
+                               {StatusPaneId::ReadoutY, kReadoutYSizing},
+                               {StatusPaneId::RunTime, "00:00:00"},
+                               {StatusPaneId::SampleClock, "00:00:00"}};
 
 }  // namespace
 
@@ -71,7 +73,12 @@ CMainFrame::CMainFrame(CKolvatDoc& doc, HRD& link, CRS& port, ControllerModel& m
     : doc_(doc), live_(std::make_unique<LiveHistory>(doc)), link_(link), port_(port), model_(model), ui_(ui) {
   setWindowTitle(QStringLiteral("Kolvat1"));
   setWindowIcon(ApplicationIcon());
+  // The order of listening is the order a tick refreshes in: the status panes, the panel (which
+  // listens as it is made), the table, the graph view; the status line comes with its own event.
+  doc_.Changes.Listen(*this);
   BuildClient();
+  doc_.Changes.Listen(*table_);
+  doc_.Changes.Listen(*graph_);
   BuildActions();
   BuildMenus();
   BuildToolBars();
@@ -88,7 +95,9 @@ CMainFrame::CMainFrame(CKolvatDoc& doc, HRD& link, CRS& port, ControllerModel& m
   timer_->start();
 }
 
-CMainFrame::~CMainFrame() = default;
+CMainFrame::~CMainFrame() {
+  for (DocumentListener* l : std::initializer_list<DocumentListener*>{this, table_, graph_}) doc_.Changes.Forget(*l);
+}
 
 void CMainFrame::BuildClient() {
   mainSplitter_ = new QSplitter(Qt::Horizontal, this);
@@ -96,11 +105,11 @@ void CMainFrame::BuildClient() {
   graphSplitter_ = new QSplitter(Qt::Vertical, mainSplitter_);
   graphSplitter_->setObjectName(QStringLiteral("GraphSplitter"));
   graph_ = new CGView(doc_, *live_, *this, graphSplitter_);
-  graph_->OnSelectionRebuild = [this] { RebuildGraphSelector(); };
-  graph_->OnAutoShiftCleared = [this] { UpdateCommandStates(); };
+  connect(graph_, &CGView::graphSelected, this, &CMainFrame::RebuildGraphSelector);
+  connect(graph_, &CGView::autoShiftCleared, this, &CMainFrame::UpdateCommandStates);
   table_ = new CMListView(*live_, graphSplitter_);
   panel_ = new CDialFormView(doc_, mainSplitter_);
-  panel_->OnLeave = [this] { close(); };
+  connect(panel_, &CDialFormView::leaveRequested, this, &QWidget::close);
   graphSplitter_->setSizes({200, 50});
   mainSplitter_->setSizes({500, kPanelWidth});
   // Maximised, the left column keeps its width and the panel column takes the rest.
@@ -174,8 +183,8 @@ void CMainFrame::BuildStatusBar() {
   bar->addWidget(documentStatus_);
   for (const PaneSpec& spec : kPanes) {
     QLabel* pane = AddStatusPane(*bar, spec.sizingText);
-    pane->setObjectName(QString::number(spec.id));
-    panes_[spec.id] = pane;
+    pane->setObjectName(QString::number(static_cast<int>(spec.pane)));
+    panes_[spec.pane] = pane;
   }
   // With nothing to say, the message line says the idle text.
   connect(bar, &QStatusBar::messageChanged, this, [bar](const QString& text) {
@@ -194,8 +203,8 @@ QAction* CMainFrame::Action(int id) const {
   return it == actions_.end() ? nullptr : it->second;
 }
 
-QLabel* CMainFrame::StatusPane(int id) const {
-  auto it = panes_.find(id);
+QLabel* CMainFrame::StatusPane(StatusPaneId pane) const {
+  auto it = panes_.find(pane);
   return it == panes_.end() ? nullptr : it->second;
 }
 
@@ -223,15 +232,9 @@ void CMainFrame::HandleFrameCommands() {
   });
 
   Handle(kReadAll, [this] { ReadAllFromController(doc_); });
-  Handle(kReadData, [this] {
-    if (ReadCurrentData(doc_)) panel_->ShowCurData(doc_.Current);
-  });
-  Handle(kReadParams, [this] {
-    if (ReadCurrentParams(doc_)) panel_->ShowNicknames(doc_.Params);
-  });
-  Handle(kReadRegimParams, [this] {
-    if (ReadCurrentRegimParams(doc_)) panel_->ShowNicknames(doc_.Params);
-  });
+  Handle(kReadData, [this] { ReadCurrentData(doc_); });
+  Handle(kReadParams, [this] { ReadCurrentParams(doc_); });
+  Handle(kReadRegimParams, [this] { ReadCurrentRegimParams(doc_); });
   Handle(kWriteParams, [this] { WriteParamsToController(doc_); });
   Handle(kWriteRegim, [this] { WriteWorkRegimToController(doc_); });
 
@@ -245,12 +248,12 @@ void CMainFrame::HandleFrameCommands() {
   Handle(kLoadRegimesFromFile, [this] { LoadRegimesFromFile(); });
   Handle(kOpenDataFile, [this] { OpenDataFileViewer(doc_, ui_, this); });
   Handle(kResetData, [this] {
-    if (doc_.ConfirmResetHistory(ResetCause::Command)) ResetHistory();
+    if (doc_.ConfirmResetHistory(ResetCause::Command)) doc_.ResetHistory();
   });
-  Handle(kKeepEndVisible, [this] { doc_.KeepEndVisible = doc_.KeepEndVisible ? 0 : 1; });
+  Handle(kKeepEndVisible, [this] { doc_.ToggleKeepEndVisible(); });
   Handle(kMonitoring, [this] { ToggleMonitoring(); });
   Handle(kCommandLog, [this] { doc_.ToggleCommandLog(); });
-  Handle(kExtendedRecording, [this] { doc_.ExtendedRecording = doc_.ExtendedRecording ? 0 : 1; });
+  Handle(kExtendedRecording, [this] { doc_.ToggleExtendedRecording(); });
   Handle(kSoundOnLinkError, [this] { SoundOnLinkError = SoundOnLinkError ? 0 : 1; });
 
   Handle(kGrid, [this] { graph_->ToggleGrid(); });
@@ -290,52 +293,32 @@ void CMainFrame::ToggleMonitoring() {
 }
 
 // Dialog 147, then the apply step: the copy goes into the document (asking to save when anything
-// changed), the pens are made again, the selector is rebuilt and the graphs are drawn anew.
+// changed), which announces it: the graph view makes its pens again and draws anew, and the
+// frame rebuilds the selector.
 void CMainFrame::EditGraphSettings() {
   GraphSettingsDialog dialog(doc_, ui_, this);
   if (dialog.exec() != QDialog::Accepted) return;
-  const int selected = doc_.SelGraph;
-  ApplyGraphSettings(
-      doc_.Graphs, doc_.SelGraph, dialog.Copy(), [this](int oldGraph, int) { graph_->KeepVerticalState(oldGraph); },
-      [this] { RememberSettings(doc_, kSaveGraphSettings); });
-  if (doc_.SelGraph != selected) graph_->TakeVerticalState();
-  graph_->RecreatePens();
-  graph_->MarkMarkerStale();
-  RebuildGraphSelector();
-  graph_->Redraw();
+  ApplyGraphSettings(doc_, doc_.Changes, dialog.Copy(), nullptr, [this] { RememberSettings(doc_, kSaveGraphSettings); });
 }
 
-void CMainFrame::ResetHistory() {
-  doc_.ResetHistory();
-  table_->ClearRows();
-  graph_->HistoryReset();
-  ShowDocumentStatus();
-}
-
-// The headings are rebuilt even after Cancel: the table always shows the document's names.
+// The headings are rebuilt even after Cancel, where the names are unchanged and not announced.
 void CMainFrame::EditParamNames() {
   ParamNamesDialog dialog(doc_.Names, doc_.Params, this);
-  if (dialog.exec() == QDialog::Accepted) {
+  if (dialog.exec() == QDialog::Accepted)
     ApplyParamNames(doc_, dialog.Names());
-    panel_->ShowLongNames();
-  }
-  table_->BuildColumns();
+  else
+    table_->BuildColumns();
 }
 
 // New columns would not match the rows already held, so the history starts again.
 void CMainFrame::EditTableColumns() {
   ColumnSettingsDialog dialog(doc_, this);
-  if (dialog.exec() != QDialog::Accepted || !ApplyTableColumns(doc_, dialog.Result())) return;
-  table_->BuildColumns();
-  ResetHistory();
+  if (dialog.exec() == QDialog::Accepted && ApplyTableColumns(doc_, dialog.Result())) doc_.ResetHistory();
 }
 
 void CMainFrame::EditViewParams() {
   ViewParamsDialog dialog(doc_.Panel, doc_.Names, doc_.Params, this);
-  if (dialog.exec() != QDialog::Accepted) return;
-  doc_.Panel = dialog.Result();
-  panel_->ShowNicknames(doc_.Params);
-  RememberSettings(doc_, kSaveViewParams);
+  if (dialog.exec() == QDialog::Accepted) ApplyViewParams(doc_, dialog.Result());
 }
 
 void CMainFrame::EditRegimes() {
@@ -345,20 +328,20 @@ void CMainFrame::EditRegimes() {
     sheet.exec();
   }
   ui_.SetIdleStatus();
-  panel_->ShowNicknames(doc_.Params);
+  doc_.RegimeSheetClosed();
 }
 
 RegimeFileRecords CMainFrame::RegimeFileRecordsOfDoc() {
   return {doc_.Regims,  doc_.WorkRegim, doc_.Params, doc_.Link(), doc_.Ui(), doc_.Folders,
-          [this] { return ReadForRegimeSheet(doc_); }, [this](std::string_view text) { doc_.LogCommand(text); }};
+          [this] { return ReadForRegimeSheet(doc_); }, [this](std::string_view text) { doc_.LogCommand(text); },
+          &doc_.Changes};
 }
 
 void CMainFrame::LoadRegimesFromFile() {
-  const bool read = kolvat::LoadRegimesFromFile(RegimeFileRecordsOfDoc(), [this](const std::vector<FieldDifference>& d) {
+  kolvat::LoadRegimesFromFile(RegimeFileRecordsOfDoc(), [this](const std::vector<FieldDifference>& d) {
     RegimeDifferencesDialog dialog(d, this);
     return dialog.exec() == QDialog::Accepted;
   });
-  if (read) panel_->ShowNicknames(doc_.Params);
 }
 
 void CMainFrame::EditAdcCalibration() {
@@ -368,24 +351,20 @@ void CMainFrame::EditAdcCalibration() {
   WriteAdcCalibration(doc_);
 }
 
-void CMainFrame::OnTimer() {
-  const TickResult result = doc_.Tick();
-  if (result == TickResult::Skipped || result == TickResult::Reentered) return;
-  panes_.at(140)->setText(ToQt(doc_.RunTimeText()));
-  panes_.at(102)->setText(ToQt(doc_.SampleClockText()));
-  if (result == TickResult::ReadFailed) {
-    panel_->ShowLinkState(false);
-    if (SoundOnLinkError) ui_.Beep();
-    return;
-  }
-  panel_->ShowLinkState(true);
-  panel_->ShowCurData(doc_.Current);
-  if (result == TickResult::Accumulated) {
-    table_->AddRow(doc_.KeepEndVisible == 1);
-    graph_->NewPoint();
-  }
-  ShowDocumentStatus();
+// The document announces what the tick did; the listeners refresh in the order they listen.
+void CMainFrame::OnTimer() { doc_.Tick(); }
+
+void CMainFrame::CurrentDataRead(bool ok) {
+  panes_.at(StatusPaneId::RunTime)->setText(ToQt(doc_.RunTimeText()));
+  panes_.at(StatusPaneId::SampleClock)->setText(ToQt(doc_.SampleClockText()));
+  if (!ok && SoundOnLinkError) ui_.Beep();
 }
+
+void CMainFrame::SettingsChanged(unsigned mask) {
+  if (mask & (kSaveGraphSettings | kSaveParamNames)) RebuildGraphSelector();
+}
+
+void CMainFrame::StatusChanged() { ShowDocumentStatus(); }
 
 // What the document says about its history and its recording stays in view beside the panes.
 void CMainFrame::ShowDocumentStatus() {
@@ -404,8 +383,8 @@ void CMainFrame::OnGraphSelected(int index) {
 }
 
 void CMainFrame::ShowReadout(std::string_view x, std::string_view y) {
-  panes_.at(141)->setText(ToQt(x));
-  panes_.at(142)->setText(ToQt(y));
+  panes_.at(StatusPaneId::ReadoutX)->setText(ToQt(x));
+  panes_.at(StatusPaneId::ReadoutY)->setText(ToQt(y));
 }
 
 void CMainFrame::FocusPane(int step) {
@@ -479,8 +458,8 @@ void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
 
 void CMainFrame::dropEvent(QDropEvent* event) {
   for (const QUrl& url : event->mimeData()->urls()) {
-    if (url.isLocalFile() && OnFileDropped) {
-      OnFileDropped(url.toLocalFile());
+    if (url.isLocalFile()) {
+      emit fileDropped(url.toLocalFile());
       event->acceptProposedAction();
       return;  // one document at a time: the first file is opened
     }

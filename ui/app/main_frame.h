@@ -7,7 +7,8 @@
 #include <memory>
 #include <string_view>
 
-#include "ui/app/frame_services.h"
+#include "core/doc/doc_changes.h"
+#include "ui/views/frame_services.h"
 
 class QAction;
 class QComboBox;
@@ -32,7 +33,11 @@ struct RegimeFileRecords;
 // The program's one top-level window: the menus and tool bars from the command table, the graph
 // selector, the status panes, the three views in their splitters, and the one-second timer that
 // drives the document's acquisition.
-class CMainFrame : public QMainWindow, public FrameServices {
+// The status bar's panes after the message line, by what they show; each keeps its control id as
+// its object name.
+enum class StatusPaneId { ReadoutX = 141, ReadoutY = 142, RunTime = 140, SampleClock = 102 };
+
+class CMainFrame : public QMainWindow, public FrameServices, public DocumentListener {
   Q_OBJECT
 public:
   static constexpr int kTimerId = 101;
@@ -54,8 +59,7 @@ public:
   // One acquisition tick: the timer's handler, which tests call directly.
   void OnTimer();
   void RebuildGraphSelector();
-  // Status pane by its id (141, 142, 140, 102).
-  QLabel* StatusPane(int id) const;
+  QLabel* StatusPane(StatusPaneId pane) const;
 
   CDialFormView& Panel() const { return *panel_; }
   CMListView& Table() const { return *table_; }
@@ -71,13 +75,20 @@ public:
   UserInterface& Prompts() override { return ui_; }
   void ShowReadout(std::string_view x, std::string_view y) override;
 
-  // Files dropped on the window go here (the application opens them).
-  std::function<void(const QString&)> OnFileDropped;
+  // The document's changes the frame shows: the status panes and line, the graph selector; the
+  // views it holds listen for themselves.
+  void CurrentDataRead(bool ok) override;
+  void SettingsChanged(unsigned mask) override;
+  void StatusChanged() override;
 
   // "S&plit": the arrow keys move the splitter bars (left and right the panel column's, up and
   // down the one between the graphs and the table) until Enter keeps or Escape undoes them.
   void StartKeyboardSplit();
   bool KeyboardSplitActive() const { return splitting_; }
+
+signals:
+  // A file dropped on the window (the application opens it).
+  void fileDropped(const QString& path);
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -96,7 +107,6 @@ private:
   void LayOutColumns();
   void OnGraphSelected(int index);
   void ToggleMonitoring();
-  void ResetHistory();
   void EditGraphSettings();
   void EditParamNames();
   void EditTableColumns();
@@ -127,7 +137,7 @@ private:
   QToolBar* graphSelectorBar_ = nullptr;
   QComboBox* graphSelector_ = nullptr;
   QLabel* documentStatus_ = nullptr;
-  std::map<int, QLabel*> panes_;
+  std::map<StatusPaneId, QLabel*> panes_;
   QTimer* timer_ = nullptr;
   bool splitting_ = false;
   QList<int> mainSizesBeforeSplit_;

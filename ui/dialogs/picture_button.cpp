@@ -4,7 +4,7 @@
 #include <QStyle>
 #include <QStyleOptionFocusRect>
 
-#include "ui/views/panel_pictures.h"
+#include "ui/res/panel_pictures.h"
 
 namespace kolvat {
 

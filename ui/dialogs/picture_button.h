@@ -4,7 +4,7 @@
 
 namespace kolvat {
 
-// A button that is one of the panel's pictures (ui/views/panel_pictures.h), drawn at the
+// A button that is one of the panel's pictures (ui/res/panel_pictures.h), drawn at the
 // screen's pixel ratio; clicks and the space bar press it. Its description names its colour.
 class PictureButton : public QAbstractButton {
   Q_OBJECT

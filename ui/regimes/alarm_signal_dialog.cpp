@@ -28,8 +28,8 @@ std::array<std::uint16_t*, 4> Masks(AvSgStr& s) { return {&s.Enb, &s.Inverse, &s
 
 }  // namespace
 
-AlarmSignalDialog::AlarmSignalDialog(int i, CKolvatDoc& doc, QWidget* parent)
-    : QDialog(parent), doc_(doc), i_(i), input_(i >= 0 && i < kAlarmInputs), hasLevel_(i >= 0 && i < kLevelInputs) {
+AlarmSignalDialog::AlarmSignalDialog(int i, const CKolvatDoc& doc, QWidget* parent)
+    : QDialog(parent), doc_(doc), result_(doc.WorkRegim), i_(i), input_(i >= 0 && i < kAlarmInputs), hasLevel_(i >= 0 && i < kLevelInputs) {
   setObjectName(QStringLiteral("140"));
   setModal(true);
   const EepParams& params = doc_.Params;
@@ -90,7 +90,7 @@ void AlarmSignalDialog::Accept() {
         if (!TakeTyped(doc_.Ui(), edit, level, blocks[b]->Levels[static_cast<std::size_t>(i_)])) return;
       }
     }
-    doc_.WorkRegim = regim;
+    result_ = regim;
   }
   accept();
 }

@@ -30,8 +30,8 @@ QLabel* ValueStatic(int id, QWidget* parent) {
 
 }  // namespace
 
-LogOutDialog::LogOutDialog(CKolvatDoc& doc, QWidget* parent)
-    : QDialog(parent), doc_(doc), logOutData_(doc.WorkRegim.LogOutData) {
+LogOutDialog::LogOutDialog(const CKolvatDoc& doc, QWidget* parent)
+    : QDialog(parent), doc_(doc), result_(doc.WorkRegim), logOutData_(doc.WorkRegim.LogOutData) {
   setObjectName(QStringLiteral("141"));
   setModal(true);
   setWindowTitle(QStringLiteral("Изменение логических выходов"));
@@ -68,7 +68,7 @@ LogOutDialog::LogOutDialog(CKolvatDoc& doc, QWidget* parent)
 
   const OkCancelButtons buttons = MakeOkCancel(this);
   connect(buttons.ok, &QPushButton::clicked, this, [this] {
-    doc_.WorkRegim.LogOutData = logOutData_;
+    result_.LogOutData = logOutData_;
     accept();
   });
   auto* all = new QVBoxLayout(this);

@@ -29,8 +29,8 @@ void SetBit(std::uint8_t& bits, int bit, bool on) {
 
 }  // namespace
 
-PwmPidDialog::PwmPidDialog(int r, CKolvatDoc& doc, QWidget* parent)
-    : QDialog(parent), doc_(doc), r_(r), channel_(r >= 0 && r < kPwmChannels) {
+PwmPidDialog::PwmPidDialog(int r, const CKolvatDoc& doc, QWidget* parent)
+    : QDialog(parent), doc_(doc), result_(doc.WorkRegim), r_(r), channel_(r >= 0 && r < kPwmChannels) {
   setObjectName(QStringLiteral("139"));
   setModal(true);
   const EepParams& params = doc_.Params;
@@ -136,7 +136,7 @@ void PwmPidDialog::Accept() {
     regim.PwmManual[k] = static_cast<std::uint8_t>(values[0]);
     regim.PwmSet0[k] = static_cast<std::uint16_t>(values[1]);
     regim.PwmSet100[k] = static_cast<std::uint16_t>(values[2]);
-    doc_.WorkRegim = regim;
+    result_ = regim;
   }
   accept();
 }

@@ -18,16 +18,18 @@ class CKolvatDoc;
 
 // Dialog 139, from the panel's PWM name label: PWM channel r of the working regime (mode,
 // inversion, manual setting, scaling) and its PID regulator r (input, set point, coefficients).
-// OK stores into the document's WorkRegim only; writing it to the controller is the caller's.
+// OK takes the edits into a copy of WorkRegim (Result); the caller hands it to the document.
 class PwmPidDialog : public QDialog {
   Q_OBJECT
 public:
-  PwmPidDialog(int r, CKolvatDoc& doc, QWidget* parent = nullptr);
+  PwmPidDialog(int r, const CKolvatDoc& doc, QWidget* parent = nullptr);
+  const RegimData& Result() const { return result_; }
 
 private:
   void Accept();
 
-  CKolvatDoc& doc_;
+  const CKolvatDoc& doc_;
+  RegimData result_;
   int r_;
   bool channel_;    // r is one of the six channels; otherwise the dialog edits nothing
   PidReg shownPid_;  // the regulator as shown

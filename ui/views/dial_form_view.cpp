@@ -18,13 +18,15 @@
 #include "core/doc/catalogue.h"
 #include "core/doc/kolvat_doc.h"
 #include "core/doc/panel_commands.h"
+#include "core/doc/param_dialogs.h"
+#include "core/doc/settings_store.h"
 #include "core/link/records.h"
 #include "ui/dialogs/field_param_dialog.h"
 #include "ui/dialogs/log_inp_colours_dialog.h"
 #include "ui/regimes/alarm_signal_dialog.h"
 #include "ui/regimes/log_out_dialog.h"
 #include "ui/regimes/pwm_pid_dialog.h"
-#include "ui/views/panel_pictures.h"
+#include "ui/res/panel_pictures.h"
 #include "ui/platform/qt_convert.h"
 
 namespace kolvat {
@@ -105,6 +107,27 @@ CDialFormView::CDialFormView(CKolvatDoc& doc, QWidget* parent) : QScrollArea(par
   BuildControls();
   LinkPhase = 0;
   ShowNicknames(doc_.Params);
+  doc_.Changes.Listen(*this);
+}
+
+CDialFormView::~CDialFormView() { doc_.Changes.Forget(*this); }
+
+void CDialFormView::CurrentDataRead(bool ok) {
+  ShowLinkState(ok);
+  if (ok) ShowCurData(doc_.Current);
+}
+
+void CDialFormView::SettingsChanged(unsigned mask) {
+  if (mask & kSaveParamNames) ShowLongNames();
+  if (mask & kSaveViewParams) {
+    ShowNicknames(doc_.Params);
+    ShowCurData(doc_.Current);
+  }
+}
+
+void CDialFormView::RecordsChanged(unsigned records) {
+  if (records & (kWorkRegimRecord | kParamsRecord)) ShowNicknames(doc_.Params);
+  ShowCurData(doc_.Current);
 }
 
 QPushButton* CDialFormView::NickLabel(int id, const QString& accessibleName) {
@@ -270,14 +293,8 @@ void CDialFormView::BuildControls() {
   stop->setObjectName(Id(kStopId));
   runGrid->addWidget(start, 1, 0, 1, 1);
   runGrid->addWidget(stop, 1, 2, 1, 1);
-  connect(start, &QPushButton::clicked, this, [this] {
-    SendStartStop(doc_, true);
-    ShowCurData(doc_.Current);
-  });
-  connect(stop, &QPushButton::clicked, this, [this] {
-    SendStartStop(doc_, false);
-    ShowCurData(doc_.Current);
-  });
+  connect(start, &QPushButton::clicked, this, [this] { SendStartStop(doc_, true); });
+  connect(stop, &QPushButton::clicked, this, [this] { SendStartStop(doc_, false); });
 
   // Recording, regime, time and exit.
   recording_ = new QCheckBox(QStringLiteral("Файл"), form);
@@ -521,48 +538,35 @@ void CDialFormView::SwitchRecording(bool checked) {
 }
 
 void CDialFormView::RegimeChosen(int index) {
-  if (ChangeRegime(doc_, index) == RegimeChange::Changed) {
-    ShowCurData(doc_.Current);
-    ShowNicknames(doc_.Params);
-  }
+  ChangeRegime(doc_, index);
 }
 
 void CDialFormView::Leave() {
   LeaveProgram(doc_);
-  if (OnLeave) OnLeave();
+  emit leaveRequested();
 }
 
 void CDialFormView::ChooseFieldParam(int k) {
   const auto i = static_cast<std::size_t>(k);
   FieldParamDialog dialog(k, doc_.Panel.ViewParamsNum[i], doc_.Params, this);
   if (dialog.exec() != QDialog::Accepted) return;
-  doc_.Panel.ViewParamsNum[i] = dialog.ChosenParam();
-  ShowNicknames(doc_.Params);
-  ShowCurData(doc_.Current);
+  SetPanelField(doc_, k, dialog.ChosenParam());
 }
 
-// A quick edit changes WorkRegim on OK; the panel then shows it and writes it to the controller.
+// A quick edit takes its working regime on OK; the document shows it and writes it to the controller.
 void CDialFormView::EditPwm(int r) {
   PwmPidDialog dialog(r, doc_, this);
-  if (dialog.exec() != QDialog::Accepted) return;
-  ShowNicknames(doc_.Params);
-  ShowCurData(doc_.Current);
-  WriteQuickEdit(doc_, QuickEdit::PwmPid, r);
+  if (dialog.exec() == QDialog::Accepted) ApplyQuickEdit(doc_, QuickEdit::PwmPid, r, dialog.Result());
 }
 
 void CDialFormView::EditAlarmSignal(int n) {
   AlarmSignalDialog dialog(n, doc_, this);
-  if (dialog.exec() != QDialog::Accepted) return;
-  ShowNicknames(doc_.Params);
-  ShowCurData(doc_.Current);
-  WriteQuickEdit(doc_, QuickEdit::AlarmSignal, n);
+  if (dialog.exec() == QDialog::Accepted) ApplyQuickEdit(doc_, QuickEdit::AlarmSignal, n, dialog.Result());
 }
 
 void CDialFormView::EditLogicOutputs(int j) {
   LogOutDialog dialog(doc_, this);
-  if (dialog.exec() != QDialog::Accepted) return;
-  ShowCurData(doc_.Current);
-  WriteQuickEdit(doc_, QuickEdit::LogicOutputs, j);
+  if (dialog.exec() == QDialog::Accepted) ApplyQuickEdit(doc_, QuickEdit::LogicOutputs, j, dialog.Result());
 }
 
 // The lamps take the new pictures at the next acquisition.

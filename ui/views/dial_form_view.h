@@ -7,6 +7,7 @@
 #include <array>
 #include <functional>
 
+#include "core/doc/doc_changes.h"
 #include "core/doc/panel_state.h"
 
 class QCheckBox;
@@ -24,11 +25,12 @@ struct EepParams;
 // The control panel in the window's right column: the PWM outputs, eight chosen values, the
 // alarm and signal lamps, the logic inputs and outputs, the run state, the regime and its time,
 // the link indicator, and the operator's commands to the controller. Every control carries its
-// numeric id as its object name.
-class CDialFormView : public QScrollArea {
+// numeric id as its object name. It listens to the document and shows what changed.
+class CDialFormView : public QScrollArea, public DocumentListener {
   Q_OBJECT
 public:
   explicit CDialFormView(CKolvatDoc& doc, QWidget* parent = nullptr);
+  ~CDialFormView() override;
 
   void ShowNicknames(const EepParams& params);
   // The tooltips that tell each nickname's and lamp's parameter by its long name.
@@ -40,8 +42,14 @@ public:
   int LinkPhase = 0;
   // The picture each lamp and the link indicator show, by control id; -1 for an unknown id.
   int PictureOf(int id) const;
+  // The document's changes the panel shows.
+  void CurrentDataRead(bool ok) override;
+  void SettingsChanged(unsigned mask) override;
+  void RecordsChanged(unsigned records) override;
+
+signals:
   // The program is left ("Выход", after the settings question).
-  std::function<void()> OnLeave;
+  void leaveRequested();
 
 private:
   // A lamp or the link indicator: a picture control that tells assistive technology its state.

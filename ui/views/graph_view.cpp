@@ -10,12 +10,13 @@
 #include <limits>
 
 #include "core/doc/history_source.h"
+#include "core/doc/settings_store.h"
 #include "core/graph/graph_axes.h"
 #include "core/graph/graph_marks.h"
 #include "core/graph/graph_polyline.h"
 #include "core/graph/graph_selector.h"
 #include "core/graph/graph_values.h"
-#include "ui/app/frame_services.h"
+#include "ui/views/frame_services.h"
 #include "ui/platform/qt_convert.h"
 
 namespace kolvat {
@@ -149,7 +150,7 @@ CGView::CGView(GraphViewState& state, const HistorySource& source, FrameServices
   // Every start shows the beginning of the history.
   state_.Graphs.HScrollInfo.nPos = 0;
   SetHBar(state_.Graphs.HScrollInfo);
-  SetVBar(state_.Graphs.VScrollInfo[ValidGraph(state_.SelGraph)]);
+  TakeVerticalState();
   state_.GraphRedraw = 1;
   RecreatePens();
 }
@@ -505,9 +506,10 @@ bool CGView::SelectGraph(int g, bool rebuildSelector) {
   if (g < 0 || g >= kGraphCount) return false;
   state_.Graphs.VScrollInfo[ValidGraph(state_.SelGraph)] = v_;
   state_.SelGraph = g;
+  verticalGraph_ = g;
   SetVBar(state_.Graphs.VScrollInfo[g]);
   markerStale_ = true;
-  if (rebuildSelector && OnSelectionRebuild) OnSelectionRebuild();
+  if (rebuildSelector) emit graphSelected();
   Redraw();
   return true;
 }
@@ -516,7 +518,22 @@ void CGView::KeepVerticalState(int graph) {
   if (graph >= 0 && graph < kGraphCount) state_.Graphs.VScrollInfo[graph] = v_;
 }
 
-void CGView::TakeVerticalState() { SetVBar(state_.Graphs.VScrollInfo[ValidGraph(state_.SelGraph)]); }
+void CGView::TakeVerticalState() {
+  verticalGraph_ = ValidGraph(state_.SelGraph);
+  SetVBar(state_.Graphs.VScrollInfo[verticalGraph_]);
+}
+
+void CGView::SettingsChanged(unsigned mask) {
+  if ((mask & kSaveGraphSettings) == 0) return;
+  // The settings may have selected another graph: the one losing the selection keeps its state.
+  if (ValidGraph(state_.SelGraph) != verticalGraph_) {
+    KeepVerticalState(verticalGraph_);
+    TakeVerticalState();
+  }
+  RecreatePens();
+  MarkMarkerStale();
+  Redraw();
+}
 
 void CGView::ToggleGrid() {
   state_.GridOn = state_.GridOn ? 0 : 1;
@@ -544,7 +561,7 @@ void CGView::ToggleAutoScaleX() {
   state_.AutoScaleX = state_.AutoScaleX ? 0 : 1;
   if (state_.AutoScaleX == 0) {
     state_.AutoShiftX = 0;
-    if (OnAutoShiftCleared) OnAutoShiftCleared();
+    emit autoShiftCleared();
   }
 }
 

@@ -9,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+#include "core/doc/doc_changes.h"
 #include "core/doc/graph_settings.h"
 #include "core/graph/graph_extremes.h"
 #include "core/graph/graph_pixels.h"
@@ -23,16 +24,13 @@ class HistorySource;
 // X grid, the selected graph's Y axis and the marker of its newest point. It draws into a canvas
 // of its own, so a new point only adds its segment to what is already drawn; anything that
 // erases the picture (size, scrolling, zoom, settings, selection) draws everything again.
-class CGView : public QAbstractScrollArea {
+class CGView : public QAbstractScrollArea, public DocumentListener {
   Q_OBJECT
 public:
   // The view works on state (settings, scroll and switches) over the points of source; both
   // outlive it.
   CGView(GraphViewState& state, const HistorySource& source, FrameServices& frame, QWidget* parent = nullptr);
   ~CGView() override;
-
-  // The frame rebuilds its graph selector after a selection made here.
-  std::function<void()> OnSelectionRebuild;
 
   // A new point: the next pass draws only the new segment.
   void NewPoint();
@@ -50,8 +48,12 @@ public:
   void TakeVerticalState();
   void RecreatePens();
   void MarkMarkerStale() { markerStale_ = true; }
-  // History cleared: the block extremes start over and everything is drawn again.
-  void HistoryReset();
+  // Over the live history, the document's changes: a new point, the history cleared (the block
+  // extremes start over and everything is drawn again), new graph settings (new pens, the new
+  // selected graph's vertical state, everything drawn again).
+  void PointAppended() override { NewPoint(); }
+  void HistoryReset() override;
+  void SettingsChanged(unsigned mask) override;
 
   // The graph commands.
   void ToggleGrid();
@@ -71,14 +73,18 @@ public:
   int FullPasses() const { return fullPasses_; }
   int IncrementalPasses() const { return incrementalPasses_; }
   bool PassPending() const { return passPending_; }
-  // The toolbar is repainted at once when AutoScaleX switches AutoShiftX off.
-  std::function<void()> OnAutoShiftCleared;
 
   // 0x00BBGGRR as a colour.
   // The polyline through verts in a pen of `width` pixels, straight into the image's pixels.
   static void DrawLine(QImage& image, const std::vector<GraphPixel>& verts, QRgb colour, int width);
   // One 1-px segment, its end pixel left out; the part outside the image is skipped.
   static void PutSegment(QImage& image, int x0, int y0, int x1, int y1, QRgb colour);
+
+signals:
+  // A graph was selected here: the window rebuilds its graph selector.
+  void graphSelected();
+  // AutoScaleX switched AutoShiftX off: the tool bar shows it at once.
+  void autoShiftCleared();
 
 protected:
   void paintEvent(QPaintEvent* event) override;
@@ -108,6 +114,7 @@ private:
   QImage canvas_;
   ScrollInfo h_;  // the live horizontal state
   ScrollInfo v_;  // the live vertical state of the selected graph
+  int verticalGraph_ = 0;  // the graph v_ belongs to
   int cx_ = 0;
   int cy_ = 0;
   int plotWidth_ = 300;

@@ -14,6 +14,7 @@
 #include <span>
 
 #include "core/doc/history_source.h"
+#include "core/doc/settings_store.h"
 #include "core/doc/table_settings.h"
 
 namespace kolvat {
@@ -109,6 +110,14 @@ CMListView::CMListView(const HistorySource& source, QWidget* parent)
 // The header outlives this part of the table as a child widget; its last signals must not
 // reach a table that is half gone.
 CMListView::~CMListView() { header_->disconnect(this); }
+
+void CMListView::PointAppended() { AddRow(model_->Source().FollowsNewest()); }
+
+void CMListView::HistoryReset() { ClearRows(); }
+
+void CMListView::SettingsChanged(unsigned mask) {
+  if (mask & (kSaveParamNames | kSaveTableColumns)) BuildColumns();
+}
 
 int CMListView::BuildColumns() {
   model_->BuildColumns();

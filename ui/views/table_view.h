@@ -6,6 +6,8 @@
 
 #include <vector>
 
+#include "core/doc/doc_changes.h"
+
 class QHeaderView;
 
 namespace kolvat {
@@ -31,6 +33,7 @@ public:
   // The rows catch up with the history (one per accumulated point).
   void AddRows();
   void ClearRows();
+  const HistorySource& Source() const { return source_; }
 private:
   const HistorySource& source_;
   std::vector<int> keys_;
@@ -44,11 +47,16 @@ private:
 // item view would keep a record per row and walk all of them on every new row, and a week of
 // running is 600,000 rows. The headings are a header view over the same model, so they can be
 // dragged to another place and resized.
-class CMListView : public QAbstractScrollArea {
+class CMListView : public QAbstractScrollArea, public DocumentListener {
   Q_OBJECT
 public:
   explicit CMListView(const HistorySource& source, QWidget* parent = nullptr);
   ~CMListView() override;
+
+  // Over the live history, the document's changes: rows follow the points, columns the settings.
+  void PointAppended() override;
+  void HistoryReset() override;
+  void SettingsChanged(unsigned mask) override;
 
   // Returns the number of columns, "Time" included.
   int BuildColumns();

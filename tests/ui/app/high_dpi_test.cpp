@@ -18,7 +18,7 @@
 #include "ui/platform/qt_settings_backend.h"
 #include "ui/res/command_icons.h"
 #include "ui/views/dial_form_view.h"
-#include "ui/views/panel_pictures.h"
+#include "ui/res/panel_pictures.h"
 
 using kolvat::CKolvatApp;
 

@@ -56,7 +56,7 @@ namespace {
 using kolvat::test::OnNextDialog;
 using kolvat::test::TestApp;
 
-QString PaneText(const CMainFrame& f, int id) { return f.StatusPane(id)->text(); }
+QString PaneText(const CMainFrame& f, kolvat::StatusPaneId pane) { return f.StatusPane(pane)->text(); }
 
 // The command log's entries after their time stamps.
 QStringList LogEntries(const QString& path) {
@@ -197,14 +197,14 @@ private slots:
     TestApp t;
     t.clock->now += 3724;  // 15:09:13 UTC
     t.Tick();
-    QCOMPARE(PaneText(t.Frame(), 140), QStringLiteral("01:02:05"));
-    QCOMPARE(PaneText(t.Frame(), 102), QStringLiteral("15:09:14"));
+    QCOMPARE(PaneText(t.Frame(), kolvat::StatusPaneId::RunTime), QStringLiteral("01:02:05"));
+    QCOMPARE(PaneText(t.Frame(), kolvat::StatusPaneId::SampleClock), QStringLiteral("15:09:14"));
     t.clock->now += 86400;  // whole days do not show
     t.Tick();
-    QCOMPARE(PaneText(t.Frame(), 140), QStringLiteral("01:02:06"));
+    QCOMPARE(PaneText(t.Frame(), kolvat::StatusPaneId::RunTime), QStringLiteral("01:02:06"));
     t.Frame().ShowReadout("X=12", "Y=   78.25");
-    QCOMPARE(PaneText(t.Frame(), 141), QStringLiteral("X=12"));
-    QCOMPARE(PaneText(t.Frame(), 142), QStringLiteral("Y=   78.25"));
+    QCOMPARE(PaneText(t.Frame(), kolvat::StatusPaneId::ReadoutX), QStringLiteral("X=12"));
+    QCOMPARE(PaneText(t.Frame(), kolvat::StatusPaneId::ReadoutY), QStringLiteral("Y=   78.25"));
   }
 
   // A failed read changes only the link indicator, and beeps while the option is on.

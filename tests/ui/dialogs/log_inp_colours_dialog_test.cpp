@@ -13,7 +13,7 @@
 #include "tests/support/ui_controls.h"
 #include "ui/dialogs/log_inp_colours_dialog.h"
 #include "ui/dialogs/picture_button.h"
-#include "ui/views/panel_pictures.h"
+#include "ui/res/panel_pictures.h"
 
 using kolvat::LogInpColoursDialog;
 using kolvat::PictureButton;

@@ -25,14 +25,30 @@
 #include "ui/regimes/up_down_control.h"
 
 using kolvat::AdcCal;
-using kolvat::AlarmSignalDialog;
 using kolvat::CKolvatDoc;
-using kolvat::LogOutDialog;
-using kolvat::PwmPidDialog;
 using kolvat::RegimData;
 using kolvat::test::Control;
 
 namespace {
+
+// Each dialog as the panel runs it: the record it took on OK goes into the document.
+template <class Dialog>
+class AsOnThePanel : public Dialog {
+public:
+  template <class... Args>
+  explicit AsOnThePanel(CKolvatDoc& doc, Args&&... args) : Dialog(std::forward<Args>(args)...) {
+    QObject::connect(this, &QDialog::accepted, this, [this, &doc] { doc.ChangeWorkRegim(this->Result()); });
+  }
+};
+struct PwmPidDialog : AsOnThePanel<kolvat::PwmPidDialog> {
+  PwmPidDialog(int r, CKolvatDoc& doc, QWidget* parent) : AsOnThePanel(doc, r, doc, parent) {}
+};
+struct AlarmSignalDialog : AsOnThePanel<kolvat::AlarmSignalDialog> {
+  AlarmSignalDialog(int i, CKolvatDoc& doc, QWidget* parent) : AsOnThePanel(doc, i, doc, parent) {}
+};
+struct LogOutDialog : AsOnThePanel<kolvat::LogOutDialog> {
+  explicit LogOutDialog(CKolvatDoc& doc) : AsOnThePanel(doc, doc) {}
+};
 
 constexpr float kNan = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();

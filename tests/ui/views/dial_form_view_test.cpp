@@ -42,12 +42,10 @@ struct PanelRig : kolvat::test::LoggedDocFixture {
     if (auto* button = Control<QAbstractButton>(id)) return button->text();
     return QStringLiteral("<no control %1>").arg(id);
   }
-  // One acquisition: the document's tick and what the frame shows of it.
+  // One acquisition: the document's tick, which the panel hears.
   void Tick() {
     ++clock.now;
-    const kolvat::TickResult r = doc->Tick();
-    panel.ShowLinkState(r != kolvat::TickResult::ReadFailed);
-    if (r != kolvat::TickResult::ReadFailed) panel.ShowCurData(doc->Current);
+    doc->Tick();
   }
   QStringList Log() const {
     QStringList out;
@@ -285,7 +283,7 @@ private slots:
     t.Control<QToolButton>(1201)->click();
     t.Control<QToolButton>(1175)->click();
     bool left = false;
-    t.panel.OnLeave = [&left] { left = true; };
+    QObject::connect(&t.panel, &kolvat::CDialFormView::leaveRequested, [&left] { left = true; });
     t.ui.answers.push_back(Answer::No);
     t.Control<QPushButton>(1237)->click();
     QVERIFY(left);

@@ -18,7 +18,7 @@
 #include "core/graph/graph_polyline.h"
 #include "tests/support/doc_fixture.h"
 #include "tests/support/temp_dir.h"
-#include "ui/app/frame_services.h"
+#include "ui/views/frame_services.h"
 #include "ui/platform/qt_convert.h"
 #include "ui/views/graph_view.h"
 
@@ -76,7 +76,7 @@ struct ViewRig : kolvat::test::DocFixture {
     }
     live = std::make_unique<kolvat::LiveHistory>(d);
     view = std::make_unique<CGView>(d, *live, frame);
-    view->OnSelectionRebuild = [this] { ++rebuilds; };
+    QObject::connect(view.get(), &CGView::graphSelected, [this] { ++rebuilds; });
     view->setFixedSize(kCx + view->verticalScrollBar()->sizeHint().width(),
                        kCy + view->horizontalScrollBar()->sizeHint().height());
     view->show();
@@ -420,7 +420,7 @@ private slots:
     r.view->ToggleAutoShiftX();
     QCOMPARE(r.Doc().AutoShiftX, 1);
     int cleared = 0;
-    r.view->OnAutoShiftCleared = [&cleared] { ++cleared; };
+    QObject::connect(r.view.get(), &CGView::autoShiftCleared, [&cleared] { ++cleared; });
     r.view->ToggleAutoScaleX();
     QCOMPARE(r.Doc().AutoShiftX, 0);
     QCOMPARE(cleared, 1);

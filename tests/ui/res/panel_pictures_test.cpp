@@ -7,7 +7,7 @@
 #include <cmath>
 #include <limits>
 
-#include "ui/views/panel_pictures.h"
+#include "ui/res/panel_pictures.h"
 
 using kolvat::PanelPicture;
 

@@ -1,4 +1,4 @@
-#include "ui/views/panel_pictures.h"
+#include "ui/res/panel_pictures.h"
 
 #include <QImage>
 #include <QPainter>
