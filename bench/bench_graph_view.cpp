@@ -56,9 +56,9 @@ enum class Signal { Walk, Column };
 
 // A document holding `points` points of the signal, all twelve graphs shown with 1-pixel pens
 // (the full pass's target is set for them), the X window standing for `window` points from 0,
-// and the view over it.
+// and the view over it, drawing for a screen of `ratio` device pixels a pixel.
 struct GraphRig {
-  GraphRig(std::size_t points, int window, Signal signal = Signal::Walk) {
+  GraphRig(std::size_t points, int window, Signal signal = Signal::Walk, qreal ratio = 1.0) {
     doc = rig.MakeDoc(settings);
     doc->GridOn = 1;
     doc->AutoScaleX = 0;
@@ -94,6 +94,7 @@ struct GraphRig {
     last = p;
     live = std::make_unique<LiveHistory>(*doc);
     view = std::make_unique<CGView>(*doc, *live, frame);
+    view->OverridePixelRatio(ratio);
     view->show();
     view->setFixedSize(kWidth + view->verticalScrollBar()->sizeHint().width(),
                        kHeight + view->horizontalScrollBar()->sizeHint().height());
@@ -210,6 +211,23 @@ void BM_FullPass10kVs1M(benchmark::State& state) { FullPassSmallVsLarge(state, S
 void BM_FullPassColumn10kVs1M(benchmark::State& state) { FullPassSmallVsLarge(state, Signal::Column); }
 BENCHMARK(BM_FullPass10kVs1M)->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullPassColumn10kVs1M)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+// On a doubled screen the canvas has four times the pixels and the polylines twice the columns.
+void BM_FullPassScale1Vs2(benchmark::State& state) {
+  GraphRig one(1000000, 1000000, Signal::Walk, 1.0);
+  GraphRig two(1000000, 1000000, Signal::Walk, 2.0);
+  std::vector<double> oneMs, twoMs;
+  for (auto _ : state) {
+    oneMs.push_back(one.FullPassMs());
+    twoMs.push_back(two.FullPassMs());
+  }
+  state.counters["full_1M_scale1_ms"] = Median(oneMs);
+  state.counters["full_1M_scale2_ms"] = Median(twoMs);
+  state.counters["ratio_scale2_to_1"] = Median(twoMs) / Median(oneMs);
+  std::printf("full pass at 1M: scale 1 %.2f ms, scale 2 %.2f ms (ratio %.2f)\n", Median(oneMs), Median(twoMs),
+              Median(twoMs) / Median(oneMs));
+}
+BENCHMARK(BM_FullPassScale1Vs2)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 void BM_NewPoint1kVs1M(benchmark::State& state) {
   // The window stands for 2,000,000 points, so both histories keep their newest point in it.

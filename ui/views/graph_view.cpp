@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPolygon>
 #include <QScrollBar>
+#include <QtMath>
 
 #include <algorithm>
 #include <cstdio>
@@ -221,7 +222,9 @@ void CGView::RecreatePens() {
     const int width = PenWidthFor(state_.Graphs.PenWidth[g]);
     pens_[g] = QPen(ToQColor(state_.Graphs.GraphColors[g]), width, Qt::SolidLine);
   }
+  // Cosmetic: one device pixel wide on any screen, like a graph's 1-pixel pen.
   gridPen_ = QPen(ToQColor(state_.Graphs.GridColor), 1, Qt::SolidLine);
+  gridPen_.setCosmetic(true);
   pensReady_ = true;
 }
 
@@ -230,11 +233,29 @@ void CGView::resizeEvent(QResizeEvent* event) {
   Redraw();
 }
 
+qreal CGView::PixelRatio() const {
+  return pixelRatioOverride_ > 0.0 ? pixelRatioOverride_ : viewport()->devicePixelRatioF();
+}
+
+QSize CGView::DeviceSize() const {
+  const QSize size = viewport()->size().expandedTo(QSize(1, 1));
+  const qreal ratio = PixelRatio();
+  return QSize(qCeil(size.width() * ratio), qCeil(size.height() * ratio));
+}
+
+// Checked at every paint: a window moved to a screen of another pixel ratio is repainted whole,
+// and that paint finds the canvas no longer fits and draws everything again.
+bool CGView::CanvasFits() const {
+  return canvas_.size() == DeviceSize() && canvas_.devicePixelRatio() == PixelRatio() &&
+         cx_ == viewport()->width() && cy_ == viewport()->height();
+}
+
 void CGView::ResizeCanvas() {
-  const QSize size = viewport()->size();
-  cx_ = size.width();
-  cy_ = size.height();
-  canvas_ = QImage(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+  cx_ = viewport()->width();
+  cy_ = viewport()->height();
+  ratio_ = PixelRatio();
+  canvas_ = QImage(DeviceSize(), QImage::Format_RGB32);
+  canvas_.setDevicePixelRatio(ratio_);
   state_.GraphRedraw = 1;
 }
 
@@ -244,7 +265,7 @@ void CGView::EraseCanvas() {
 }
 
 void CGView::paintEvent(QPaintEvent*) {
-  if (passPending_ || canvas_.size() != viewport()->size()) DrawPass();
+  if (passPending_ || !CanvasFits()) DrawPass();
   QPainter p(viewport());
   p.drawImage(0, 0, canvas_);
 }
@@ -255,9 +276,7 @@ const ScrollInfo& CGView::VerticalOf(int g) const {
 
 void CGView::DrawPass() {
   passPending_ = false;
-  if (canvas_.size() != viewport()->size().expandedTo(QSize(1, 1)) || cx_ != viewport()->width() ||
-      cy_ != viewport()->height())
-    ResizeCanvas();
+  if (!CanvasFits()) ResizeCanvas();
   const std::int64_t n = source_.PointCount();
   // A mark whose point has just arrived takes a full pass, so that every label gets its room
   // anew; commands are rare beside the points.
@@ -316,25 +335,35 @@ void CGView::DrawPass() {
     from = std::max(from, first);  // points left of the window are off the picture anyway
 
     const int marginBefore = labelMargin_;
-    // The shown graphs bottom to top, the selected one last; their polylines found together.
-    std::vector<std::pair<int, YInterval>> order;
+    // The shown graphs bottom to top, the selected one last; their polylines found together, in
+    // device pixels, so that a point between two pixels takes the device pixel it lies on.
+    struct Shown {
+      int g;
+      YInterval y;
+      PlotMapping map;
+    };
+    std::vector<Shown> order;
     std::vector<PolylineJob> jobs;
     for (int k = 0; k < kGraphCount; ++k) {
       const int g = k < kGraphCount - 1 ? (k < sel ? k : k + 1) : sel;
       if (!state_.Graphs.GraphShowStr[g].Shown || !values[g]) continue;
       const YInterval y = VisibleInterval(VerticalOf(g), state_.Graphs.YMin[g], state_.Graphs.YMax[g]);
-      order.emplace_back(g, y);
-      jobs.push_back({&values[g], &blocks_[g], PlotMapping{first, geometry.xscale, y.lo, YScale(cy_, y), cy_}, {}});
+      const PlotMapping map{first, geometry.xscale, y.lo, YScale(cy_, y), cy_};
+      order.push_back({g, y, map});
+      jobs.push_back({&values[g], &blocks_[g], OnDevice(map, ratio_), {}});
     }
-    GraphVerticesOfAll(jobs, from, end, plotWidth_);
+    GraphVerticesOfAll(jobs, from, end, DeviceLength(plotWidth_, ratio_));
     for (std::size_t k = 0; k < jobs.size(); ++k) {
-      const auto& [g, y] = order[k];
-      if (g == sel && full && state_.GridOn == 1) DrawYAxis(p, y.lo, y.hi, jobs[k].map.yscale);
+      const auto& [g, y, map] = order[k];
+      if (g == sel && full && state_.GridOn == 1) DrawYAxis(p, y.lo, y.hi, map.yscale);
       const std::vector<GraphPixel>& verts = jobs[k].vertices;
-      if (verts.size() >= 2) DrawLine(canvas_, verts, pens_[g].color().rgb(), pens_[g].width());
+      if (verts.size() >= 2)
+        DrawLine(canvas_, verts, pens_[g].color().rgb(), DevicePenWidth(state_.Graphs.PenWidth[g], ratio_));
       if (g == sel && !verts.empty()) {
         p.end();
-        DrawMarker(verts.back().x, verts.back().y, state_.Graphs.GraphColors[g]);
+        // The last vertex is the newest point.
+        const QPoint newest(map.X(end - 1), map.Y(values[g](end - 1)));
+        DrawMarker(newest, QPoint(verts.back().x, verts.back().y), state_.Graphs.GraphColors[g]);
         p.begin(&canvas_);
         p.setRenderHint(QPainter::Antialiasing, false);
         p.setBackgroundMode(Qt::OpaqueMode);
@@ -425,7 +454,9 @@ void CGView::DrawMarks(QPainter& p, PointWindow window, double xscale) {
   const std::vector<MarkPlace> places = PlaceMarks(marks, window, map, plotWidth_, rows);
   const QColor colour = ToQColor(state_.Graphs.MarkColor);
   p.setFont(labelFont_);
-  p.setPen(QPen(colour, 1, Qt::SolidLine));
+  QPen pen(colour, 1, Qt::SolidLine);
+  pen.setCosmetic(true);
+  p.setPen(pen);
   for (const MarkPlace& place : places) p.drawLine(place.x, 0, place.x, cy_ - 1);
   const auto widthOf = [&fm](std::string_view text) {
     return fm.horizontalAdvance(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
@@ -459,32 +490,29 @@ void CGView::DrawYAxis(QPainter& p, double lo, double hi, double yscale) {
 // Once only, before the pass draws its segments: put back later, the saved pixels would cut
 // gaps into whatever has been drawn over the old marker's place since.
 void CGView::RestoreMarkerBackground() {
-  for (int b = 0; b < 6; ++b)
-    for (int a = 0; a < 6; ++a) {
-      const QPoint at = markerRect_.topLeft() + QPoint(a, b);
-      if (canvas_.rect().contains(at)) canvas_.setPixel(at, markerBackground_[static_cast<std::size_t>(b * 6 + a)]);
-    }
+  std::size_t k = 0;
+  for (int y = markerSaved_.top(); y <= markerSaved_.bottom(); ++y)
+    for (int x = markerSaved_.left(); x <= markerSaved_.right(); ++x, ++k)
+      if (canvas_.rect().contains(x, y) && k < markerBackground_.size()) canvas_.setPixel(x, y, markerBackground_[k]);
   markerStale_ = true;
 }
 
-// The square beside the newest point; what it covers is kept so that the next pass can put it
-// back before the marker moves on.
-void CGView::DrawMarker(int px, int py, Colour colour) {
+// The square beside the newest point (at `point`, drawn at `devicePoint` of the canvas); what it
+// covers is kept so that the next pass can put it back before the marker moves on.
+void CGView::DrawMarker(QPoint point, QPoint devicePoint, Colour colour) {
   markerStale_ = false;
-  const QRect square(px + 2, py - 2, 4, 4);
-  for (int b = 0; b < 6; ++b)
-    for (int a = 0; a < 6; ++a) {
-      const QPoint at = square.topLeft() + QPoint(a, b);
-      markerBackground_[static_cast<std::size_t>(b * 6 + a)] =
-          canvas_.rect().contains(at) ? canvas_.pixel(at) : kBackground.rgb();
-    }
+  markerRect_ = QRect(point.x() + 2, point.y() - 2, 4, 4);
+  const auto device = [this](int pixels) { return DeviceLength(pixels, ratio_); };
+  const QPoint corner = devicePoint + QPoint(device(2), -device(2));
+  markerSaved_ = QRect(corner, QSize(device(6), device(6)));
+  markerBackground_.clear();
+  for (int y = markerSaved_.top(); y <= markerSaved_.bottom(); ++y)
+    for (int x = markerSaved_.left(); x <= markerSaved_.right(); ++x)
+      markerBackground_.push_back(canvas_.rect().contains(x, y) ? canvas_.pixel(x, y) : kBackground.rgb());
+  const QRect square = QRect(corner, QSize(device(4), device(4))).intersected(canvas_.rect());
   const QRgb fill = ToQColor(colour).rgb();
-  for (int b = 0; b < 4; ++b)
-    for (int a = 0; a < 4; ++a) {
-      const QPoint at = square.topLeft() + QPoint(a, b);
-      if (canvas_.rect().contains(at)) canvas_.setPixel(at, fill);
-    }
-  markerRect_ = square;
+  for (int y = square.top(); y <= square.bottom(); ++y)
+    for (int x = square.left(); x <= square.right(); ++x) canvas_.setPixel(x, y, fill);
 }
 
 void CGView::UpdateDescription() {

@@ -62,7 +62,10 @@ public:
   void AutoScaleSelectedY();
   void ToggleMarks();
 
+  // The canvas holds device pixels: the viewport's size times its device pixel ratio.
   const QImage& Canvas() const { return canvas_; }
+  // Tests draw for a chosen ratio instead of the screen's; 0 follows the screen again.
+  void OverridePixelRatio(qreal ratio) { pixelRatioOverride_ = ratio; }
   const ScrollInfo& HState() const { return h_; }
   const ScrollInfo& VState() const { return v_; }
   int PlotWidth() const { return plotWidth_; }
@@ -92,6 +95,9 @@ private:
   void SetHBar(const ScrollInfo& s);
   void SetVBar(const ScrollInfo& s);
   void OnBarAction(Qt::Orientation orientation, int action);
+  qreal PixelRatio() const;
+  QSize DeviceSize() const;
+  bool CanvasFits() const;
   void ResizeCanvas();
   void EraseCanvas();
   const ScrollInfo& VerticalOf(int g) const;
@@ -99,7 +105,7 @@ private:
   void DrawXGrid(QPainter& p, std::int64_t first, double xscale);
   void DrawMarks(QPainter& p, PointWindow window, double xscale);
   void RestoreMarkerBackground();
-  void DrawMarker(int px, int py, Colour colour);
+  void DrawMarker(QPoint point, QPoint devicePoint, Colour colour);
   void UpdateDescription();
 
   GraphViewState& state_;
@@ -110,6 +116,8 @@ private:
   ScrollInfo v_;  // the live vertical state of the selected graph
   int cx_ = 0;
   int cy_ = 0;
+  qreal ratio_ = 1.0;  // the canvas's device pixels per pixel
+  qreal pixelRatioOverride_ = 0.0;
   int plotWidth_ = 300;
   int labelMargin_ = 30;
   std::int64_t lastDrawn_ = 0;
@@ -123,7 +131,8 @@ private:
   int dragVPos_ = 0;
   int dragHPos_ = 0;
   QRect markerRect_;
-  std::array<QRgb, 36> markerBackground_{};
+  QRect markerSaved_;  // the device pixels markerBackground_ holds
+  std::vector<QRgb> markerBackground_;
   bool markerStale_ = true;
   bool passPending_ = true;
   int fullPasses_ = 0;
