@@ -25,85 +25,6 @@ namespace {
 
 const QColor kBackground = Qt::white;
 
-// An image's pixels for drawing many segments: QImage::bits() checks for sharing at every call.
-struct Raster {
-  QRgb* bits;
-  std::int64_t stride;
-  int width;
-  int height;
-};
-
-Raster RasterOf(QImage& image) {
-  return {reinterpret_cast<QRgb*>(image.bits()), image.bytesPerLine() / static_cast<std::int64_t>(sizeof(QRgb)),
-          image.width(), image.height()};
-}
-
-// The rows a vertical segment from row y0 towards row y1 covers: all but its end (y0 != y1).
-struct RowSpan {
-  std::int64_t top;
-  std::int64_t bottom;
-};
-RowSpan SegmentRows(std::int64_t y0, std::int64_t y1) { return y1 > y0 ? RowSpan{y0, y1 - 1} : RowSpan{y1 + 1, y0}; }
-
-// Rows top .. bottom of pixel column x, as far as they lie on the image.
-void FillRows(const Raster& image, std::int64_t x, std::int64_t top, std::int64_t bottom, QRgb colour) {
-  if (x < 0 || x >= image.width) return;
-  top = std::max<std::int64_t>(top, 0);
-  bottom = std::min<std::int64_t>(bottom, image.height - 1);
-  for (std::int64_t y = top; y <= bottom; ++y) image.bits[y * image.stride + x] = colour;
-}
-
-// The pixels of a 1-px line from (x0, y0) towards (x1, y1), its end pixel left out as a GDI line
-// leaves it, so that consecutive segments paint their common point once. Only the steps that
-// fall inside the image are walked: a point far off the plot costs no more than the image's size.
-void PutSegmentInto(const Raster& image, int x0, int y0, int x1, int y1, QRgb colour) {
-  const std::int64_t dx = std::int64_t{x1} - x0, dy = std::int64_t{y1} - y0;
-  const std::int64_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
-  if (adx == 0 && ady == 0) return;
-  if (dx == 0) {
-    // Vertical: the same pixels as the steps below give, without their arithmetic.
-    const RowSpan rows = SegmentRows(y0, y1);
-    FillRows(image, x0, rows.top, rows.bottom, colour);
-    return;
-  }
-  const bool xMajor = adx >= ady;
-  // Along the major axis: steps t = 0 .. len - 1; the minor coordinate is rounded from
-  // t * minor / len, half up, carried incrementally from the first visible step.
-  const std::int64_t len = xMajor ? adx : ady;
-  const std::int64_t minor = xMajor ? dy : dx;
-  const int majorStart = xMajor ? x0 : y0, minorStart = xMajor ? y0 : x0;
-  const int majorSign = (xMajor ? dx : dy) < 0 ? -1 : 1;
-  const int majorLimit = xMajor ? image.width : image.height;
-  const int minorLimit = xMajor ? image.height : image.width;
-  std::int64_t tLo = 0, tHi = len - 1;
-  if (majorSign > 0) {
-    tLo = std::max<std::int64_t>(tLo, -std::int64_t{majorStart});
-    tHi = std::min<std::int64_t>(tHi, std::int64_t{majorLimit} - 1 - majorStart);
-  } else {
-    tLo = std::max<std::int64_t>(tLo, std::int64_t{majorStart} - (majorLimit - 1));
-    tHi = std::min<std::int64_t>(tHi, majorStart);
-  }
-  if (tLo > tHi) return;
-  QRgb* bits = image.bits;
-  const std::int64_t stride = image.stride;
-  // minor offset at t: floor((2 t minor + len) / (2 len)), kept as quotient q and remainder rem.
-  const std::int64_t den = 2 * len;
-  std::int64_t num = 2 * tLo * minor + len;
-  std::int64_t q = num / den, rem = num % den;
-  if (rem < 0) rem += den, q -= 1;
-  for (std::int64_t t = tLo; t <= tHi; ++t) {
-    const std::int64_t m = minorStart + q;
-    if (m >= 0 && m < minorLimit) {
-      const std::int64_t major = majorStart + majorSign * t;
-      const std::int64_t x = xMajor ? major : m, y = xMajor ? m : major;
-      bits[y * stride + x] = colour;
-    }
-    rem += 2 * minor;
-    while (rem >= den) rem -= den, ++q;
-    while (rem < 0) rem += den, --q;
-  }
-}
-
 std::int32_t Clamp32(std::int64_t v) {
   return static_cast<std::int32_t>(
       std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
@@ -127,6 +48,12 @@ void DrawLabel(QPainter& p, int x, int top, const QString& text) {
 
 }  // namespace
 
+// QImage::bits() detaches a shared image: taken once, the pointer serves every segment of a pass.
+PixelBuffer PixelsOf(QImage& image) {
+  if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32) return {};
+  return {reinterpret_cast<std::uint32_t*>(image.bits()), image.bytesPerLine() / static_cast<std::int64_t>(sizeof(QRgb)),
+          image.width(), image.height()};
+}
 
 CGView::CGView(GraphViewState& state, const HistorySource& source, FrameServices& frame, QWidget* parent)
     : QAbstractScrollArea(parent), state_(state), source_(source), frame_(frame) {
@@ -358,7 +285,7 @@ void CGView::DrawPass() {
       if (g == sel && full && state_.GridOn == 1) DrawYAxis(p, y.lo, y.hi, map.yscale);
       const std::vector<GraphPixel>& verts = jobs[k].vertices;
       if (verts.size() >= 2)
-        DrawLine(canvas_, verts, pens_[g].color().rgb(), DevicePenWidth(state_.Graphs.PenWidth[g], ratio_));
+        DrawPolyline(PixelsOf(canvas_), verts, pens_[g].color().rgb(), DevicePenWidth(state_.Graphs.PenWidth[g], ratio_));
       if (g == sel && !verts.empty()) {
         p.end();
         // The last vertex is the newest point.
@@ -376,59 +303,6 @@ void CGView::DrawPass() {
     EraseCanvas();
   }
   UpdateDescription();
-}
-
-// A wide pen is laid down as the 1-px line moved over the pixels of a round nib: a band as
-// high as the pen, crisp, for a fraction of what outlining and filling the segments costs.
-// Consecutive vertices on one pixel column, as most of a long history's are (a column's first,
-// lowest, highest and last), are laid down as the one run of rows their segments cover, each
-// pixel once, and a nib's column of pixels as one taller run.
-void CGView::DrawLine(QImage& image, const std::vector<GraphPixel>& verts, QRgb colour, int width) {
-  const Raster raster = RasterOf(image);  // the image's pixels, taken once for all segments
-  struct NibColumn {
-    int dx, dyLo, dyHi;
-  };
-  std::vector<NibColumn> nib;
-  const double r = width / 2.0;
-  const int lo = -(width / 2), hi = (width - 1) / 2;
-  for (int dx = lo; dx <= hi; ++dx) {
-    NibColumn column{dx, hi + 1, lo - 1};
-    for (int dy = lo; dy <= hi; ++dy) {
-      const double ox = dx + (width % 2 ? 0.0 : 0.5), oy = dy + (width % 2 ? 0.0 : 0.5);
-      if (width > 2 && ox * ox + oy * oy > r * r) continue;
-      column.dyLo = std::min(column.dyLo, dy), column.dyHi = std::max(column.dyHi, dy);
-    }
-    if (column.dyLo <= column.dyHi) nib.push_back(column);  // a disc's column is one run of rows
-  }
-  std::size_t i = 0;
-  while (i + 1 < verts.size()) {
-    const int x = verts[i].x;
-    std::size_t j = i;
-    while (j + 1 < verts.size() && verts[j + 1].x == x) ++j;
-    if (j > i) {
-      // Each segment of the run covers its rows but its end, which the next one starts on, so
-      // together they cover one run of rows.
-      std::int64_t top = std::numeric_limits<std::int64_t>::max(), bottom = std::numeric_limits<std::int64_t>::min();
-      for (std::size_t k = i; k < j; ++k) {
-        if (verts[k].y == verts[k + 1].y) continue;
-        const RowSpan rows = SegmentRows(verts[k].y, verts[k + 1].y);
-        top = std::min(top, rows.top);
-        bottom = std::max(bottom, rows.bottom);
-      }
-      if (top <= bottom)
-        for (const NibColumn& c : nib) FillRows(raster, std::int64_t{x} + c.dx, top + c.dyLo, bottom + c.dyHi, colour);
-      i = j;
-      continue;
-    }
-    for (const NibColumn& c : nib)
-      for (int dy = c.dyLo; dy <= c.dyHi; ++dy)
-        PutSegmentInto(raster, verts[i].x + c.dx, verts[i].y + dy, verts[i + 1].x + c.dx, verts[i + 1].y + dy, colour);
-    ++i;
-  }
-}
-
-void CGView::PutSegment(QImage& image, int x0, int y0, int x1, int y1, QRgb colour) {
-  PutSegmentInto(RasterOf(image), x0, y0, x1, y1, colour);
 }
 
 void CGView::DrawXGrid(QPainter& p, std::int64_t first, double xscale) {

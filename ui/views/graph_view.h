@@ -13,11 +13,15 @@
 #include "core/graph/graph_extremes.h"
 #include "core/graph/graph_pixels.h"
 #include "core/graph/graph_scroll.h"
+#include "core/graph/line_raster.h"
 
 namespace kolvat {
 
 class FrameServices;
 class HistorySource;
+
+// The pixels of a 32-bit RGB image for the line rasteriser; none for an image of another format.
+PixelBuffer PixelsOf(QImage& image);
 
 // The graph view: up to twelve graphs over a history (the live one or a recorded file's), with both scroll bars, the
 // X grid, the selected graph's Y axis and the marker of its newest point. It draws into a canvas
@@ -76,12 +80,6 @@ public:
   bool PassPending() const { return passPending_; }
   // The toolbar is repainted at once when AutoScaleX switches AutoShiftX off.
   std::function<void()> OnAutoShiftCleared;
-
-  // 0x00BBGGRR as a colour.
-  // The polyline through verts in a pen of `width` pixels, straight into the image's pixels.
-  static void DrawLine(QImage& image, const std::vector<GraphPixel>& verts, QRgb colour, int width);
-  // One 1-px segment, its end pixel left out; the part outside the image is skipped.
-  static void PutSegment(QImage& image, int x0, int y0, int x1, int y1, QRgb colour);
 
 protected:
   void paintEvent(QPaintEvent* event) override;

@@ -603,8 +603,8 @@ private slots:
       QImage a(kW, kH, QImage::Format_RGB32), b(kW, kH, QImage::Format_RGB32);
       a.fill(Qt::white);
       b.fill(Qt::white);
-      CGView::DrawLine(a, fewer, qRgb(0, 0, 0), width);
-      CGView::DrawLine(b, every, qRgb(0, 0, 0), width);
+      kolvat::DrawPolyline(kolvat::PixelsOf(a), fewer, qRgb(0, 0, 0), width);
+      kolvat::DrawPolyline(kolvat::PixelsOf(b), every, qRgb(0, 0, 0), width);
       QVERIFY2(a == b, qPrintable(QString::number(width)));
       QVERIFY(a != draw({}, 1));
     }
@@ -691,57 +691,6 @@ private slots:
     r.view->DrawPass();
     QCOMPARE(r.Count(ViewRig::kMark), 0);
     QCOMPARE(r.Column(92).mid(20), below);
-  }
-
-  // A line is its 1-px segments moved over the pixels of a round nib, however its vertices run:
-  // columns of several vertices (as a long history's are), repeats, and points off the canvas.
-  void lineIsItsSegmentsUnderTheNib() {
-    std::mt19937 rng(9);
-    std::uniform_int_distribution<int> step(-1, 3), row(-8, 38), far(0, 19), length(2, 16);
-    for (int width : {1, 2, 3, 4, 5}) {
-      for (int trial = 0; trial < 60; ++trial) {
-        std::vector<kolvat::GraphPixel> verts;
-        int x = -3;
-        for (int k = length(rng); k > 0; --k) {
-          x += std::max(step(rng), 0);  // mostly several vertices to a column
-          const int f = far(rng);
-          verts.push_back({x, f == 0 ? -100000 : f == 1 ? 100000 : f == 2 && !verts.empty() ? verts.back().y : row(rng)});
-        }
-        QImage line(40, 30, QImage::Format_RGB32), segments(40, 30, QImage::Format_RGB32);
-        line.fill(Qt::white);
-        segments.fill(Qt::white);
-        CGView::DrawLine(line, verts, qRgb(0, 0, 0), width);
-        const double r = width / 2.0, centre = width % 2 ? 0.0 : 0.5;
-        for (int dy = -(width / 2); dy <= (width - 1) / 2; ++dy)
-          for (int dx = -(width / 2); dx <= (width - 1) / 2; ++dx) {
-            if (width > 2 && (dx + centre) * (dx + centre) + (dy + centre) * (dy + centre) > r * r) continue;
-            for (std::size_t k = 1; k < verts.size(); ++k)
-              CGView::PutSegment(segments, verts[k - 1].x + dx, verts[k - 1].y + dy, verts[k].x + dx, verts[k].y + dy,
-                                 qRgb(0, 0, 0));
-          }
-        QVERIFY2(line == segments, qPrintable(QString("width %1, trial %2").arg(width).arg(trial)));
-      }
-    }
-  }
-
-  // A segment reaching far beyond the canvas paints only its visible part, its end pixel left
-  // out as a GDI line leaves it.
-  void segmentsAreClippedToTheCanvas() {
-    QImage img(10, 5, QImage::Format_RGB32);
-    img.fill(Qt::white);
-    CGView::PutSegment(img, -1000000, 2, 1000000, 2, qRgb(0, 0, 0));
-    CGView::PutSegment(img, 3, -5, 3, 4, qRgb(0, 0, 0));
-    CGView::PutSegment(img, 8, 4, 8, -3, qRgb(0, 0, 0));  // upwards, beyond the top
-    CGView::PutSegment(img, 6, 1, 6, 3, qRgb(0, 0, 0));
-    CGView::PutSegment(img, 0, 4, 0, 3, qRgb(0, 0, 0));   // its first pixel only
-    CGView::PutSegment(img, 10, 0, 10, 4, qRgb(0, 0, 0));  // right of the canvas
-    QStringList rows;
-    for (int y = 0; y < img.height(); ++y) {
-      QString row;
-      for (int x = 0; x < img.width(); ++x) row += img.pixel(x, y) == qRgb(0, 0, 0) ? '#' : '.';
-      rows << row;
-    }
-    QCOMPARE(rows, (QStringList{"...#....#.", "...#..#.#.", "##########", "...#....#.", "#.......#."}));
   }
 };
 
