@@ -1,5 +1,6 @@
-// The program on a screen scaled by 2: the panel's lamps, the tool bar's pictograms and the graph
-// selector's colour squares are drawn at device resolution, not stretched from their 1x pictures.
+// The program on a screen scaled by 2: the panel's lamps, the tool bar's pictograms, the graph
+// selector's colour squares and the graph view's canvas are drawn at device resolution, not
+// stretched from their 1x pictures.
 #include <QtTest>
 
 #include <QAction>
