@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QPolygon>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -56,9 +57,9 @@ enum class Signal { Walk, Column };
 
 // A document holding `points` points of the signal, all twelve graphs shown with 1-pixel pens
 // (the full pass's target is set for them), the X window standing for `window` points from 0,
-// and the view over it.
+// and the view over it, drawing for a screen of `ratio` device pixels a pixel.
 struct GraphRig {
-  GraphRig(std::size_t points, int window, Signal signal = Signal::Walk) {
+  GraphRig(std::size_t points, int window, Signal signal = Signal::Walk, qreal ratio = 1.0) {
     doc = rig.MakeDoc(settings);
     doc->GridOn = 1;
     doc->AutoScaleX = 0;
@@ -94,6 +95,7 @@ struct GraphRig {
     last = p;
     live = std::make_unique<LiveHistory>(*doc);
     view = std::make_unique<CGView>(*doc, *live, frame);
+    view->OverridePixelRatio(ratio);
     view->show();
     view->setFixedSize(kWidth + view->verticalScrollBar()->sizeHint().width(),
                        kHeight + view->horizontalScrollBar()->sizeHint().height());
@@ -123,8 +125,30 @@ struct GraphRig {
       const PlotMapping map{0, geometry.xscale, y.lo, YScale(canvas.height(), y), canvas.height()};
       const std::vector<GraphPixel> verts =
           EveryPointVertices(HistoryValues(doc->Points(), g % 8), 0, geometry.window.end, map);
-      CGView::DrawLine(canvas, verts, ToQColor(doc->Graphs.GraphColors[g]).rgb(),
-                       PenWidthFor(doc->Graphs.PenWidth[g]));
+      DrawPolyline(PixelsOf(canvas), verts, ToQColor(doc->Graphs.GraphColors[g]).rgb(),
+                   PenWidthFor(doc->Graphs.PenWidth[g]));
+    }
+    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+  }
+
+  // The pass's twelve polylines laid down by the view's rasteriser or by a painter's 1-pixel pen.
+  double LinesMs(bool painter) {
+    VerticesMs();
+    QImage canvas(view->Canvas().size(), QImage::Format_RGB32);
+    canvas.fill(Qt::white);
+    const auto t0 = Clock::now();
+    if (painter) {
+      QPainter p(&canvas);
+      for (int g = 0; g < kGraphCount; ++g) {
+        QPolygon line;
+        for (const GraphPixel& v : jobs[static_cast<std::size_t>(g)].vertices) line << QPoint(v.x, v.y);
+        p.setPen(QPen(ToQColor(doc->Graphs.GraphColors[g]), 1));
+        p.drawPolyline(line);
+      }
+    } else {
+      const PixelBuffer pixels = PixelsOf(canvas);
+      for (int g = 0; g < kGraphCount; ++g)
+        DrawPolyline(pixels, jobs[static_cast<std::size_t>(g)].vertices, ToQColor(doc->Graphs.GraphColors[g]).rgb(), 1);
     }
     return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
   }
@@ -132,7 +156,7 @@ struct GraphRig {
   // The pass's first stage alone: the twelve polylines, through block extremes of their own.
   double VerticesMs() {
     const std::int64_t n = static_cast<std::int64_t>(doc->HistorySize());
-    std::vector<ValueAt> values;
+    values.clear();
     for (int g = 0; g < kGraphCount; ++g) values.push_back(HistoryValues(doc->Points(), g % 8));
     if (blocks.empty()) {
       blocks.resize(kGraphCount);
@@ -142,7 +166,7 @@ struct GraphRig {
     const int cy = view->Canvas().height();
     const PassGeometry geometry = PassGeometryFor(doc->Graphs.HScrollInfo, doc->Graphs.MaxNumPnt, n,
                                                   view->Canvas().width(), view->LabelMargin());
-    std::vector<PolylineJob> jobs;
+    jobs.clear();
     for (int g = 0; g < kGraphCount; ++g) {
       const YInterval y = VisibleInterval(doc->Graphs.VScrollInfo[g], doc->Graphs.YMin[g], doc->Graphs.YMax[g]);
       jobs.push_back({&values[g], &blocks[g], PlotMapping{0, geometry.xscale, y.lo, YScale(cy, y), cy}, {}});
@@ -164,6 +188,8 @@ struct GraphRig {
   test::MemorySettings settings;
   std::unique_ptr<CKolvatDoc> doc;
   std::vector<BlockExtremes> blocks;
+  std::vector<ValueAt> values;
+  std::vector<PolylineJob> jobs;  // the last VerticesMs's
   QuietFrame frame;
   std::unique_ptr<LiveHistory> live;
   std::unique_ptr<CGView> view;
@@ -190,6 +216,13 @@ void FullPassSmallVsLarge(benchmark::State& state, Signal signal) {
   }
   const int smallInk = small.InkPixels(), largeInk = large.InkPixels();
   for (int i = 0; i < 3; ++i) everyMs.push_back(large.EveryPointMs());
+  std::vector<double> rasterMs, painterMs;
+  for (int i = 0; i < 20; ++i) {
+    rasterMs.push_back(large.LinesMs(false));
+    painterMs.push_back(large.LinesMs(true));
+  }
+  state.counters["lines_raster_1M_ms"] = Median(rasterMs);
+  state.counters["lines_painter_1M_ms"] = Median(painterMs);
   state.counters["full_10k_ms"] = Median(smallMs);
   state.counters["full_1M_ms"] = Median(largeMs);
   state.counters["ratio_1M_to_10k"] = Median(largeMs) / Median(smallMs);
@@ -210,6 +243,23 @@ void BM_FullPass10kVs1M(benchmark::State& state) { FullPassSmallVsLarge(state, S
 void BM_FullPassColumn10kVs1M(benchmark::State& state) { FullPassSmallVsLarge(state, Signal::Column); }
 BENCHMARK(BM_FullPass10kVs1M)->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullPassColumn10kVs1M)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+// On a doubled screen the canvas has four times the pixels and the polylines twice the columns.
+void BM_FullPassScale1Vs2(benchmark::State& state) {
+  GraphRig one(1000000, 1000000, Signal::Walk, 1.0);
+  GraphRig two(1000000, 1000000, Signal::Walk, 2.0);
+  std::vector<double> oneMs, twoMs;
+  for (auto _ : state) {
+    oneMs.push_back(one.FullPassMs());
+    twoMs.push_back(two.FullPassMs());
+  }
+  state.counters["full_1M_scale1_ms"] = Median(oneMs);
+  state.counters["full_1M_scale2_ms"] = Median(twoMs);
+  state.counters["ratio_scale2_to_1"] = Median(twoMs) / Median(oneMs);
+  std::printf("full pass at 1M: scale 1 %.2f ms, scale 2 %.2f ms (ratio %.2f)\n", Median(oneMs), Median(twoMs),
+              Median(twoMs) / Median(oneMs));
+}
+BENCHMARK(BM_FullPassScale1Vs2)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 void BM_NewPoint1kVs1M(benchmark::State& state) {
   // The window stands for 2,000,000 points, so both histories keep their newest point in it.

@@ -18,6 +18,7 @@ run() {  # run name program filter
 run frame bench_frame 'FrameTick'
 run graph bench_graph_view 'FullPass10kVs1M'
 run column bench_graph_view 'FullPassColumn'
+run scale bench_graph_view 'FullPassScale1Vs2'
 run viewer bench_graph_view 'ViewerFullPass'
 run load bench_recorded_data 'LoadWeek'
 run table bench_table 'TableAddRowShortVsFull|TableBytesPerRow'
@@ -37,6 +38,7 @@ def counters(name, bench):
 frame = counters("frame", "BM_FrameTickShortVsFullHistory")
 graph = counters("graph", "BM_FullPass10kVs1M")
 column = counters("column", "BM_FullPassColumn10kVs1M")
+scale = counters("scale", "BM_FullPassScale1Vs2")
 table = counters("table", "BM_TableAddRowShortVsFull")
 rows = counters("table", "BM_TableBytesPerRow")
 doc = counters("doc", "BM_AcquisitionTickShortVsLongHistory")
@@ -53,6 +55,8 @@ print(f"| graph full pass, 1-pixel pens, random walks, 10^4 / 10^6 points | {gra
 print(f"| of which the polylines | {graph['vertices_10k_ms']:.2f} ms | {graph['vertices_1M_ms']:.2f} ms | {graph['vertices_1M_ms'] / graph['vertices_10k_ms']:.2f} |")
 print(f"| ink of the random walks, pixels | {graph['ink_10k_px']:.0f} | {graph['ink_1M_px']:.0f} | {graph['ink_1M_px'] / graph['ink_10k_px']:.2f} |")
 print(f"| full pass of a column's temperatures (same ink), 10^4 / 10^6 | {column['full_10k_ms']:.2f} ms | {column['full_1M_ms']:.2f} ms | {column['ratio_1M_to_10k']:.2f} |")
+print(f"| graph full pass at 10^6 points, scale 1 / scale 2 | {scale['full_1M_scale1_ms']:.2f} ms | {scale['full_1M_scale2_ms']:.2f} ms | {scale['ratio_scale2_to_1']:.2f} |")
+print(f"| the pass's polylines at 10^6, rasteriser / painter's 1-pixel pen | {graph['lines_raster_1M_ms']:.2f} ms | {graph['lines_painter_1M_ms']:.2f} ms | {graph['lines_painter_1M_ms'] / graph['lines_raster_1M_ms']:.1f} |")
 print(f"| every segment at 10^6 against the pass | {graph['full_1M_ms']:.2f} ms | {graph['every_point_1M_ms']:.0f} ms | {graph['every_point_to_full']:.0f} |")
 print(f"| full pass over a week, live / recorded file's viewer | {viewer['live_600k_ms']:.2f} ms | {viewer['viewer_600k_ms']:.2f} ms | {viewer['viewer_to_live']:.2f} |")
 print(f"| table append, 10^3 / 10^6 rows | {table['short_median_us']:.2f} us | {table['full_median_us']:.2f} us | {table['median_ratio']:.2f} |")

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPolygon>
 #include <QScrollBar>
+#include <QtMath>
 
 #include <algorithm>
 #include <cstdio>
@@ -24,85 +25,6 @@ namespace kolvat {
 namespace {
 
 const QColor kBackground = Qt::white;
-
-// An image's pixels for drawing many segments: QImage::bits() checks for sharing at every call.
-struct Raster {
-  QRgb* bits;
-  std::int64_t stride;
-  int width;
-  int height;
-};
-
-Raster RasterOf(QImage& image) {
-  return {reinterpret_cast<QRgb*>(image.bits()), image.bytesPerLine() / static_cast<std::int64_t>(sizeof(QRgb)),
-          image.width(), image.height()};
-}
-
-// The rows a vertical segment from row y0 towards row y1 covers: all but its end (y0 != y1).
-struct RowSpan {
-  std::int64_t top;
-  std::int64_t bottom;
-};
-RowSpan SegmentRows(std::int64_t y0, std::int64_t y1) { return y1 > y0 ? RowSpan{y0, y1 - 1} : RowSpan{y1 + 1, y0}; }
-
-// Rows top .. bottom of pixel column x, as far as they lie on the image.
-void FillRows(const Raster& image, std::int64_t x, std::int64_t top, std::int64_t bottom, QRgb colour) {
-  if (x < 0 || x >= image.width) return;
-  top = std::max<std::int64_t>(top, 0);
-  bottom = std::min<std::int64_t>(bottom, image.height - 1);
-  for (std::int64_t y = top; y <= bottom; ++y) image.bits[y * image.stride + x] = colour;
-}
-
-// The pixels of a 1-px line from (x0, y0) towards (x1, y1), its end pixel left out as a GDI line
-// leaves it, so that consecutive segments paint their common point once. Only the steps that
-// fall inside the image are walked: a point far off the plot costs no more than the image's size.
-void PutSegmentInto(const Raster& image, int x0, int y0, int x1, int y1, QRgb colour) {
-  const std::int64_t dx = std::int64_t{x1} - x0, dy = std::int64_t{y1} - y0;
-  const std::int64_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
-  if (adx == 0 && ady == 0) return;
-  if (dx == 0) {
-    // Vertical: the same pixels as the steps below give, without their arithmetic.
-    const RowSpan rows = SegmentRows(y0, y1);
-    FillRows(image, x0, rows.top, rows.bottom, colour);
-    return;
-  }
-  const bool xMajor = adx >= ady;
-  // Along the major axis: steps t = 0 .. len - 1; the minor coordinate is rounded from
-  // t * minor / len, half up, carried incrementally from the first visible step.
-  const std::int64_t len = xMajor ? adx : ady;
-  const std::int64_t minor = xMajor ? dy : dx;
-  const int majorStart = xMajor ? x0 : y0, minorStart = xMajor ? y0 : x0;
-  const int majorSign = (xMajor ? dx : dy) < 0 ? -1 : 1;
-  const int majorLimit = xMajor ? image.width : image.height;
-  const int minorLimit = xMajor ? image.height : image.width;
-  std::int64_t tLo = 0, tHi = len - 1;
-  if (majorSign > 0) {
-    tLo = std::max<std::int64_t>(tLo, -std::int64_t{majorStart});
-    tHi = std::min<std::int64_t>(tHi, std::int64_t{majorLimit} - 1 - majorStart);
-  } else {
-    tLo = std::max<std::int64_t>(tLo, std::int64_t{majorStart} - (majorLimit - 1));
-    tHi = std::min<std::int64_t>(tHi, majorStart);
-  }
-  if (tLo > tHi) return;
-  QRgb* bits = image.bits;
-  const std::int64_t stride = image.stride;
-  // minor offset at t: floor((2 t minor + len) / (2 len)), kept as quotient q and remainder rem.
-  const std::int64_t den = 2 * len;
-  std::int64_t num = 2 * tLo * minor + len;
-  std::int64_t q = num / den, rem = num % den;
-  if (rem < 0) rem += den, q -= 1;
-  for (std::int64_t t = tLo; t <= tHi; ++t) {
-    const std::int64_t m = minorStart + q;
-    if (m >= 0 && m < minorLimit) {
-      const std::int64_t major = majorStart + majorSign * t;
-      const std::int64_t x = xMajor ? major : m, y = xMajor ? m : major;
-      bits[y * stride + x] = colour;
-    }
-    rem += 2 * minor;
-    while (rem >= den) rem -= den, ++q;
-    while (rem < 0) rem += den, --q;
-  }
-}
 
 std::int32_t Clamp32(std::int64_t v) {
   return static_cast<std::int32_t>(
@@ -127,6 +49,12 @@ void DrawLabel(QPainter& p, int x, int top, const QString& text) {
 
 }  // namespace
 
+// QImage::bits() detaches a shared image: taken once, the pointer serves every segment of a pass.
+PixelBuffer PixelsOf(QImage& image) {
+  if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32) return {};
+  return {reinterpret_cast<std::uint32_t*>(image.bits()), image.bytesPerLine() / static_cast<std::int64_t>(sizeof(QRgb)),
+          image.width(), image.height()};
+}
 
 CGView::CGView(GraphViewState& state, const HistorySource& source, FrameServices& frame, QWidget* parent)
     : QAbstractScrollArea(parent), state_(state), source_(source), frame_(frame) {
@@ -222,7 +150,9 @@ void CGView::RecreatePens() {
     const int width = PenWidthFor(state_.Graphs.PenWidth[g]);
     pens_[g] = QPen(ToQColor(state_.Graphs.GraphColors[g]), width, Qt::SolidLine);
   }
+  // Cosmetic: one device pixel wide on any screen, like a graph's 1-pixel pen.
   gridPen_ = QPen(ToQColor(state_.Graphs.GridColor), 1, Qt::SolidLine);
+  gridPen_.setCosmetic(true);
   pensReady_ = true;
 }
 
@@ -231,11 +161,29 @@ void CGView::resizeEvent(QResizeEvent* event) {
   Redraw();
 }
 
+qreal CGView::PixelRatio() const {
+  return pixelRatioOverride_ > 0.0 ? pixelRatioOverride_ : viewport()->devicePixelRatioF();
+}
+
+QSize CGView::DeviceSize() const {
+  const QSize size = viewport()->size().expandedTo(QSize(1, 1));
+  const qreal ratio = PixelRatio();
+  return QSize(qCeil(size.width() * ratio), qCeil(size.height() * ratio));
+}
+
+// Checked at every paint: a window moved to a screen of another pixel ratio is repainted whole,
+// and that paint finds the canvas no longer fits and draws everything again.
+bool CGView::CanvasFits() const {
+  return canvas_.size() == DeviceSize() && canvas_.devicePixelRatio() == PixelRatio() &&
+         cx_ == viewport()->width() && cy_ == viewport()->height();
+}
+
 void CGView::ResizeCanvas() {
-  const QSize size = viewport()->size();
-  cx_ = size.width();
-  cy_ = size.height();
-  canvas_ = QImage(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+  cx_ = viewport()->width();
+  cy_ = viewport()->height();
+  ratio_ = PixelRatio();
+  canvas_ = QImage(DeviceSize(), QImage::Format_RGB32);
+  canvas_.setDevicePixelRatio(ratio_);
   state_.GraphRedraw = 1;
 }
 
@@ -245,7 +193,7 @@ void CGView::EraseCanvas() {
 }
 
 void CGView::paintEvent(QPaintEvent*) {
-  if (passPending_ || canvas_.size() != viewport()->size()) DrawPass();
+  if (passPending_ || !CanvasFits()) DrawPass();
   QPainter p(viewport());
   p.drawImage(0, 0, canvas_);
 }
@@ -256,9 +204,7 @@ const ScrollInfo& CGView::VerticalOf(int g) const {
 
 void CGView::DrawPass() {
   passPending_ = false;
-  if (canvas_.size() != viewport()->size().expandedTo(QSize(1, 1)) || cx_ != viewport()->width() ||
-      cy_ != viewport()->height())
-    ResizeCanvas();
+  if (!CanvasFits()) ResizeCanvas();
   const std::int64_t n = source_.PointCount();
   // A mark whose point has just arrived takes a full pass, so that every label gets its room
   // anew; commands are rare beside the points.
@@ -317,25 +263,35 @@ void CGView::DrawPass() {
     from = std::max(from, first);  // points left of the window are off the picture anyway
 
     const int marginBefore = labelMargin_;
-    // The shown graphs bottom to top, the selected one last; their polylines found together.
-    std::vector<std::pair<int, YInterval>> order;
+    // The shown graphs bottom to top, the selected one last; their polylines found together, in
+    // device pixels, so that a point between two pixels takes the device pixel it lies on.
+    struct Shown {
+      int g;
+      YInterval y;
+      PlotMapping map;
+    };
+    std::vector<Shown> order;
     std::vector<PolylineJob> jobs;
     for (int k = 0; k < kGraphCount; ++k) {
       const int g = k < kGraphCount - 1 ? (k < sel ? k : k + 1) : sel;
       if (!state_.Graphs.GraphShowStr[g].Shown || !values[g]) continue;
       const YInterval y = VisibleInterval(VerticalOf(g), state_.Graphs.YMin[g], state_.Graphs.YMax[g]);
-      order.emplace_back(g, y);
-      jobs.push_back({&values[g], &blocks_[g], PlotMapping{first, geometry.xscale, y.lo, YScale(cy_, y), cy_}, {}});
+      const PlotMapping map{first, geometry.xscale, y.lo, YScale(cy_, y), cy_};
+      order.push_back({g, y, map});
+      jobs.push_back({&values[g], &blocks_[g], OnDevice(map, ratio_), {}});
     }
-    GraphVerticesOfAll(jobs, from, end, plotWidth_);
+    GraphVerticesOfAll(jobs, from, end, DeviceLength(plotWidth_, ratio_));
     for (std::size_t k = 0; k < jobs.size(); ++k) {
-      const auto& [g, y] = order[k];
-      if (g == sel && full && state_.GridOn == 1) DrawYAxis(p, y.lo, y.hi, jobs[k].map.yscale);
+      const auto& [g, y, map] = order[k];
+      if (g == sel && full && state_.GridOn == 1) DrawYAxis(p, y.lo, y.hi, map.yscale);
       const std::vector<GraphPixel>& verts = jobs[k].vertices;
-      if (verts.size() >= 2) DrawLine(canvas_, verts, pens_[g].color().rgb(), pens_[g].width());
+      if (verts.size() >= 2)
+        DrawPolyline(PixelsOf(canvas_), verts, pens_[g].color().rgb(), DevicePenWidth(state_.Graphs.PenWidth[g], ratio_));
       if (g == sel && !verts.empty()) {
         p.end();
-        DrawMarker(verts.back().x, verts.back().y, state_.Graphs.GraphColors[g]);
+        // The last vertex is the newest point.
+        const QPoint newest(map.X(end - 1), map.Y(values[g](end - 1)));
+        DrawMarker(newest, QPoint(verts.back().x, verts.back().y), state_.Graphs.GraphColors[g]);
         p.begin(&canvas_);
         p.setRenderHint(QPainter::Antialiasing, false);
         p.setBackgroundMode(Qt::OpaqueMode);
@@ -348,59 +304,6 @@ void CGView::DrawPass() {
     EraseCanvas();
   }
   UpdateDescription();
-}
-
-// A wide pen is laid down as the 1-px line moved over the pixels of a round nib: a band as
-// high as the pen, crisp, for a fraction of what outlining and filling the segments costs.
-// Consecutive vertices on one pixel column, as most of a long history's are (a column's first,
-// lowest, highest and last), are laid down as the one run of rows their segments cover, each
-// pixel once, and a nib's column of pixels as one taller run.
-void CGView::DrawLine(QImage& image, const std::vector<GraphPixel>& verts, QRgb colour, int width) {
-  const Raster raster = RasterOf(image);  // the image's pixels, taken once for all segments
-  struct NibColumn {
-    int dx, dyLo, dyHi;
-  };
-  std::vector<NibColumn> nib;
-  const double r = width / 2.0;
-  const int lo = -(width / 2), hi = (width - 1) / 2;
-  for (int dx = lo; dx <= hi; ++dx) {
-    NibColumn column{dx, hi + 1, lo - 1};
-    for (int dy = lo; dy <= hi; ++dy) {
-      const double ox = dx + (width % 2 ? 0.0 : 0.5), oy = dy + (width % 2 ? 0.0 : 0.5);
-      if (width > 2 && ox * ox + oy * oy > r * r) continue;
-      column.dyLo = std::min(column.dyLo, dy), column.dyHi = std::max(column.dyHi, dy);
-    }
-    if (column.dyLo <= column.dyHi) nib.push_back(column);  // a disc's column is one run of rows
-  }
-  std::size_t i = 0;
-  while (i + 1 < verts.size()) {
-    const int x = verts[i].x;
-    std::size_t j = i;
-    while (j + 1 < verts.size() && verts[j + 1].x == x) ++j;
-    if (j > i) {
-      // Each segment of the run covers its rows but its end, which the next one starts on, so
-      // together they cover one run of rows.
-      std::int64_t top = std::numeric_limits<std::int64_t>::max(), bottom = std::numeric_limits<std::int64_t>::min();
-      for (std::size_t k = i; k < j; ++k) {
-        if (verts[k].y == verts[k + 1].y) continue;
-        const RowSpan rows = SegmentRows(verts[k].y, verts[k + 1].y);
-        top = std::min(top, rows.top);
-        bottom = std::max(bottom, rows.bottom);
-      }
-      if (top <= bottom)
-        for (const NibColumn& c : nib) FillRows(raster, std::int64_t{x} + c.dx, top + c.dyLo, bottom + c.dyHi, colour);
-      i = j;
-      continue;
-    }
-    for (const NibColumn& c : nib)
-      for (int dy = c.dyLo; dy <= c.dyHi; ++dy)
-        PutSegmentInto(raster, verts[i].x + c.dx, verts[i].y + dy, verts[i + 1].x + c.dx, verts[i + 1].y + dy, colour);
-    ++i;
-  }
-}
-
-void CGView::PutSegment(QImage& image, int x0, int y0, int x1, int y1, QRgb colour) {
-  PutSegmentInto(RasterOf(image), x0, y0, x1, y1, colour);
 }
 
 void CGView::DrawXGrid(QPainter& p, std::int64_t first, double xscale) {
@@ -426,7 +329,9 @@ void CGView::DrawMarks(QPainter& p, PointWindow window, double xscale) {
   const std::vector<MarkPlace> places = PlaceMarks(marks, window, map, plotWidth_, rows);
   const QColor colour = ToQColor(state_.Graphs.MarkColor);
   p.setFont(labelFont_);
-  p.setPen(QPen(colour, 1, Qt::SolidLine));
+  QPen pen(colour, 1, Qt::SolidLine);
+  pen.setCosmetic(true);
+  p.setPen(pen);
   for (const MarkPlace& place : places) p.drawLine(place.x, 0, place.x, cy_ - 1);
   const auto widthOf = [&fm](std::string_view text) {
     return fm.horizontalAdvance(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
@@ -460,32 +365,29 @@ void CGView::DrawYAxis(QPainter& p, double lo, double hi, double yscale) {
 // Once only, before the pass draws its segments: put back later, the saved pixels would cut
 // gaps into whatever has been drawn over the old marker's place since.
 void CGView::RestoreMarkerBackground() {
-  for (int b = 0; b < 6; ++b)
-    for (int a = 0; a < 6; ++a) {
-      const QPoint at = markerRect_.topLeft() + QPoint(a, b);
-      if (canvas_.rect().contains(at)) canvas_.setPixel(at, markerBackground_[static_cast<std::size_t>(b * 6 + a)]);
-    }
+  std::size_t k = 0;
+  for (int y = markerSaved_.top(); y <= markerSaved_.bottom(); ++y)
+    for (int x = markerSaved_.left(); x <= markerSaved_.right(); ++x, ++k)
+      if (canvas_.rect().contains(x, y) && k < markerBackground_.size()) canvas_.setPixel(x, y, markerBackground_[k]);
   markerStale_ = true;
 }
 
-// The square beside the newest point; what it covers is kept so that the next pass can put it
-// back before the marker moves on.
-void CGView::DrawMarker(int px, int py, Colour colour) {
+// The square beside the newest point (at `point`, drawn at `devicePoint` of the canvas); what it
+// covers is kept so that the next pass can put it back before the marker moves on.
+void CGView::DrawMarker(QPoint point, QPoint devicePoint, Colour colour) {
   markerStale_ = false;
-  const QRect square(px + 2, py - 2, 4, 4);
-  for (int b = 0; b < 6; ++b)
-    for (int a = 0; a < 6; ++a) {
-      const QPoint at = square.topLeft() + QPoint(a, b);
-      markerBackground_[static_cast<std::size_t>(b * 6 + a)] =
-          canvas_.rect().contains(at) ? canvas_.pixel(at) : kBackground.rgb();
-    }
+  markerRect_ = QRect(point.x() + 2, point.y() - 2, 4, 4);
+  const auto device = [this](int pixels) { return DeviceLength(pixels, ratio_); };
+  const QPoint corner = devicePoint + QPoint(device(2), -device(2));
+  markerSaved_ = QRect(corner, QSize(device(6), device(6)));
+  markerBackground_.clear();
+  for (int y = markerSaved_.top(); y <= markerSaved_.bottom(); ++y)
+    for (int x = markerSaved_.left(); x <= markerSaved_.right(); ++x)
+      markerBackground_.push_back(canvas_.rect().contains(x, y) ? canvas_.pixel(x, y) : kBackground.rgb());
+  const QRect square = QRect(corner, QSize(device(4), device(4))).intersected(canvas_.rect());
   const QRgb fill = ToQColor(colour).rgb();
-  for (int b = 0; b < 4; ++b)
-    for (int a = 0; a < 4; ++a) {
-      const QPoint at = square.topLeft() + QPoint(a, b);
-      if (canvas_.rect().contains(at)) canvas_.setPixel(at, fill);
-    }
-  markerRect_ = square;
+  for (int y = square.top(); y <= square.bottom(); ++y)
+    for (int x = square.left(); x <= square.right(); ++x) canvas_.setPixel(x, y, fill);
 }
 
 void CGView::UpdateDescription() {

@@ -14,11 +14,15 @@
 #include "core/graph/graph_extremes.h"
 #include "core/graph/graph_pixels.h"
 #include "core/graph/graph_scroll.h"
+#include "core/graph/line_raster.h"
 
 namespace kolvat {
 
 class FrameServices;
 class HistorySource;
+
+// The pixels of a 32-bit RGB image for the line rasteriser; none for an image of another format.
+PixelBuffer PixelsOf(QImage& image);
 
 // The graph view: up to twelve graphs over a history (the live one or a recorded file's), with both scroll bars, the
 // X grid, the selected graph's Y axis and the marker of its newest point. It draws into a canvas
@@ -64,7 +68,10 @@ public:
   void AutoScaleSelectedY();
   void ToggleMarks();
 
+  // The canvas holds device pixels: the viewport's size times its device pixel ratio.
   const QImage& Canvas() const { return canvas_; }
+  // Tests draw for a chosen ratio instead of the screen's; 0 follows the screen again.
+  void OverridePixelRatio(qreal ratio) { pixelRatioOverride_ = ratio; }
   const ScrollInfo& HState() const { return h_; }
   const ScrollInfo& VState() const { return v_; }
   int PlotWidth() const { return plotWidth_; }
@@ -73,12 +80,6 @@ public:
   int FullPasses() const { return fullPasses_; }
   int IncrementalPasses() const { return incrementalPasses_; }
   bool PassPending() const { return passPending_; }
-
-  // 0x00BBGGRR as a colour.
-  // The polyline through verts in a pen of `width` pixels, straight into the image's pixels.
-  static void DrawLine(QImage& image, const std::vector<GraphPixel>& verts, QRgb colour, int width);
-  // One 1-px segment, its end pixel left out; the part outside the image is skipped.
-  static void PutSegment(QImage& image, int x0, int y0, int x1, int y1, QRgb colour);
 
 signals:
   // A graph was selected here: the window rebuilds its graph selector.
@@ -98,6 +99,9 @@ private:
   void SetHBar(const ScrollInfo& s);
   void SetVBar(const ScrollInfo& s);
   void OnBarAction(Qt::Orientation orientation, int action);
+  qreal PixelRatio() const;
+  QSize DeviceSize() const;
+  bool CanvasFits() const;
   void ResizeCanvas();
   void EraseCanvas();
   const ScrollInfo& VerticalOf(int g) const;
@@ -105,7 +109,7 @@ private:
   void DrawXGrid(QPainter& p, std::int64_t first, double xscale);
   void DrawMarks(QPainter& p, PointWindow window, double xscale);
   void RestoreMarkerBackground();
-  void DrawMarker(int px, int py, Colour colour);
+  void DrawMarker(QPoint point, QPoint devicePoint, Colour colour);
   void UpdateDescription();
 
   GraphViewState& state_;
@@ -117,6 +121,8 @@ private:
   int verticalGraph_ = 0;  // the graph v_ belongs to
   int cx_ = 0;
   int cy_ = 0;
+  qreal ratio_ = 1.0;  // the canvas's device pixels per pixel
+  qreal pixelRatioOverride_ = 0.0;
   int plotWidth_ = 300;
   int labelMargin_ = 30;
   std::int64_t lastDrawn_ = 0;
@@ -130,7 +136,8 @@ private:
   int dragVPos_ = 0;
   int dragHPos_ = 0;
   QRect markerRect_;
-  std::array<QRgb, 36> markerBackground_{};
+  QRect markerSaved_;  // the device pixels markerBackground_ holds
+  std::vector<QRgb> markerBackground_;
   bool markerStale_ = true;
   bool passPending_ = true;
   int fullPasses_ = 0;

@@ -159,3 +159,44 @@ TEST(GraphPolyline, ValuesBeyondThePlotStayOnTheirSide) {
 
 }  // namespace
 }  // namespace kolvat
+
+namespace kolvat {
+namespace {
+
+// On a canvas of two device pixels a pixel, every point lies in the device pixels of the pixel it
+// has on a plain one, and at ratio 1 the mapping is the plain one.
+TEST(DeviceMapping, APointLiesInTheDevicePixelsOfItsPixel) {
+  const PlotMapping map{100, 0.37, -10.0, 1.7, 200};
+  const PlotMapping twice = OnDevice(map, 2.0), once = OnDevice(map, 1.0);
+  EXPECT_EQ(twice.cy, 400);
+  std::mt19937 rng(5);
+  std::uniform_int_distribution<std::int64_t> index(100, 5000);
+  std::uniform_real_distribution<double> value(-10.0, 107.0);
+  for (int k = 0; k < 5000; ++k) {
+    const std::int64_t i = index(rng);
+    const double v = value(rng);
+    const int x = map.X(i), y = map.Y(v);
+    ASSERT_EQ(twice.X(i) / 2, x) << i;
+    ASSERT_EQ(twice.Y(v) / 2, y) << v;
+    ASSERT_EQ(once.X(i), x) << i;
+    ASSERT_EQ(once.Y(v), y) << v;
+  }
+}
+
+// A 1-pixel pen stays one device pixel; a wider one keeps its width on the screen.
+TEST(DeviceMapping, PenWidthsInDevicePixels) {
+  struct Case {
+    int penWidth;
+    double ratio;
+    int device;
+  };
+  const Case cases[] = {{1, 1.0, 1}, {2, 1.0, 2}, {5, 1.0, 5}, {0, 2.0, 1}, {1, 2.0, 1}, {2, 2.0, 4},
+                        {3, 2.0, 6}, {5, 2.0, 10}, {9, 2.0, 1}, {3, 1.5, 5}, {2, 1.25, 3}};
+  for (const Case& c : cases)
+    EXPECT_EQ(DevicePenWidth(c.penWidth, c.ratio), c.device) << c.penWidth << " at " << c.ratio;
+  EXPECT_EQ(DeviceLength(6, 2.0), 12);
+  EXPECT_EQ(DeviceLength(6, 1.25), 8);  // 7.5, rounded
+}
+
+}  // namespace
+}  // namespace kolvat

@@ -1,5 +1,6 @@
-// The program on a screen scaled by 2: the panel's lamps, the tool bar's pictograms and the graph
-// selector's colour squares are drawn at device resolution, not stretched from their 1x pictures.
+// The program on a screen scaled by 2: the panel's lamps, the tool bar's pictograms, the graph
+// selector's colour squares and the graph view's canvas are drawn at device resolution, not
+// stretched from their 1x pictures.
 #include <QtTest>
 
 #include <QAction>
@@ -19,6 +20,7 @@
 #include "ui/res/command_icons.h"
 #include "ui/views/dial_form_view.h"
 #include "ui/res/panel_pictures.h"
+#include "ui/views/graph_view.h"
 
 using kolvat::CKolvatApp;
 
@@ -80,6 +82,9 @@ private slots:
     t_ = std::make_unique<ScaledApp>();
     QVERIFY(t_->app->Start(""));
     QVERIFY(QTest::qWaitForWindowExposed(&t_->Frame()));
+    // A minute of the built-in controller's points, so that the graphs have curves to show.
+    t_->Frame().Action(32798)->trigger();
+    for (int i = 0; i < 60; ++i) t_->Frame().OnTimer();
     QCOMPARE(t_->Frame().devicePixelRatioF(), 2.0);
     const QPixmap grab = t_->Frame().grab();
     QCOMPARE(grab.devicePixelRatio(), 2.0);
@@ -139,6 +144,20 @@ private slots:
     for (int y = 0; y + 32 <= shown.height() && !found; ++y)
       for (int x = 0; x + 32 <= shown.width() && !found; ++x) found = shown.copy(x + 2, y + 2, 28, 28) == inner;
     QVERIFY2(found, "the button does not show the 2x pictogram unscaled");
+  }
+
+  // The graph view draws its canvas in device pixels and the window shows it pixel for pixel.
+  void graphCanvasIsDrawnForTheScreen() {
+    kolvat::CGView& graph = t_->Frame().Graph();
+    QVERIFY(t_->app->Doc().HistorySize() >= 2);
+    const QImage& canvas = graph.Canvas();
+    QCOMPARE(canvas.devicePixelRatio(), 2.0);
+    QCOMPARE(canvas.size(), graph.viewport()->size() * 2);
+    QImage plain = canvas.convertToFormat(QImage::Format_ARGB32);
+    plain.setDevicePixelRatio(1.0);
+    QVERIFY(!DoubledPixelByPixel(plain));
+    const QPoint at = DeviceOrigin(graph.viewport(), &t_->Frame(), 2.0);
+    QCOMPARE(window_.copy(QRect(at, plain.size())), plain);
   }
 
   // The graph selector's colour squares have whole-pixel edges at 2x: 18 x 16 of the colour, the

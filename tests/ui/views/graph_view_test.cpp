@@ -52,7 +52,8 @@ struct ViewRig : kolvat::test::DocFixture {
   std::unique_ptr<CGView> view;
   int rebuilds = 0;
 
-  ViewRig() {
+  // ratio: the device pixels per pixel the canvas is drawn for.
+  explicit ViewRig(qreal ratio = 1.0) {
     kolvat::CKolvatDoc& d = MakeDoc();
     d.GridOn = 0;
     d.AutoScaleX = 0;
@@ -77,6 +78,7 @@ struct ViewRig : kolvat::test::DocFixture {
     live = std::make_unique<kolvat::LiveHistory>(d);
     view = std::make_unique<CGView>(d, *live, frame);
     QObject::connect(view.get(), &CGView::graphSelected, [this] { ++rebuilds; });
+    view->OverridePixelRatio(ratio);
     view->setFixedSize(kCx + view->verticalScrollBar()->sizeHint().width(),
                        kCy + view->horizontalScrollBar()->sizeHint().height());
     view->show();
@@ -142,6 +144,18 @@ struct ViewRig : kolvat::test::DocFixture {
     }
     return rows;
   }
+  // Columns in which most pixels are the grid colour: the vertical grid lines.
+  std::vector<int> GridColumns() const {
+    const QRgb rgb = kolvat::ToQColor(kGrid).rgb();
+    std::vector<int> columns;
+    const QImage& img = view->Canvas();
+    for (int x = 0; x < img.width(); ++x) {
+      int n = 0;
+      for (int y = 0; y < img.height(); ++y) n += img.pixel(x, y) == rgb;
+      if (n > img.height() / 2) columns.push_back(x);
+    }
+    return columns;
+  }
   int X(std::int64_t i) const { return static_cast<int>(static_cast<double>(i) * view->PlotWidth() / 1000.0); }
   static int Y(double v) { return static_cast<int>(kCy - v * kCy / 100.0); }
   QRgb Rgb(Colour c) const { return kolvat::ToQColor(c).rgb(); }
@@ -195,18 +209,28 @@ private slots:
   }
 
   // A wide pen paints a crisp band as many pixels high as its width along a flat line; an
-  // empty choice in the dialog (0) draws with 1.
+  // empty choice in the dialog (0) draws with 1. On a doubled screen the 1-pixel pen is one
+  // device pixel, a hairline; a wider one keeps its width on the screen.
+  void penWidthsPaintCrispBands_data() {
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<QList<int>>("deviceWidths");  // for pen widths 0, 1, 2, 3, 5
+    QTest::newRow("ratio 1") << 1.0 << QList<int>{1, 1, 2, 3, 5};
+    QTest::newRow("ratio 2") << 2.0 << QList<int>{1, 1, 4, 6, 10};
+  }
   void penWidthsPaintCrispBands() {
-    for (int width : {0, 1, 2, 3, 5}) {
-      ViewRig r;
+    QFETCH(qreal, ratio);
+    QFETCH(QList<int>, deviceWidths);
+    const int widths[] = {0, 1, 2, 3, 5};
+    for (int k = 0; k < 5; ++k) {
+      ViewRig r(ratio);
       r.Show(0, 0, kRed);
-      r.Doc().Graphs.PenWidth[0] = width;
+      r.Doc().Graphs.PenWidth[0] = widths[k];
       r.view->RecreatePens();
       for (int i = 0; i < 100; ++i) r.Add({50.0f});
       r.Full();
-      const int w = std::max(width, 1), y = ViewRig::Y(50);
+      const int w = deviceWidths[k], y = static_cast<int>(ViewRig::Y(50) * ratio);
       QString column, expected;
-      for (int row = y - 4; row <= y + 4; ++row) {
+      for (int row = y - 6; row <= y + 6; ++row) {
         column += r.At(10, row) == r.Rgb(kRed) ? 'R' : r.At(10, row) == 0xFFFFFFFFu ? '.' : '?';
         expected += row >= y - w / 2 && row <= y + (w - 1) / 2 ? 'R' : '.';
       }
@@ -221,11 +245,14 @@ private slots:
   // older ones until the next full pass.
   void incrementalPassesAddUpToTheFullPicture_data() {
     QTest::addColumn<int>("pixelsPerPoint");
-    for (int p : {1, 3, 8}) QTest::addRow("%d px a point", p) << p;
+    QTest::addColumn<qreal>("ratio");
+    for (qreal ratio : {1.0, 2.0})
+      for (int p : {1, 3, 8}) QTest::addRow("%d px a point, ratio %g", p, ratio) << p << ratio;
   }
   void incrementalPassesAddUpToTheFullPicture() {
     QFETCH(int, pixelsPerPoint);
-    ViewRig r;
+    QFETCH(qreal, ratio);
+    ViewRig r(ratio);
     r.Show(0, 0, kRed);
     r.Show(3, 3, kBlue);
     r.Doc().SelGraph = 3;
@@ -257,6 +284,103 @@ private slots:
     QCOMPARE(r.view->FullPasses(), fullBefore + 1);
     QCOMPARE(incremental, r.view->Canvas());
     QCOMPARE(r.view->MarkerRect().left(), static_cast<int>((passes + 1) * xscale) + 2);
+  }
+
+  // On a doubled screen the canvas holds device pixels, twice the viewport each way, and the
+  // curves are drawn in them: a 1-pixel line is one device pixel wide and only of the pen's own
+  // colour; each vertex lies in the device pixels of the pixel it has at ratio 1, so the
+  // picture keeps its places. The grid lines keep their pixels, one device pixel wide, and the
+  // labels are drawn at the device resolution rather than doubled.
+  void drawsInDevicePixelsAtRatio2() {
+    ViewRig one(1.0), two(2.0);
+    for (ViewRig* r : {&one, &two}) {
+      r->Show(0, 0, kRed);
+      for (int i = 0; i < 100; ++i) r->Add({20.0f + 0.6f * static_cast<float>(i)});  // steeper than 1 device pixel a column
+      for (int i = 0; i < 100; ++i) r->Add({80.0f});
+      r->Full();
+    }
+    const QImage& canvas = two.view->Canvas();
+    QCOMPARE(canvas.size(), QSize(2 * kCx, 2 * kCy));
+    QCOMPARE(canvas.devicePixelRatio(), 2.0);
+    QCOMPARE(two.view->PlotWidth(), one.view->PlotWidth());
+    QCOMPARE(two.Count(kRed) + two.Count(0xFFFFFF), 4 * kCx * kCy);
+    const auto redIn = [&](int x0, int y0, int x1, int y1) {  // red pixels of the rectangle, as (x, y)
+      QList<QPoint> red;
+      for (int y = std::max(y0, 0); y <= std::min(y1, canvas.height() - 1); ++y)
+        for (int x = std::max(x0, 0); x <= std::min(x1, canvas.width() - 1); ++x)
+          if (canvas.pixel(x, y) == two.Rgb(kRed)) red << QPoint(x, y);
+      return red;
+    };
+    const auto deviceX = [&](int i) { return i * two.view->PlotWidth() * 2 / 1000; };
+    // The ramp crosses device rows 83 .. 320 at 0.74 device pixels a point: one pixel a row.
+    for (int y = 90; y <= 310; ++y) QVERIFY2(redIn(0, y, 2 * kCx, y).size() == 1, qPrintable(QString::number(y)));
+    // The flat part at pixel row 40 covers device row 80 of its columns, one pixel high.
+    const int flat = ViewRig::Y(80);
+    for (int x = deviceX(100) + 1; x < deviceX(199); ++x)
+      QVERIFY2(redIn(x, 0, x, 2 * kCy) == QList<QPoint>{QPoint(x, 2 * flat)}, qPrintable(QString::number(x)));
+    // The marker: the same square in pixels, drawn beside the newest point's device pixel.
+    QCOMPARE(two.view->MarkerRect(), one.view->MarkerRect());
+    const QPoint newest(deviceX(199), 2 * flat);
+    QCOMPARE(redIn(newest.x() + 1, 0, 2 * kCx, 2 * kCy).size(), 64);
+    QCOMPARE(redIn(newest.x() + 4, newest.y() - 4, newest.x() + 11, newest.y() + 3).size(), 64);
+    // Every red device pixel lies within a pixel of a red pixel at ratio 1, and the other way round.
+    const auto near = [](const ViewRig& r, QPoint p, int scale) {
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+          for (int sy = 0; sy < scale; ++sy)
+            for (int sx = 0; sx < scale; ++sx) {
+              const QPoint at((p.x() + dx) * scale + sx, (p.y() + dy) * scale + sy);
+              if (r.view->Canvas().rect().contains(at) && r.view->Canvas().pixel(at) == r.Rgb(kRed)) return true;
+            }
+      return false;
+    };
+    for (const QPoint& p : redIn(0, 0, 2 * kCx, 2 * kCy))
+      QVERIFY2(near(one, QPoint(p.x() / 2, p.y() / 2), 1), qPrintable(QString("%1,%2").arg(p.x()).arg(p.y())));
+    for (int y = 0; y < kCy; ++y)
+      for (int x = 0; x < kCx; ++x)
+        if (one.At(x, y) == one.Rgb(kRed)) QVERIFY2(near(two, QPoint(x, y), 2), qPrintable(QString("%1,%2").arg(x).arg(y)));
+
+    for (ViewRig* r : {&one, &two}) {
+      r->view->ToggleGrid();
+      r->view->DrawPass();
+    }
+    QCOMPARE(two.view->LabelMargin(), one.view->LabelMargin());
+    std::vector<int> rows = one.GridRows(), columns = one.GridColumns();
+    QVERIFY(!rows.empty() && !columns.empty());
+    for (int& y : rows) y *= 2;
+    for (int& x : columns) x *= 2;
+    QCOMPARE(two.GridRows(), rows);
+    QCOMPARE(two.GridColumns(), columns);
+    // A label's ink drawn at ratio 1 and doubled would leave every aligned 2 x 2 block one colour.
+    const QImage& labelled = two.view->Canvas();
+    int mixed = 0;
+    for (int y = 0; y + 1 < labelled.height(); y += 2)
+      for (int x = 0; x + 1 < labelled.width(); x += 2) {
+        const QRgb c = labelled.pixel(x, y);
+        mixed += c != labelled.pixel(x + 1, y) || c != labelled.pixel(x, y + 1) || c != labelled.pixel(x + 1, y + 1);
+      }
+    QVERIFY(two.CountInk(kText) > 0);
+    QVERIFY2(mixed > two.CountInk(kText) / 8, qPrintable(QString("%1 of %2").arg(mixed).arg(two.CountInk(kText))));
+  }
+
+  // Moved to a screen of another pixel ratio, the next paint finds that the canvas no longer
+  // fits and draws everything again for the new ratio.
+  void aNewPixelRatioRedrawsEverything() {
+    ViewRig r;
+    r.Show(0, 0, kRed);
+    for (int i = 0; i < 100; ++i) r.Add({50.0f});
+    r.Full();
+    const int full = r.view->FullPasses();
+    r.view->OverridePixelRatio(2.0);
+    r.view->viewport()->repaint();
+    QCOMPARE(r.view->FullPasses(), full + 1);
+    QCOMPARE(r.view->Canvas().size(), QSize(2 * kCx, 2 * kCy));
+    QCOMPARE(r.At(20, 2 * ViewRig::Y(50)), r.Rgb(kRed));
+    r.view->OverridePixelRatio(0.0);  // the offscreen screen's own ratio, 1
+    r.view->viewport()->repaint();
+    QCOMPARE(r.view->FullPasses(), full + 2);
+    QCOMPARE(r.view->Canvas().size(), QSize(kCx, kCy));
+    QCOMPARE(r.At(20, ViewRig::Y(50)), r.Rgb(kRed));
   }
 
   // The X grid's vertical lines and labels, and the selected graph's Y grid, only with GridOn;
@@ -479,8 +603,8 @@ private slots:
       QImage a(kW, kH, QImage::Format_RGB32), b(kW, kH, QImage::Format_RGB32);
       a.fill(Qt::white);
       b.fill(Qt::white);
-      CGView::DrawLine(a, fewer, qRgb(0, 0, 0), width);
-      CGView::DrawLine(b, every, qRgb(0, 0, 0), width);
+      kolvat::DrawPolyline(kolvat::PixelsOf(a), fewer, qRgb(0, 0, 0), width);
+      kolvat::DrawPolyline(kolvat::PixelsOf(b), every, qRgb(0, 0, 0), width);
       QVERIFY2(a == b, qPrintable(QString::number(width)));
       QVERIFY(a != draw({}, 1));
     }
@@ -567,57 +691,6 @@ private slots:
     r.view->DrawPass();
     QCOMPARE(r.Count(ViewRig::kMark), 0);
     QCOMPARE(r.Column(92).mid(20), below);
-  }
-
-  // A line is its 1-px segments moved over the pixels of a round nib, however its vertices run:
-  // columns of several vertices (as a long history's are), repeats, and points off the canvas.
-  void lineIsItsSegmentsUnderTheNib() {
-    std::mt19937 rng(9);
-    std::uniform_int_distribution<int> step(-1, 3), row(-8, 38), far(0, 19), length(2, 16);
-    for (int width : {1, 2, 3, 4, 5}) {
-      for (int trial = 0; trial < 60; ++trial) {
-        std::vector<kolvat::GraphPixel> verts;
-        int x = -3;
-        for (int k = length(rng); k > 0; --k) {
-          x += std::max(step(rng), 0);  // mostly several vertices to a column
-          const int f = far(rng);
-          verts.push_back({x, f == 0 ? -100000 : f == 1 ? 100000 : f == 2 && !verts.empty() ? verts.back().y : row(rng)});
-        }
-        QImage line(40, 30, QImage::Format_RGB32), segments(40, 30, QImage::Format_RGB32);
-        line.fill(Qt::white);
-        segments.fill(Qt::white);
-        CGView::DrawLine(line, verts, qRgb(0, 0, 0), width);
-        const double r = width / 2.0, centre = width % 2 ? 0.0 : 0.5;
-        for (int dy = -(width / 2); dy <= (width - 1) / 2; ++dy)
-          for (int dx = -(width / 2); dx <= (width - 1) / 2; ++dx) {
-            if (width > 2 && (dx + centre) * (dx + centre) + (dy + centre) * (dy + centre) > r * r) continue;
-            for (std::size_t k = 1; k < verts.size(); ++k)
-              CGView::PutSegment(segments, verts[k - 1].x + dx, verts[k - 1].y + dy, verts[k].x + dx, verts[k].y + dy,
-                                 qRgb(0, 0, 0));
-          }
-        QVERIFY2(line == segments, qPrintable(QString("width %1, trial %2").arg(width).arg(trial)));
-      }
-    }
-  }
-
-  // A segment reaching far beyond the canvas paints only its visible part, its end pixel left
-  // out as a GDI line leaves it.
-  void segmentsAreClippedToTheCanvas() {
-    QImage img(10, 5, QImage::Format_RGB32);
-    img.fill(Qt::white);
-    CGView::PutSegment(img, -1000000, 2, 1000000, 2, qRgb(0, 0, 0));
-    CGView::PutSegment(img, 3, -5, 3, 4, qRgb(0, 0, 0));
-    CGView::PutSegment(img, 8, 4, 8, -3, qRgb(0, 0, 0));  // upwards, beyond the top
-    CGView::PutSegment(img, 6, 1, 6, 3, qRgb(0, 0, 0));
-    CGView::PutSegment(img, 0, 4, 0, 3, qRgb(0, 0, 0));   // its first pixel only
-    CGView::PutSegment(img, 10, 0, 10, 4, qRgb(0, 0, 0));  // right of the canvas
-    QStringList rows;
-    for (int y = 0; y < img.height(); ++y) {
-      QString row;
-      for (int x = 0; x < img.width(); ++x) row += img.pixel(x, y) == qRgb(0, 0, 0) ? '#' : '.';
-      rows << row;
-    }
-    QCOMPARE(rows, (QStringList{"...#....#.", "...#..#.#.", "##########", "...#....#.", "#.......#."}));
   }
 };
 
