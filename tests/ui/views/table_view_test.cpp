@@ -207,7 +207,7 @@ private slots:
     QCOMPARE(t.table->SelectedRow(), 7);
     QTest::keyClick(t.table.get(), Qt::Key_Up);
     QCOMPARE(t.table->SelectedRow(), 6);
-    QTest::keyClick(t.table.get(), Qt::Key_End);
+    QTest::keyClick(t.table.get(), Qt::Key_End, Qt::ControlModifier);
     QCOMPARE(t.table->SelectedRow(), 39);
     QCOMPARE(t.table->FirstVisibleRow() + t.table->VisibleRows() - 1, 39);
     QTest::mouseClick(t.table->viewport(), Qt::LeftButton, {}, QPoint(20, t.table->viewport()->height() - 1));
