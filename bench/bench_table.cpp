@@ -1,9 +1,11 @@
 // The data table over a short and a long history: adding a row (with the scroll to the end and
 // the paint that follows) must cost the same at 1,000 and at 1,000,000 rows, and the table must
 // hold next to nothing per row beyond the history's own 72 bytes (counted by replacing the
-// global allocator).
+// global allocator). The Accessible variants run the same with a screen reader reading every new
+// row through the table's accessible interface.
 #include <benchmark/benchmark.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QScrollBar>
 
@@ -44,7 +46,7 @@ namespace {
 using namespace kolvat;
 
 struct TableRig {
-  explicit TableRig(std::size_t rows) {
+  TableRig(std::size_t rows, bool withReader) : reader(withReader) {
     doc = &f.MakeDoc();
     HistoryPoint p;
     for (std::size_t i = 0; i < rows; ++i) {
@@ -56,8 +58,16 @@ struct TableRig {
     table = std::make_unique<CMListView>(*live);
     table->resize(560, 220);
     table->show();
-    table->AddRow(true);
+    AddRow();
     QApplication::processEvents();
+  }
+  // A screen reader following the table asks, for every new row, the row count and the new
+  // row's first cell (the bridge to it is not there offscreen, so its part is played here).
+  void AddRow() {
+    table->AddRow(true);
+    if (!reader) return;
+    QAccessibleTableInterface* read = QAccessible::queryAccessibleInterface(table.get())->tableInterface();
+    if (QAccessibleInterface* cell = read->cellAt(read->rowCount() - 1, 0)) cellsRead += cell->text(QAccessible::Name).size();
   }
   // One accumulated point: the row, the scroll to it and the paint, as the tick does them.
   double TimedAddUs(bool paint) {
@@ -65,20 +75,22 @@ struct TableRig {
     ++p.Time;
     doc->AppendPoint(p);
     const auto t0 = std::chrono::steady_clock::now();
-    table->AddRow(true);
+    AddRow();
     if (paint) table->viewport()->repaint();
     const auto t1 = std::chrono::steady_clock::now();
     return std::chrono::duration<double, std::micro>(t1 - t0).count();
   }
+  bool reader = false;
+  long long cellsRead = 0;
   test::DocFixture f;
   CKolvatDoc* doc = nullptr;
   std::unique_ptr<LiveHistory> live;
   std::unique_ptr<CMListView> table;
 };
 
-void Compare(benchmark::State& state, bool paint) {
-  TableRig shortTable(1000);
-  TableRig fullTable(1000000);
+void Compare(benchmark::State& state, bool paint, bool reader) {
+  TableRig shortTable(1000, reader);
+  TableRig fullTable(1000000, reader);
   constexpr int kRows = 1000;
   std::vector<double> shortUs, fullUs;
   for (auto _ : state) {
@@ -97,22 +109,26 @@ void Compare(benchmark::State& state, bool paint) {
   state.counters["p90_ratio"] = fullUs[kRows * 9 / 10] / shortUs[kRows * 9 / 10];
 }
 
-void BM_TableAddRowShortVsFull(benchmark::State& state) { Compare(state, false); }
-void BM_TableAddRowAndPaintShortVsFull(benchmark::State& state) { Compare(state, true); }
+void BM_TableAddRowShortVsFull(benchmark::State& state) { Compare(state, false, false); }
+void BM_TableAddRowAndPaintShortVsFull(benchmark::State& state) { Compare(state, true, false); }
+void BM_TableAddRowAccessibleShortVsFull(benchmark::State& state) { Compare(state, false, true); }
+void BM_TableAddRowAndPaintAccessibleShortVsFull(benchmark::State& state) { Compare(state, true, true); }
 BENCHMARK(BM_TableAddRowShortVsFull)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TableAddRowAndPaintShortVsFull)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TableAddRowAccessibleShortVsFull)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TableAddRowAndPaintAccessibleShortVsFull)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
 
 // Heap held per row over 200,000 points appended one by one, with and without the table adding
 // its row for each: the difference is what the table holds per row.
-long long HeldAfterPoints(bool withTable) {
-  TableRig rig(0);
+long long HeldAfterPoints(bool withTable, bool reader) {
+  TableRig rig(0, reader);
   constexpr int kRows = 200000;
   const long long before = liveBytes.load();
   HistoryPoint p;
   for (int i = 0; i < kRows; ++i) {
     p.Time = static_cast<std::uint32_t>(i);
     rig.doc->AppendPoint(p);
-    if (withTable) rig.table->AddRow(true);
+    if (withTable) rig.AddRow();
   }
   QApplication::processEvents();
   return liveBytes.load() - before;
@@ -121,10 +137,12 @@ long long HeldAfterPoints(bool withTable) {
 void BM_TableBytesPerRow(benchmark::State& state) {
   constexpr double kRows = 200000;
   for (auto _ : state) {
-    const long long history = HeldAfterPoints(false);
-    const long long both = HeldAfterPoints(true);
+    const long long history = HeldAfterPoints(false, false);
+    const long long both = HeldAfterPoints(true, false);
+    const long long read = HeldAfterPoints(true, true);
     state.counters["history_bytes_per_row"] = static_cast<double>(history) / kRows;
     state.counters["table_bytes_per_row"] = static_cast<double>(both - history) / kRows;
+    state.counters["accessible_table_bytes_per_row"] = static_cast<double>(read - history) / kRows;
   }
 }
 BENCHMARK(BM_TableBytesPerRow)->Iterations(1)->Unit(benchmark::kMillisecond);

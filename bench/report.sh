@@ -21,7 +21,7 @@ run column bench_graph_view 'FullPassColumn'
 run scale bench_graph_view 'FullPassScale1Vs2'
 run viewer bench_graph_view 'ViewerFullPass'
 run load bench_recorded_data 'LoadWeek'
-run table bench_table 'TableAddRowShortVsFull|TableBytesPerRow'
+run table bench_table 'TableAddRowShortVsFull|TableAddRowAccessibleShortVsFull|TableBytesPerRow'
 run doc bench_doc 'AcquisitionTick'
 startup=$(bench/startup.sh "$build" 9)
 
@@ -40,6 +40,7 @@ graph = counters("graph", "BM_FullPass10kVs1M")
 column = counters("column", "BM_FullPassColumn10kVs1M")
 scale = counters("scale", "BM_FullPassScale1Vs2")
 table = counters("table", "BM_TableAddRowShortVsFull")
+table_read = counters("table", "BM_TableAddRowAccessibleShortVsFull")
 rows = counters("table", "BM_TableBytesPerRow")
 doc = counters("doc", "BM_AcquisitionTickShortVsLongHistory")
 viewer = counters("viewer", "BM_ViewerFullPassVsLive")
@@ -60,9 +61,10 @@ print(f"| the pass's polylines at 10^6, rasteriser / painter's 1-pixel pen | {gr
 print(f"| every segment at 10^6 against the pass | {graph['full_1M_ms']:.2f} ms | {graph['every_point_1M_ms']:.0f} ms | {graph['every_point_to_full']:.0f} |")
 print(f"| full pass over a week, live / recorded file's viewer | {viewer['live_600k_ms']:.2f} ms | {viewer['viewer_600k_ms']:.2f} ms | {viewer['viewer_to_live']:.2f} |")
 print(f"| table append, 10^3 / 10^6 rows | {table['short_median_us']:.2f} us | {table['full_median_us']:.2f} us | {table['median_ratio']:.2f} |")
+print(f"| table append with a screen reader following, 10^3 / 10^6 rows | {table_read['short_median_us']:.2f} us | {table_read['full_median_us']:.2f} us | {table_read['median_ratio']:.2f} |")
 print()
 print(f"memory: history {doc['bytes_per_point']:.1f} B per point, table {rows['table_bytes_per_row']:.3f} B per row"
-      f" beyond the history; graph block extremes 1.07 B per point for each shown graph")
+      f" beyond the history ({rows['accessible_table_bytes_per_row']:.3f} with a screen reader following); graph block extremes 1.07 B per point for each shown graph")
 print(f"opening a week of recording (600,000 lines, 30 parameters, extended, {load['file_MB']:.0f} MB): {load['real_time']:.0f} ms,"
       f" {load['bytes_per_point']:.1f} B per point (the live history {load['live_bytes_per_point']:.0f})")
 print(startup)

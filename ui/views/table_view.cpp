@@ -1,5 +1,8 @@
 #include "ui/views/table_view.h"
 
+#include <QAccessible>
+#include <QApplication>
+#include <QClipboard>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -16,6 +19,7 @@
 #include "core/doc/history_source.h"
 #include "core/doc/settings_store.h"
 #include "core/doc/table_settings.h"
+#include "ui/views/table_accessible.h"
 
 namespace kolvat {
 
@@ -80,6 +84,7 @@ void HistoryTableModel::ClearRows() {
 
 CMListView::CMListView(const HistorySource& source, QWidget* parent)
     : QAbstractScrollArea(parent), cellFont_(QFontDatabase::systemFont(QFontDatabase::FixedFont)) {
+  InstallTableAccessible();
   setAccessibleName(QStringLiteral("Таблица данных"));
   setFocusPolicy(Qt::StrongFocus);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -122,6 +127,9 @@ void CMListView::SettingsChanged(unsigned mask) {
 int CMListView::BuildColumns() {
   model_->BuildColumns();
   ColumnCount = model_->columnCount();
+  if (currentColumn_ >= ColumnCount) currentColumn_ = 0;
+  ++layout_;
+  AnnounceReset();
   header_->resizeSection(0, valueWidth_ * kTimeColumnWidth / kValueColumnWidth);
   for (int c = 1; c < ColumnCount; ++c) header_->resizeSection(c, valueWidth_);
   UpdateGeometry();
@@ -132,6 +140,14 @@ void CMListView::AddRow(bool keepEndVisible) {
   const int before = model_->rowCount();
   model_->AddRows();
   if (model_->rowCount() == before) return;
+  if (QAccessible::isActive()) {
+    QAccessibleTableModelChangeEvent added(this, QAccessibleTableModelChangeEvent::RowsInserted);
+    added.setFirstRow(before);
+    added.setLastRow(model_->rowCount() - 1);
+    added.setFirstColumn(0);
+    added.setLastColumn(ColumnCount - 1);
+    QAccessible::updateAccessibility(&added);
+  }
   UpdateScrollBars();
   if (keepEndVisible) ScrollToRow(model_->rowCount() - 1);
   // Only rows in view need painting; a row below them costs nothing until it is scrolled to.
@@ -141,7 +157,10 @@ void CMListView::AddRow(bool keepEndVisible) {
 
 void CMListView::ClearRows() {
   model_->ClearRows();
-  selected_ = -1;
+  currentRow_ = -1;
+  anchorRow_ = -1;
+  ++layout_;
+  AnnounceReset();
   UpdateScrollBars();
   viewport()->update();
 }
@@ -151,9 +170,107 @@ int CMListView::FirstVisibleRow() const { return verticalScrollBar()->value(); }
 int CMListView::VisibleRows() const { return std::max(1, viewport()->height() / rowHeight_); }
 
 void CMListView::SelectRow(int row) {
-  selected_ = row >= 0 && row < model_->rowCount() ? row : -1;
-  if (selected_ >= 0) ScrollToRow(selected_);
+  if (row < 0 || row >= model_->rowCount()) {
+    currentRow_ = -1;
+    anchorRow_ = -1;
+    viewport()->update();
+    return;
+  }
+  SetCurrentCell(row, CurrentColumn(), false);
+}
+
+int CMListView::CurrentColumn() const { return std::max(0, header_->visualIndex(currentColumn_)); }
+
+void CMListView::SetCurrentCell(int row, int shownColumn, bool extend) {
+  const int rows = model_->rowCount();
+  if (rows == 0 || ColumnCount == 0) return;
+  row = std::clamp(row, 0, rows - 1);
+  shownColumn = std::clamp(shownColumn, 0, ColumnCount - 1);
+  const bool extended = extend && currentRow_ >= 0;
+  if (!extended) anchorRow_ = row;
+  currentRow_ = row;
+  currentColumn_ = header_->logicalIndex(shownColumn);
+  ScrollToRow(row);
+  ScrollToColumn(currentColumn_);
   viewport()->update();
+  AnnounceCurrentCell(extended);
+}
+
+QString CMListView::SelectedRowsText() const {
+  if (currentRow_ < 0) return {};
+  const auto line = [this](int row) {
+    QStringList cells;
+    for (int c = 0; c < ColumnCount; ++c) cells << ShownText(row, c);
+    return cells.join(QLatin1Char('\t')) + QLatin1Char('\n');
+  };
+  QString text = line(-1);
+  for (int r = SelectionFirst(); r <= SelectionLast(); ++r) text += line(r);
+  return text;
+}
+
+QString CMListView::ShownText(int row, int shownColumn) const {
+  if (shownColumn < 0 || shownColumn >= ColumnCount || row < -1 || row >= model_->rowCount()) return {};
+  const int column = header_->logicalIndex(shownColumn);
+  const QVariant text =
+      row < 0 ? model_->headerData(column, Qt::Horizontal) : model_->index(row, column).data();
+  return text.toString();
+}
+
+QRect CMListView::ShownCellRect(int row, int shownColumn) const {
+  if (shownColumn < 0 || shownColumn >= ColumnCount) return {};
+  const int column = header_->logicalIndex(shownColumn);
+  const int x = header_->sectionViewportPosition(column);
+  const int w = header_->sectionSize(column);
+  if (row < 0) return QRect(x, 0, w, header_->height());
+  // Rows above the view lie at negative y; the arithmetic is wide enough for any row count.
+  const qint64 y = (qint64{row} - FirstVisibleRow()) * rowHeight_;
+  return QRect(x, static_cast<int>(std::clamp<qint64>(y, INT_MIN / 2, INT_MAX / 2)), w, rowHeight_);
+}
+
+std::pair<int, int> CMListView::ShownCellAt(QPoint viewportPoint) const {
+  if (!viewport()->rect().contains(viewportPoint)) return {-1, -1};
+  const int row = FirstVisibleRow() + viewportPoint.y() / rowHeight_;
+  const int column = header_->logicalIndexAt(viewportPoint.x());
+  if (row >= model_->rowCount() || column < 0) return {-1, -1};
+  return {row, header_->visualIndex(column)};
+}
+
+void CMListView::ScrollToColumn(int logicalColumn) {
+  QScrollBar* bar = horizontalScrollBar();
+  const int left = header_->sectionPosition(logicalColumn);
+  const int right = left + header_->sectionSize(logicalColumn);
+  const int width = viewport()->width();
+  if (left < bar->value())
+    bar->setValue(left);
+  else if (right > bar->value() + width)
+    bar->setValue(std::min(left, right - width));
+}
+
+// A reader follows the current cell: it has the focus while the table has it, and the selection
+// is either that cell's row alone or a run that just grew or shrank.
+void CMListView::AnnounceCurrentCell(bool selectionExtended) {
+  if (!QAccessible::isActive()) return;
+  const int child = TableChildIndex(currentRow_, CurrentColumn(), model_->rowCount(), ColumnCount);
+  if (child < 0) return;
+  AnnounceFocus();
+  QAccessibleEvent selection(this, selectionExtended ? QAccessible::SelectionWithin : QAccessible::Selection);
+  if (!selectionExtended) selection.setChild(child);
+  QAccessible::updateAccessibility(&selection);
+}
+
+void CMListView::AnnounceFocus() {
+  if (!hasFocus() || !QAccessible::isActive()) return;
+  const int child = TableChildIndex(currentRow_, CurrentColumn(), model_->rowCount(), ColumnCount);
+  if (child < 0) return;
+  QAccessibleEvent focus(this, QAccessible::Focus);
+  focus.setChild(child);
+  QAccessible::updateAccessibility(&focus);
+}
+
+void CMListView::AnnounceReset() {
+  if (!QAccessible::isActive()) return;
+  QAccessibleTableModelChangeEvent reset(this, QAccessibleTableModelChangeEvent::ModelReset);
+  QAccessible::updateAccessibility(&reset);
 }
 
 void CMListView::ScrollToRow(int row) {
@@ -209,7 +326,7 @@ void CMListView::paintEvent(QPaintEvent* event) {
   const int columns = header_->count();
   for (int r = first; r <= last; ++r) {
     const int y = (r - FirstVisibleRow()) * rowHeight_;
-    const bool selected = r == selected_;
+    const bool selected = IsRowSelected(r);
     if (selected) painter.fillRect(QRect(0, y, viewport()->width(), rowHeight_), pal.color(QPalette::Active, QPalette::Highlight));
     // The selection shows whether or not the table has the focus.
     painter.setPen(pal.color(QPalette::Active, selected ? QPalette::HighlightedText : QPalette::Text));
@@ -220,6 +337,14 @@ void CMListView::paintEvent(QPaintEvent* event) {
       if (x + w < area.left() || x > area.right()) continue;
       const QString text = model_->index(r, c).data().toString();
       painter.drawText(QRect(x + 2, y, w - 4, rowHeight_), Qt::AlignCenter, text);
+      // The current cell is framed inside its highlighted row; the frame is solid while the
+      // table has the keyboard and dotted when it has not.
+      if (r == currentRow_ && c == currentColumn_) {
+        const QPen pen = painter.pen();
+        painter.setPen(QPen(pen.color(), 1, hasFocus() ? Qt::SolidLine : Qt::DotLine));
+        painter.drawRect(QRect(x + 1, y + 1, w - 4, rowHeight_ - 4));
+        painter.setPen(pen);
+      }
     }
   }
   // Grid lines: under every row in view and at the right of every column.
@@ -236,23 +361,54 @@ void CMListView::paintEvent(QPaintEvent* event) {
 
 void CMListView::mousePressEvent(QMouseEvent* event) {
   setFocus(Qt::MouseFocusReason);
-  const int row = FirstVisibleRow() + event->position().toPoint().y() / rowHeight_;
-  if (row < model_->rowCount()) SelectRow(row);
+  const QPoint at = event->position().toPoint();
+  const int row = FirstVisibleRow() + at.y() / rowHeight_;
+  if (row >= model_->rowCount()) return;
+  const int column = header_->logicalIndexAt(at.x());
+  SetCurrentCell(row, column < 0 ? CurrentColumn() : header_->visualIndex(column),
+                 event->modifiers() & Qt::ShiftModifier);
 }
 
 void CMListView::keyPressEvent(QKeyEvent* event) {
-  const int rows = model_->rowCount();
-  int to = selected_;
+  if (event->matches(QKeySequence::Copy)) {
+    if (currentRow_ >= 0) QApplication::clipboard()->setText(SelectedRowsText());
+    return;
+  }
+  const bool control = event->modifiers() & Qt::ControlModifier;
+  // Wide enough that a page past the last of INT_MAX rows still compares; clamped below.
+  qint64 row = currentRow_;
+  int column = CurrentColumn();
   switch (event->key()) {
-    case Qt::Key_Up: to = std::max(0, selected_ - 1); break;
-    case Qt::Key_Down: to = std::min(rows - 1, selected_ + 1); break;
-    case Qt::Key_PageUp: to = std::max(0, selected_ - VisibleRows()); break;
-    case Qt::Key_PageDown: to = std::min(rows - 1, selected_ + VisibleRows()); break;
-    case Qt::Key_Home: to = 0; break;
-    case Qt::Key_End: to = rows - 1; break;
+    case Qt::Key_Up: row = std::max<qint64>(0, row - 1); break;
+    case Qt::Key_Down: ++row; break;
+    case Qt::Key_PageUp: row = std::max<qint64>(0, row - VisibleRows()); break;
+    case Qt::Key_PageDown: row += VisibleRows(); break;
+    case Qt::Key_Left: --column; break;
+    case Qt::Key_Right: ++column; break;
+    // Home and End go to the first and the last row, as in a list; with Ctrl to the table's first
+    // and last cell.
+    case Qt::Key_Home:
+      row = 0;
+      if (control) column = 0;
+      break;
+    case Qt::Key_End:
+      row = model_->rowCount() - 1;
+      if (control) column = ColumnCount - 1;
+      break;
     default: QAbstractScrollArea::keyPressEvent(event); return;
   }
-  if (rows > 0) SelectRow(to);
+  SetCurrentCell(static_cast<int>(std::min<qint64>(row, INT_MAX)), column, event->modifiers() & Qt::ShiftModifier);
+}
+
+void CMListView::focusInEvent(QFocusEvent* event) {
+  QAbstractScrollArea::focusInEvent(event);
+  viewport()->update();
+  AnnounceFocus();
+}
+
+void CMListView::focusOutEvent(QFocusEvent* event) {
+  QAbstractScrollArea::focusOutEvent(event);
+  viewport()->update();
 }
 
 }  // namespace kolvat

@@ -4,6 +4,8 @@
 #include <QFont>
 #include <QAbstractScrollArea>
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "core/doc/doc_changes.h"
@@ -47,6 +49,10 @@ private:
 // item view would keep a record per row and walk all of them on every new row, and a week of
 // running is 600,000 rows. The headings are a header view over the same model, so they can be
 // dragged to another place and resized.
+//
+// The keyboard moves a current cell; the selection is a run of whole rows from an anchor to the
+// current row. Assistive technology reads the table through an interface of its own
+// (table_accessible.h), in the column order the header shows.
 class CMListView : public QAbstractScrollArea, public DocumentListener {
   Q_OBJECT
 public:
@@ -71,12 +77,36 @@ public:
   int RowHeight() const { return rowHeight_; }
   // Width of the columns after "Time"; "Time" has 50/60 of it.
   int ValueColumnWidth() const { return valueWidth_; }
-  // The first row in view, the rows that fit, and the selected row (-1: none).
+  // The first row in view, the rows that fit, and the selected row (-1: none), which is the
+  // current cell's row.
   int FirstVisibleRow() const;
   int VisibleRows() const;
-  int SelectedRow() const { return selected_; }
+  int SelectedRow() const { return currentRow_; }
+  // Selects the row alone and makes it current (-1: no selection).
   void SelectRow(int row);
   void ScrollToRow(int row);
+
+  // The current cell: its row (-1: none) and its column as the header shows it (0 is leftmost).
+  int CurrentColumn() const;
+  // Moves the current cell (clamped into the table); extend keeps the selection's anchor, so the
+  // rows from it to the new row are selected.
+  void SetCurrentCell(int row, int shownColumn, bool extend);
+  // The selected rows: first..last, or -1..-2 (none).
+  int SelectionFirst() const { return currentRow_ < 0 ? -1 : std::min(anchorRow_, currentRow_); }
+  int SelectionLast() const { return currentRow_ < 0 ? -2 : std::max(anchorRow_, currentRow_); }
+  bool IsRowSelected(int row) const { return row >= SelectionFirst() && row <= SelectionLast(); }
+  // The headings and the selected rows as tab-separated lines, each ending with "\n".
+  QString SelectedRowsText() const;
+
+  // Cells by the column order the header shows; row -1 is the heading. Outside the table: "".
+  QString ShownText(int row, int shownColumn) const;
+  // The cell's rectangle in the viewport's coordinates (row -1: in the header's).
+  QRect ShownCellRect(int row, int shownColumn) const;
+  // The cell under a point of the viewport: {row, shown column}, or {-1, -1}.
+  std::pair<int, int> ShownCellAt(QPoint viewportPoint) const;
+  // Counts up whenever the rows or the columns are renumbered (cleared, built again): what was
+  // said about a cell before no longer holds.
+  quint64 Layout() const { return layout_; }
 
 protected:
   void paintEvent(QPaintEvent* event) override;
@@ -84,17 +114,26 @@ protected:
   void scrollContentsBy(int dx, int dy) override;
   void mousePressEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 
 private:
   void UpdateGeometry();
   void UpdateScrollBars();
+  void ScrollToColumn(int logicalColumn);
+  void AnnounceCurrentCell(bool selectionExtended);
+  void AnnounceFocus();
+  void AnnounceReset();
 
   HistoryTableModel* model_ = nullptr;
   QHeaderView* header_ = nullptr;
   QFont cellFont_;
   int rowHeight_ = 0;
   int valueWidth_ = 0;
-  int selected_ = -1;
+  int currentRow_ = -1;
+  int currentColumn_ = 0;  // the model's column, so that it follows its heading when dragged
+  int anchorRow_ = -1;
+  quint64 layout_ = 0;
 };
 
 }  // namespace kolvat
