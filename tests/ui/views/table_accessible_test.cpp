@@ -220,8 +220,8 @@ private slots:
     QCOMPARE(table->selectedRows().first(), page + 1);
     QVERIFY(table->cellAt(198, 1)->tableCellInterface()->isSelected());
     QVERIFY(!table->cellAt(page, 1)->tableCellInterface()->isSelected());
-    QVERIFY(table->cellAt(199, 1)->state().focused);
-    QVERIFY(!table->cellAt(199, 2)->state().focused);
+    QVERIFY(table->cellAt(199, 15)->state().focused);
+    QVERIFY(!table->cellAt(199, 14)->state().focused);
   }
 
   // Ctrl+C: the headings and the selected rows in order, tab-separated, each line with "\n".
