@@ -11,8 +11,9 @@
 #include <string>
 #include <thread>
 
+#include "core/doc/command_log_marks.h"
+#include "core/doc/data_file_reader.h"
 #include "core/doc/kolvat_doc.h"
-#include "core/doc/recorded_data.h"
 #include "core/platform/user_interface.h"
 #include "core/text/format.h"
 #include "ui/app/data_file_window.h"
