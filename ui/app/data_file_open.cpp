@@ -41,7 +41,11 @@ Loaded LoadWithProgress(const std::string& path, const ParamNameSettings& names,
   QEventLoop loop;
   bool finished = false;
   QObject::connect(&thread, &QThread::started, &loader, &DataFileLoader::Run);
-  QObject::connect(&loader, &DataFileLoader::progressed, &progress, &QProgressDialog::setValue);
+  // QProgressDialog::cancel() sets wasCanceled without the canceled signal: asked at each step.
+  QObject::connect(&loader, &DataFileLoader::progressed, &progress, [&](int step) {
+    if (progress.wasCanceled()) loader.Cancel();
+    else progress.setValue(step);
+  });
   QObject::connect(&loader, &DataFileLoader::finished, &loop, [&] {
     finished = true;
     loop.quit();
@@ -56,6 +60,7 @@ Loaded LoadWithProgress(const std::string& path, const ParamNameSettings& names,
   thread.wait();
   QObject::disconnect(quitting);
   Loaded result = loader.TakeResult();
+  // Cancel means no window, even when the last chunk was read before the loader saw it.
   if (progress.wasCanceled()) result.load = DataFileLoad{nullptr, {}, true};
   return result;
 }
