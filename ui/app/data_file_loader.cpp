@@ -21,11 +21,11 @@ void DataFileLoader::Run() {
   // Cancel means nothing to show, even when the last chunk was read before the loader saw it.
   if (cancel_) loaded.load = DataFileLoad{nullptr, {}, true};
   if (loaded.load.data) loaded.marks = LoadMarksBeside(path_, *loaded.load.data);
-  {
-    const std::lock_guard lock(resultMutex_);
-    result_ = std::move(loaded);
-  }
+  // Announced first and stored last: the caller takes the result once this thread has ended, and
+  // the lock is then the last touch of this object on this thread that ThreadSanitizer sees.
   emit finished();
+  const std::lock_guard lock(resultMutex_);
+  result_ = std::move(loaded);
 }
 
 DataFileLoader::Loaded DataFileLoader::TakeResult() {

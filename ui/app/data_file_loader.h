@@ -30,7 +30,7 @@ public:
 
   // From any thread: the loading stops at its next chunk and ends cancelled.
   void Cancel() { cancel_ = true; }
-  // Once finished was emitted; a second call gets an empty result.
+  // Once the thread that ran Run has ended; a second call gets an empty result.
   Loaded TakeResult();
 
 public slots:

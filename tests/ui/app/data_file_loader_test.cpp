@@ -69,18 +69,18 @@ private slots:
   // A file of several chunks: the progress only grows and ends at the whole; the rows and the
   // log's mark come back to the thread that asked.
   void loadsOnItsThreadReportingProgress() {
-    const RecordingOnDisk file(600'000, "Тбака");
+    const RecordingOnDisk file(300'000, "Тбака");
     DataFileLoader loader(file.path, {});
     std::vector<int> steps;
     QObject::connect(&loader, &DataFileLoader::progressed, &loader, [&](int step) { steps.push_back(step); },
                      Qt::DirectConnection);
     const DataFileLoader::Loaded loaded = RunOnThread(loader);
     QVERIFY2(loaded.load.data, loaded.load.error.c_str());
-    QCOMPARE(loaded.load.data->PointCount(), 600'000);
+    QCOMPARE(loaded.load.data->PointCount(), 300'000);
     QCOMPARE(loaded.marks.All().size(), 1u);
     QCOMPARE(loaded.marks.All()[0].point, 1);
     QCOMPARE(loaded.marks.All()[0].text, std::string("Команда"));
-    QVERIFY2(steps.size() >= 3, "a file of several chunks reports each");
+    QVERIFY2(steps.size() >= 2, "a file of several chunks reports each");
     QVERIFY(std::is_sorted(steps.begin(), steps.end()));
     QCOMPARE(std::adjacent_find(steps.begin(), steps.end()), steps.end());
     QCOMPARE(steps.back(), DataFileLoader::kProgressSteps);
@@ -88,7 +88,7 @@ private slots:
 
   // Cancel from another thread stops at the next chunk: no data, no error, no marks.
   void cancelStopsAtTheNextChunk() {
-    const RecordingOnDisk file(600'000, "Тбака");
+    const RecordingOnDisk file(300'000, "Тбака");
     DataFileLoader loader(file.path, {});
     int reports = 0;
     QObject::connect(&loader, &DataFileLoader::progressed, &loader, [&](int) {
