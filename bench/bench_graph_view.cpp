@@ -17,7 +17,7 @@
 
 #include "core/doc/kolvat_doc.h"
 #include "core/doc/live_history.h"
-#include "core/doc/recorded_data.h"
+#include "core/doc/data_file_reader.h"
 #include "core/doc/table_settings.h"
 #include "core/graph/graph_polyline.h"
 #include "core/graph/graph_values.h"

@@ -13,7 +13,7 @@
 
 #include "core/doc/catalogue.h"
 #include "core/doc/history_point.h"
-#include "core/doc/recorded_data.h"
+#include "core/doc/data_file_reader.h"
 #include "core/text/cp1251.h"
 
 namespace {

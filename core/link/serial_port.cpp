@@ -19,6 +19,7 @@
 
 #include "core/platform/settings_backend.h"
 #include "core/platform/user_interface.h"
+#include "core/text/ascii.h"
 #include "core/text/format.h"
 #include "core/text/utf8.h"
 
@@ -42,8 +43,6 @@ constexpr IntKey kIntKeys[] = {
 };
 // A stored -1 stands for "not set", as a missing key does.
 constexpr int kUnsetValue = -1;
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // n of a "COMn" name with n >= 1 written without leading zeros; nothing for any other name.
 std::optional<int> ComNumber(std::string_view name) {

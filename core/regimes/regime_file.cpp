@@ -12,6 +12,7 @@
 
 #include "core/regimes/field_rules.h"
 #include "core/regimes/level_conversions.h"
+#include "core/text/ascii.h"
 #include "core/text/cp1251.h"
 #include "core/text/format.h"
 
@@ -178,20 +179,13 @@ std::string RawText(const FieldRef& ref) {
   return std::visit(visitor, ref);
 }
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
 // A decimal integer, nothing before or after it; digits are capped so no sum overflows.
 std::optional<long> DecimalValue(std::string_view text) {
   std::size_t i = text.empty() || text[0] != '-' ? 0 : 1;
   if (i == text.size() || text.size() - i > 9) return std::nullopt;
   long value = 0;
   for (; i < text.size(); ++i) {
-    if (text[i] < '0' || text[i] > '9') return std::nullopt;
+    if (!IsDigit(text[i])) return std::nullopt;
     value = value * 10 + (text[i] - '0');
   }
   return text[0] == '-' ? -value : value;
@@ -201,7 +195,7 @@ std::optional<std::uint64_t> HexValue(std::string_view text, std::size_t digits)
   if (text.size() != digits) return std::nullopt;
   std::uint64_t value = 0;
   for (char c : text) {
-    const int d = HexDigit(c);
+    const int d = HexDigitValue(c);
     if (d < 0) return std::nullopt;
     value = value << 4 | static_cast<unsigned>(d);
   }

@@ -29,7 +29,7 @@ struct Spec {
 
 int ReadNumber(std::string_view fmt, std::size_t& pos) {
   int n = 0;
-  for (; pos < fmt.size() && IsAsciiDigit(fmt[pos]); ++pos) {
+  for (; pos < fmt.size() && IsDigit(fmt[pos]); ++pos) {
     n = std::min(kMaxWidth, n * 10 + (fmt[pos] - '0'));
   }
   return n;
@@ -43,7 +43,7 @@ bool ParseSpec(std::string_view fmt, std::size_t& pos, Spec& spec) {
   while (pos < fmt.size() && kFlags.find(fmt[pos]) != std::string_view::npos) {
     spec.flags.push_back(fmt[pos++]);
   }
-  if (pos < fmt.size() && IsAsciiDigit(fmt[pos])) spec.width = ReadNumber(fmt, pos);
+  if (pos < fmt.size() && IsDigit(fmt[pos])) spec.width = ReadNumber(fmt, pos);
   if (pos < fmt.size() && fmt[pos] == '.') {
     ++pos;
     spec.precision = ReadNumber(fmt, pos);

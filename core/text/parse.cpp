@@ -20,7 +20,7 @@ bool SkipBlanksAndSign(std::string_view text, std::size_t& pos) {
 }
 
 std::size_t SkipDigits(std::string_view text, std::size_t pos) {
-  while (pos < text.size() && IsAsciiDigit(text[pos])) ++pos;
+  while (pos < text.size() && IsDigit(text[pos])) ++pos;
   return pos;
 }
 
@@ -62,7 +62,7 @@ std::int64_t ParseDecimalInt(std::string_view text) {
   constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
   constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
   std::int64_t value = 0;
-  for (; pos < text.size() && IsAsciiDigit(text[pos]); ++pos) {
+  for (; pos < text.size() && IsDigit(text[pos]); ++pos) {
     const int digit = text[pos] - '0';
     if (negative) {
       if (value < (kMin + digit) / 10) return kMin;

@@ -22,6 +22,13 @@ std::int64_t ParseDecimalInt(std::string_view text);
 // text or the number does not fit a double.
 std::optional<double> ParseTypedNumber(std::string_view text);
 
+// Text without the spaces around it; tabs, which part the fields of a data file, stay.
+inline std::string_view TrimSpaces(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
 // At most maxChars characters (not bytes) of a UTF-8 text; never splits a character.
 std::string LimitText(std::string_view utf8, std::size_t maxChars);
 

@@ -9,7 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/doc/recorded_data.h"
+#include "core/doc/command_log_marks.h"
+#include "core/doc/data_file_reader.h"
 #include "tests/fuzz/fuzz_support.h"
 
 using namespace kolvat;

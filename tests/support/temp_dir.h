@@ -1,5 +1,6 @@
 #pragma once
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -42,6 +43,17 @@ inline std::string ReadBytes(const std::string& path) {
 
 inline void WriteBytes(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// A file's bytes and modification time, to show it was not written.
+struct FileStamp {
+  std::string bytes;
+  timespec mtime{};
+};
+inline FileStamp StampOf(const std::string& path) {
+  struct stat st {};
+  ::stat(path.c_str(), &st);
+  return {ReadBytes(path), st.st_mtim};
 }
 
 }  // namespace kolvat::test

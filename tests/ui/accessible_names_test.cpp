@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "core/doc/recorded_data.h"
+#include "core/doc/data_file_reader.h"
 #include "core/doc/transfer_commands.h"
 #include "core/regimes/regime_file.h"
 #include "core/regimes/regime_pages.h"

@@ -3,18 +3,16 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QProgressDialog>
-#include <QTimer>
+#include <QThread>
 
-#include <atomic>
-#include <cstdint>
 #include <optional>
 #include <string>
-#include <thread>
 
+#include "core/doc/data_file_reader.h"
 #include "core/doc/kolvat_doc.h"
-#include "core/doc/recorded_data.h"
 #include "core/platform/user_interface.h"
 #include "core/text/format.h"
+#include "ui/app/data_file_loader.h"
 #include "ui/app/data_file_window.h"
 #include "ui/platform/qt_convert.h"
 
@@ -22,34 +20,13 @@ namespace kolvat {
 
 namespace {
 
-constexpr int kProgressSteps = 1000;
+using Loaded = DataFileLoader::Loaded;
 
-// What the loading thread hands back.
-struct Loaded {
-  DataFileLoad load;
-  CommandMarks marks;
-};
-
-// Loads on a thread while the progress dialog runs the event loop; Cancel (or the program
-// quitting) asks the loader to stop at its next chunk.
+// Loads on a thread of its own while the progress dialog runs the event loop; Cancel (or the
+// program quitting) asks the loader to stop at its next chunk.
 Loaded LoadWithProgress(const std::string& path, const ParamNameSettings& names, QWidget* parent) {
-  std::atomic<std::uint64_t> done{0};
-  std::atomic<std::uint64_t> total{0};
-  std::atomic<bool> cancel{false};
-  std::atomic<bool> finished{false};
-  Loaded result;
-  std::thread worker([&] {
-    result.load = LoadDataFile(path, names, [&](std::uint64_t d, std::uint64_t t) {
-      done = d;
-      total = t;
-      return !cancel.load();
-    });
-    if (result.load.data) result.marks = LoadMarksBeside(path, *result.load.data);
-    finished = true;
-  });
-
   QProgressDialog progress(QStringLiteral("Загрузка файла данных ") + ToQt(path), QStringLiteral("Отмена"), 0,
-                           kProgressSteps, parent);
+                           DataFileLoader::kProgressSteps, parent);
   progress.setObjectName(QStringLiteral("DataFileProgress"));
   progress.setWindowTitle(QStringLiteral("Открыть файл данных"));
   progress.setWindowModality(Qt::WindowModal);
@@ -57,27 +34,34 @@ Loaded LoadWithProgress(const std::string& path, const ParamNameSettings& names,
   progress.setAutoReset(false);
   progress.setAutoClose(false);
   progress.setValue(0);
+
+  DataFileLoader loader(path, names);
+  QThread thread;
+  loader.moveToThread(&thread);
   QEventLoop loop;
-  QTimer poll;
-  poll.setInterval(30);
-  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-    if (progress.wasCanceled()) cancel = true;
-    if (finished) {
-      loop.quit();
-      return;
-    }
-    const std::uint64_t t = total;
-    if (t > 0) progress.setValue(static_cast<int>(done * kProgressSteps / t));
+  bool finished = false;
+  QObject::connect(&thread, &QThread::started, &loader, &DataFileLoader::Run);
+  // QProgressDialog::cancel() sets wasCanceled without the canceled signal: asked at each step.
+  QObject::connect(&loader, &DataFileLoader::progressed, &progress, [&](int step) {
+    if (progress.wasCanceled()) loader.Cancel();
+    else progress.setValue(step);
   });
-  QObject::connect(&progress, &QProgressDialog::canceled, &loop, [&] { cancel = true; });
-  const QMetaObject::Connection quitting =
-      QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, &loop, [&] { cancel = true; });
-  poll.start();
+  QObject::connect(&loader, &DataFileLoader::finished, &loop, [&] {
+    finished = true;
+    loop.quit();
+  });
+  QObject::connect(&progress, &QProgressDialog::canceled, &loop, [&] { loader.Cancel(); });
+  const QMetaObject::Connection quitting = QObject::connect(QCoreApplication::instance(),
+                                                            &QCoreApplication::aboutToQuit, &loop,
+                                                            [&] { loader.Cancel(); });
+  thread.start();
   if (!finished) loop.exec();
-  worker.join();
+  thread.quit();
+  thread.wait();
   QObject::disconnect(quitting);
+  Loaded result = loader.TakeResult();
   // Cancel means no window, even when the last chunk was read before the loader saw it.
-  if (cancel || progress.wasCanceled()) result.load = DataFileLoad{nullptr, {}, true};
+  if (progress.wasCanceled()) result.load = DataFileLoad{nullptr, {}, true};
   return result;
 }
 

@@ -52,6 +52,9 @@ struct Recording : TestApp {
   QString log = dir.filePath(QStringLiteral("ЛогКоманд.txt"));
 
   Recording(int points, bool extended) {
+    // The test ticks by hand: the frame's own second must not add a row while a slow (sanitized)
+    // build opens the file, or the live table would be a row ahead of the file it shows.
+    Frame().Timer().stop();
     Doc().ExtendedRecording = extended ? 1 : 0;
     ui->fileChoices = {log.toStdString(), data.toStdString()};
     Trigger(kolvat::cmd::kCommandLog);

@@ -1,4 +1,4 @@
-#include "core/doc/recorded_data.h"
+#include "core/doc/data_file_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -15,10 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "core/doc/command_log_marks.h"
 #include "core/doc/kolvat_doc.h"
 #include "core/doc/table_settings.h"
 #include "core/text/cp1251.h"
 #include "core/text/format.h"
+#include "tests/support/c_strtod.h"
 #include "tests/support/doc_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -26,21 +27,15 @@ namespace kolvat {
 namespace {
 
 using test::DocFixture;
+using test::FileStamp;
 using test::LoggedDocFixture;
 using test::ReadBytes;
+using test::StampOf;
+using test::Strtod;
 using test::TempDir;
 using test::WriteBytes;
 
 std::string Cp(std::string_view utf8) { return Utf8ToCp1251(utf8); }
-
-// strtod in the C locale (the tests run under a comma-decimal one), blanks before the number
-// allowed; beyond the double range an infinity or zero, as strtod gives.
-double Strtod(std::string text) {
-  const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t{});
-  const double v = strtod_l(text.c_str(), nullptr, c);
-  freelocale(c);
-  return v;
-}
 
 std::string Cell(const RecordedData& data, std::int64_t row, int key) {
   char buf[64];
@@ -81,7 +76,7 @@ struct RecordingCase {
   bool customNames;
 };
 
-TEST(RecordedData, AFileTheProgramRecordedShowsTheLiveTableTexts) {
+TEST(DataFileReader, AFileTheProgramRecordedShowsTheLiveTableTexts) {
   std::vector<int> all;
   for (int i = 0; i < kParamCount; ++i) all.push_back(i);
   const RecordingCase cases[] = {
@@ -161,7 +156,7 @@ TEST(RecordedData, AFileTheProgramRecordedShowsTheLiveTableTexts) {
 // A recording whose columns change (the extended block switched on and off, the columns in use
 // changed as the column dialog does, with its history reset) shows each value under its own
 // heading, absent where its part lacks the column, and marks each change at its first row.
-TEST(RecordedData, ARecordingWhoseColumnsChangeShowsEachValueUnderItsHeading) {
+TEST(DataFileReader, ARecordingWhoseColumnsChangeShowsEachValueUnderItsHeading) {
   LoggedDocFixture f;
   CKolvatDoc& doc = *f.doc;
   const std::string path = f.dir.File("run.txt");
@@ -252,7 +247,7 @@ TEST(RecordedData, ARecordingWhoseColumnsChangeShowsEachValueUnderItsHeading) {
 // Each part of a file is read under its own header; a column of several parts is one column, new
 // ones take their place beside their neighbours, and a header repeated or after the last line
 // changes nothing that is shown.
-TEST(RecordedData, EachPartOfAFileIsReadUnderItsOwnHeader) {
+TEST(DataFileReader, EachPartOfAFileIsReadUnderItsOwnHeader) {
   const std::string ext = "Режим\tВремРеж\tСтарт\tАвар(h)\tСигн(h)\t";
   ParamNameSettings names;
   names.ParamName[0] = "Куб";
@@ -292,7 +287,7 @@ TEST(RecordedData, EachPartOfAFileIsReadUnderItsOwnHeader) {
   EXPECT_TRUE(data.StopStamp());
 }
 
-TEST(RecordedData, HeaderChangesBeyondAnyRecordingAreCutShort) {
+TEST(DataFileReader, HeaderChangesBeyondAnyRecordingAreCutShort) {
   // A change of a hundred columns: its mark is cut to what a label has room for.
   std::string wide = "Time";
   for (int k = 0; k < 100; ++k) wide += Format("\tСтолбец%d", k);
@@ -315,7 +310,7 @@ TEST(RecordedData, HeaderChangesBeyondAnyRecordingAreCutShort) {
   EXPECT_EQ(load.data->Remarks(), "Смен колонок: 9999; Чтение остановлено: более 10000 заголовков");
 }
 
-TEST(RecordedData, ColumnsFindTheirParametersByCurrentThenDefaultName) {
+TEST(DataFileReader, ColumnsFindTheirParametersByCurrentThenDefaultName) {
   ParamNameSettings names;
   for (int p = 0; p < kParamCount; ++p) names.ParamName[static_cast<std::size_t>(p)] = DefaultParamName(p);
   names.ParamName[4] = "Куб";
@@ -338,7 +333,7 @@ TEST(RecordedData, ColumnsFindTheirParametersByCurrentThenDefaultName) {
   EXPECT_EQ(mapped, 3);
 }
 
-TEST(RecordedData, ThirtyParameterColumnsAreTheCatalogueWhateverTheirNames) {
+TEST(DataFileReader, ThirtyParameterColumnsAreTheCatalogueWhateverTheirNames) {
   std::string text = "Time";
   std::string line = "     7";
   for (int p = 0; p < kParamCount; ++p) {
@@ -355,7 +350,7 @@ TEST(RecordedData, ThirtyParameterColumnsAreTheCatalogueWhateverTheirNames) {
 
 // --- Bad and odd input
 
-TEST(RecordedData, RefusesWhatIsNoDataFileNamingIt) {
+TEST(DataFileReader, RefusesWhatIsNoDataFileNamingIt) {
   TempDir dir;
   struct Case {
     const char* what;
@@ -384,7 +379,7 @@ TEST(RecordedData, RefusesWhatIsNoDataFileNamingIt) {
   EXPECT_EQ(Load(dir.Dir()).error, "Не удалось открыть файл " + dir.Dir());
 }
 
-TEST(RecordedData, AHeaderAloneIsEnoughAndAnEmptyRecordingHasNoRows) {
+TEST(DataFileReader, AHeaderAloneIsEnoughAndAnEmptyRecordingHasNoRows) {
   const DataFileLoad load = LoadText("Time\tA\tB\r\n");
   ASSERT_TRUE(load.data);
   EXPECT_EQ(load.data->PointCount(), 0);
@@ -393,7 +388,7 @@ TEST(RecordedData, AHeaderAloneIsEnoughAndAnEmptyRecordingHasNoRows) {
   EXPECT_EQ(load.data->Remarks(), "");
 }
 
-TEST(RecordedData, OddLinesAreShownAsFarAsTheyGoAndSaidInRemarks) {
+TEST(DataFileReader, OddLinesAreShownAsFarAsTheyGoAndSaidInRemarks) {
   struct Case {
     const char* what;
     std::string body;  // after the header "Time\tA\tB"
@@ -434,7 +429,7 @@ TEST(RecordedData, OddLinesAreShownAsFarAsTheyGoAndSaidInRemarks) {
   }
 }
 
-TEST(RecordedData, ExtendedFieldsKeepTheirFormats) {
+TEST(DataFileReader, ExtendedFieldsKeepTheirFormats) {
   const std::string text = Cp("Time\tРежим\tВремРеж\tСтарт\tАвар(h)\tСигн(h)\tA\r\n") +
                            "    12\t3\t00042\t1\t1a3\t0f\t   78.25\r\n"
                            "    13\t-2\t99999\t0\tffffffff\tzz\r\n";
@@ -445,7 +440,7 @@ TEST(RecordedData, ExtendedFieldsKeepTheirFormats) {
   EXPECT_EQ(load.data->Remarks(), "Строк с недостающими полями: 1; Нечисловых значений: 1");
 }
 
-TEST(RecordedData, CellsOutsideTheDataAreEmpty) {
+TEST(DataFileReader, CellsOutsideTheDataAreEmpty) {
   const DataFileLoad load = LoadText("Time\tA\r\n     1\t2\r\n");
   ASSERT_TRUE(load.data);
   const RecordedData& data = *load.data;
@@ -461,17 +456,7 @@ TEST(RecordedData, CellsOutsideTheDataAreEmpty) {
 
 // --- Reading the file
 
-struct FileStamp {
-  std::string bytes;
-  timespec mtime{};
-};
-FileStamp StampOf(const std::string& path) {
-  struct stat st {};
-  ::stat(path.c_str(), &st);
-  return {ReadBytes(path), st.st_mtim};
-}
-
-TEST(RecordedData, AFileBeyondTwoGigabytesLoadsItsLinesAndIsNeverWritten) {
+TEST(DataFileReader, AFileBeyondTwoGigabytesLoadsItsLinesAndIsNeverWritten) {
   TempDir dir;
   const std::string path = dir.File("big.txt");
   const std::string head = "Start: 01.02.2024 10:00:00\r\nTime\tA\r\n     1\t2\r\n";
@@ -513,7 +498,7 @@ TEST(RecordedData, AFileBeyondTwoGigabytesLoadsItsLinesAndIsNeverWritten) {
   EXPECT_EQ(cut.data->Remarks(), "Последняя строка не полная");
 }
 
-TEST(RecordedData, AFileGrowingWhileReadShowsItsWholeLinesEachTime) {
+TEST(DataFileReader, AFileGrowingWhileReadShowsItsWholeLinesEachTime) {
   TempDir dir;
   const std::string path = dir.File("live.txt");
   WriteBytes(path, "Start: 01.02.2024 10:00:00\r\nTime\tA\r\n     1\t2\r\n     2\t3");
@@ -535,7 +520,7 @@ TEST(RecordedData, AFileGrowingWhileReadShowsItsWholeLinesEachTime) {
   EXPECT_EQ(second.data->Remarks(), "");
 }
 
-TEST(RecordedData, TheProgressCallbackSeesTheBytesAndCancels) {
+TEST(DataFileReader, TheProgressCallbackSeesTheBytesAndCancels) {
   TempDir dir;
   const std::string path = dir.File("run.txt");
   std::string text = "Time\tA\r\n";
@@ -563,50 +548,7 @@ TEST(RecordedData, TheProgressCallbackSeesTheBytesAndCancels) {
 
 // --- Storage
 
-TEST(RecordedData, BlocksRoundTripValuesExactlyInTheirNarrowestCode) {
-  using Decimal = EncodedColumn::Decimal;
-  const auto number = [](const char* text) { return ParseFileNumber(text); };
-  struct Case {
-    const char* what;
-    std::vector<const char*> texts;  // repeated to fill more than one block
-    int width;
-  };
-  const Case cases[] = {
-      {"bytes", {"   78.25", "   78.31", "    80.5", "      79", "     nan", "    -nan", "     inf", "    -inf", "      -0", ""}, 1},
-      {"words across powers", {"   99.94", "   100.1", "   101.3", "    -0.5", "       0"}, 2},
-      {"wide range", {"1.234e+04", "-1.234e+04", "0.1234"}, 4},
-      {"powers too far apart", {"1e-05", "1.5e+20", "2"}, 8},
-      {"mantissas leaving the exact range", {"9007199254740991", "1e-15"}, 8},
-      {"beyond exact powers", {"1.234e+30", "4.9e-324", "1e400", "   12.5"}, 8},
-      {"commas", {"12,5", "-0,5", "3"}, 1},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    std::vector<Decimal> values;
-    for (std::size_t i = 0; i < 2500; ++i) values.push_back(number(c.texts[i % c.texts.size()]));
-    EncodedColumn column;
-    for (std::size_t at = 0; at < values.size(); at += EncodedColumn::kBlockPoints) {
-      const std::size_t n = std::min(EncodedColumn::kBlockPoints, values.size() - at);
-      column.AppendBlock(std::span(values).subspan(at, n));
-    }
-    EXPECT_EQ(column.BlockWidths(), (std::vector<int>{c.width, c.width, c.width}));
-    ASSERT_EQ(column.Size(), values.size());
-    for (std::size_t i = 0; i < values.size(); ++i) {
-      std::string text = c.texts[i % c.texts.size()];
-      for (char& ch : text) ch = ch == ',' ? '.' : ch;
-      const bool blank = text.find_first_not_of(' ') == std::string::npos;
-      ASSERT_EQ(column.IsMissing(i), blank) << i;
-      if (blank) continue;
-      const double expected = Strtod(text);
-      const double got = column.Value(i);
-      ASSERT_EQ(std::signbit(got), std::signbit(expected)) << text;
-      if (std::isnan(expected)) ASSERT_TRUE(std::isnan(got)) << text;
-      else ASSERT_EQ(got, expected) << text;
-    }
-  }
-}
-
-TEST(RecordedData, APointOfThirtyParametersExtendedTakesLessThanTheLiveHistory) {
+TEST(DataFileReader, APointOfThirtyParametersExtendedTakesLessThanTheLiveHistory) {
   std::string text = "Start: 01.02.2024 10:00:00\r\nTime\t" + Cp("Режим\tВремРеж\tСтарт\tАвар(h)\tСигн(h)\t");
   for (int p = 0; p < kParamCount; ++p) text += Cp(DefaultParamName(p)) + (p + 1 < kParamCount ? "\t" : "\r\n");
   constexpr int kLines = 5000;
@@ -632,83 +574,6 @@ TEST(RecordedData, APointOfThirtyParametersExtendedTakesLessThanTheLiveHistory) 
   const double perPoint = static_cast<double>(load.data->BytesHeld()) / kLines;
   EXPECT_LT(perPoint, static_cast<double>(sizeof(HistoryPoint)));
   EXPECT_GT(perPoint, 4.0 + 5 + kParamCount);  // at least a byte a field and the time
-}
-
-// --- Command marks
-
-TEST(RecordedData, MarksFromTheLogBesideTheFileAreTheMarksTheLiveProgramMade) {
-  LoggedDocFixture f;
-  CKolvatDoc& doc = *f.doc;
-  const std::string path = f.dir.File("run.txt");
-  UseOnly(doc, {1, 3});
-  for (int t = 0; t < 3; ++t) f.Tick();
-  f.ui.fileChoices.push_back(path);
-  ASSERT_TRUE(doc.SwitchRecording(true));  // not monitoring yet: no mark
-  doc.ToggleMonitoring();                  // an empty history: the counter starts again at 0
-  doc.LogCommand("Перед первой точкой");
-  for (int t = 0; t < 5; ++t) f.Tick();
-  doc.LogCommand("Команда А");
-  doc.LogCommand("Команда Б");
-  f.Tick();
-  f.Tick();
-  doc.LogCommand("Команда В");
-  f.Tick();
-  // The document forgets its marks with the history on a reset; the file keeps every row.
-  std::vector<CommandMark> expected(doc.Marks().All().begin(), doc.Marks().All().end());
-  const std::int64_t rowsBefore = static_cast<std::int64_t>(doc.HistorySize());
-  doc.ResetHistory();
-  doc.LogCommand("Сразу после сброса");
-  f.Tick();
-  doc.LogCommand("После первой точки");
-  for (int t = 0; t < 3; ++t) f.Tick();
-  doc.ToggleMonitoring();
-  f.Tick();
-  doc.LogCommand("Без мониторинга");
-  f.Tick();
-  doc.ToggleMonitoring();
-  f.Tick();
-  doc.LogCommand("Команда Г");
-  f.Tick();
-  doc.SwitchRecording(false);  // marks the point after the last: no row of the file
-  for (const CommandMark& m : doc.Marks().All())
-    if (m.point < static_cast<std::int64_t>(doc.HistorySize())) expected.push_back({m.point + rowsBefore, m.text});
-  ASSERT_EQ(expected.size(), 10u);  // the test must see marks from both sides of the reset
-
-  // A log with more marks in a subfolder is not looked at; a smaller log beside is passed over.
-  std::filesystem::create_directory(f.dir.File("sub"));
-  const std::string log = ReadBytes(f.logPath);
-  WriteBytes(f.dir.File("sub/log.txt"), log + log);
-  WriteBytes(f.dir.File("other.LOG"), Cp("\r\n\r\n*** New Log Session ***\r\n") + log.substr(log.rfind("\r\n", log.size() - 3) + 2));
-  const FileStamp before = StampOf(f.logPath);
-
-  const DataFileLoad load = Load(path, doc.Names);
-  ASSERT_TRUE(load.data) << load.error;
-  const CommandMarks marks = LoadMarksBeside(path, *load.data);
-  const std::vector<CommandMark> got(marks.All().begin(), marks.All().end());
-  EXPECT_EQ(got, expected);
-  const FileStamp after = StampOf(f.logPath);
-  EXPECT_EQ(after.bytes, before.bytes);
-  EXPECT_EQ(after.mtime.tv_nsec, before.mtime.tv_nsec);
-  EXPECT_LT(MarksFromLog(ReadBytes(f.dir.File("other.LOG")), *load.data).All().size(), expected.size());
-}
-
-TEST(RecordedData, LogEntriesOutsideTheRecordingOrMalformedAreNoMarks) {
-  const DataFileLoad load = LoadText(
-      "Start: 01.02.2024 10:00:00\r\nTime\tA\r\n     5\t1\r\n     6\t1\r\n     7\t1\r\nStop: 01.02.2024 10:00:03\r\n");
-  ASSERT_TRUE(load.data);
-  const std::string log = Cp(
-      "\r\n\r\n*** New Log Session ***\r\nStart:01.02.2024 09:00:00\r\n"
-      "01.02.2024 09:59:50 Счетчик времени=4     ; раньше записи\r\n"
-      "01.02.2024 09:59:59 Счетчик времени=4     ; в пределах допуска\r\n"
-      "01.02.2024 10:00:01 Счетчик времени=5     ; у второй точки\r\n"
-      "01.02.2024 10:00:01 Счетчик времени=x     ; испорченный счетчик\r\n"
-      "1.02.2024 10:00:01 Счетчик времени=5     ; испорченная дата\r\n"
-      "01.02.2024 10:00:02 Счетчик времени=7     ; после последней точки\r\n"
-      "01.02.2024 10:00:09 Счетчик времени=5     ; после записи");
-  const CommandMarks marks = MarksFromLog(log, *load.data);
-  EXPECT_EQ(std::vector<CommandMark>(marks.All().begin(), marks.All().end()),
-            (std::vector<CommandMark>{{0, "в пределах допуска"}, {1, "у второй точки"}}));
-  EXPECT_TRUE(MarksFromLog(log, *LoadText("Time\tA\r\n     5\t1\r\n").data).All().empty());  // no start stamp
 }
 
 }  // namespace
