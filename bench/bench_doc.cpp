@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "core/platform/clock.h"
 #include "core/doc/kolvat_doc.h"
-#include "tests/support/doc_fakes.h"
-#include "tests/support/memory_settings.h"
-#include "core/platform/user_interface.h"
 #include "core/link/controller_model.h"
 #include "core/link/hrd.h"
 #include "core/link/serial_port.h"
+#include "core/platform/clock.h"
+#include "core/platform/user_interface.h"
+#include "tests/support/doc_fakes.h"
+#include "tests/support/memory_settings.h"
 
 namespace {
 
@@ -25,8 +25,7 @@ using namespace kolvat;
 // A document over the built-in controller, monitoring and recording, holding `held` points.
 struct RecordingDoc {
   explicit RecordingDoc(std::size_t held)
-      : path((std::filesystem::temp_directory_path() / ("kolvat_bench_" + std::to_string(held) + ".txt"))
-                 .string()),
+      : path((std::filesystem::temp_directory_path() / ("kolvat_bench_" + std::to_string(held) + ".txt")).string()),
         doc(link, settings, ui, clock) {
     doc.ToggleMonitoring();
     ui.fileChoices.push_back(path);

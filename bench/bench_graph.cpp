@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <string>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "core/doc/point_history.h"
@@ -66,7 +66,12 @@ void BM_VerticesEveryPointVsDecimated(benchmark::State& state) {
   const ValueAt value = HistoryValues(History(static_cast<std::size_t>(n)), 1);
   const PlotMapping map = Mapping(n);
   BlockExtremes blocks;
-  const double indexUs = MedianUs([&] { blocks.Clear(); blocks.Update(value, n, 1); }, 3);
+  const double indexUs = MedianUs(
+      [&] {
+        blocks.Clear();
+        blocks.Update(value, n, 1);
+      },
+      3);
   std::size_t everyCount = 0, drawnCount = 0;
   double everyUs = 0, drawnUs = 0, blocksUs = 0;
   const int runs = n > 100000 ? 5 : 50;

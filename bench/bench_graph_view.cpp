@@ -15,9 +15,9 @@
 #include <random>
 #include <vector>
 
+#include "core/doc/data_file_reader.h"
 #include "core/doc/kolvat_doc.h"
 #include "core/doc/live_history.h"
-#include "core/doc/data_file_reader.h"
 #include "core/doc/table_settings.h"
 #include "core/graph/graph_polyline.h"
 #include "core/graph/graph_values.h"
@@ -25,8 +25,8 @@
 #include "core/text/cp1251.h"
 #include "tests/support/doc_fakes.h"
 #include "tests/support/memory_settings.h"
-#include "ui/views/frame_services.h"
 #include "ui/platform/qt_convert.h"
+#include "ui/views/frame_services.h"
 #include "ui/views/graph_view.h"
 
 namespace {
@@ -87,8 +87,9 @@ struct GraphRig {
         // Swings over the whole window, whatever its length; each sensor a little apart.
         const double phase = 6.283185307 * static_cast<double>(n) / static_cast<double>(window);
         for (std::size_t k = 0; k < p.Temperature.size(); ++k)
-          p.Temperature[k] = std::round(16.0f * static_cast<float>(20.0 * k - 70.0 + 30.0 * std::sin(phase + k))) / 16.0f +
-                             static_cast<float>(noise(rng)) / 16.0f;
+          p.Temperature[k] =
+              std::round(16.0f * static_cast<float>(20.0 * k - 70.0 + 30.0 * std::sin(phase + k))) / 16.0f +
+              static_cast<float>(noise(rng)) / 16.0f;
       }
       doc->AppendPoint(p);
     }
@@ -118,8 +119,8 @@ struct GraphRig {
     const auto t0 = Clock::now();
     canvas.fill(Qt::white);
     const std::int64_t n = static_cast<std::int64_t>(doc->HistorySize());
-    const PassGeometry geometry = PassGeometryFor(doc->Graphs.HScrollInfo, doc->Graphs.MaxNumPnt, n,
-                                                  canvas.width(), view->LabelMargin());
+    const PassGeometry geometry =
+        PassGeometryFor(doc->Graphs.HScrollInfo, doc->Graphs.MaxNumPnt, n, canvas.width(), view->LabelMargin());
     for (int g = 0; g < kGraphCount; ++g) {
       const YInterval y = VisibleInterval(doc->Graphs.VScrollInfo[g], doc->Graphs.YMin[g], doc->Graphs.YMax[g]);
       const PlotMapping map{0, geometry.xscale, y.lo, YScale(canvas.height(), y), canvas.height()};
@@ -164,8 +165,8 @@ struct GraphRig {
     }
     const auto t0 = Clock::now();
     const int cy = view->Canvas().height();
-    const PassGeometry geometry = PassGeometryFor(doc->Graphs.HScrollInfo, doc->Graphs.MaxNumPnt, n,
-                                                  view->Canvas().width(), view->LabelMargin());
+    const PassGeometry geometry =
+        PassGeometryFor(doc->Graphs.HScrollInfo, doc->Graphs.MaxNumPnt, n, view->Canvas().width(), view->LabelMargin());
     jobs.clear();
     for (int g = 0; g < kGraphCount; ++g) {
       const YInterval y = VisibleInterval(doc->Graphs.VScrollInfo[g], doc->Graphs.YMin[g], doc->Graphs.YMax[g]);
@@ -233,8 +234,8 @@ void FullPassSmallVsLarge(benchmark::State& state, Signal signal) {
   state.counters["every_point_1M_ms"] = Median(everyMs);
   state.counters["every_point_to_full"] = Median(everyMs) / Median(largeMs);
   std::printf("%s: full pass: 10k %.2f ms, 1M %.2f ms (ratio %.2f); every segment at 1M %.1f ms (%.0fx)\n",
-              signal == Signal::Walk ? "random walks" : "column temperatures", Median(smallMs), Median(largeMs), Median(largeMs) / Median(smallMs), Median(everyMs),
-              Median(everyMs) / Median(largeMs));
+              signal == Signal::Walk ? "random walks" : "column temperatures", Median(smallMs), Median(largeMs),
+              Median(largeMs) / Median(smallMs), Median(everyMs), Median(everyMs) / Median(largeMs));
   std::printf("of which the polylines: 10k %.2f ms, 1M %.2f ms (ratio %.2f); ink 10k %d px, 1M %d px (%.2fx)\n",
               Median(smallVerticesMs), Median(largeVerticesMs), Median(largeVerticesMs) / Median(smallVerticesMs),
               smallInk, largeInk, static_cast<double>(largeInk) / smallInk);

@@ -3,7 +3,6 @@
 // for a record whose every value changed.
 #include <benchmark/benchmark.h>
 
-
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -48,7 +47,8 @@ void Run(benchmark::State& state, bool changing) {
     panel.ShowCurData(changing && (calls & 1) ? b : a);
     ++calls;
   }
-  state.counters["allocations_per_call"] = static_cast<double>(allocations.load() - before) / static_cast<double>(calls);
+  state.counters["allocations_per_call"] =
+      static_cast<double>(allocations.load() - before) / static_cast<double>(calls);
 }
 
 void BM_PanelShowUnchangedRecord(benchmark::State& state) { Run(state, false); }

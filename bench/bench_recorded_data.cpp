@@ -12,8 +12,8 @@
 #include <string>
 
 #include "core/doc/catalogue.h"
-#include "core/doc/history_point.h"
 #include "core/doc/data_file_reader.h"
+#include "core/doc/history_point.h"
 #include "core/text/cp1251.h"
 
 namespace {
@@ -27,8 +27,10 @@ const std::string& WeekFile() {
   static const std::string path = [] {
     const std::string p = (std::filesystem::temp_directory_path() / "kolvat_bench_week.txt").string();
     std::ofstream out(p, std::ios::binary);
-    std::string line = "Start: 01.02.2024 10:00:00\r\nTime\t" + Utf8ToCp1251("Режим\tВремРеж\tСтарт\tАвар(h)\tСигн(h)\t");
-    for (int i = 0; i < kParamCount; ++i) line += Utf8ToCp1251(DefaultParamName(i)) + (i + 1 < kParamCount ? "\t" : "\r\n");
+    std::string line =
+        "Start: 01.02.2024 10:00:00\r\nTime\t" + Utf8ToCp1251("Режим\tВремРеж\tСтарт\tАвар(h)\tСигн(h)\t");
+    for (int i = 0; i < kParamCount; ++i)
+      line += Utf8ToCp1251(DefaultParamName(i)) + (i + 1 < kParamCount ? "\t" : "\r\n");
     out << line;
     std::mt19937 random(12345);
     std::array<int, 8> term{};  // 1/16 degree

@@ -14,8 +14,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <memory>
 #include <cstdlib>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -67,7 +67,8 @@ struct TableRig {
     table->AddRow(true);
     if (!reader) return;
     QAccessibleTableInterface* read = QAccessible::queryAccessibleInterface(table.get())->tableInterface();
-    if (QAccessibleInterface* cell = read->cellAt(read->rowCount() - 1, 0)) cellsRead += cell->text(QAccessible::Name).size();
+    if (QAccessibleInterface* cell = read->cellAt(read->rowCount() - 1, 0))
+      cellsRead += cell->text(QAccessible::Name).size();
   }
   // One accumulated point: the row, the scroll to it and the paint, as the tick does them.
   double TimedAddUs(bool paint) {

@@ -21,11 +21,10 @@ constexpr std::array<ParamKindInfo, 6> kKinds{{
 }};
 
 constexpr std::array<const char*, kParamCount> kDefaultNames{
-    "Тбака",    "Тдефл",   "ТколНиз",     "ТколВерх",    "ТводыВых",  "ТводыВх",
-    "ТавТруб",  "Т8",      "Тд-Тб",       "Ткн-Тд",      "Ткв-Ткн",   "Твв-Ткв",
-    "Дбака",    "Пров1",   "Пров2",       "Ддиф",        "НетВоды",   "Перегрев",
-    "ЛогВх3",   "ЛогВх4",  "ЛогВых1",     "ЛогВых2",     "ЛогВых3",   "ЛогВых4",
-    "МощБака(ш1)", "МощНагр(ш2)", "Отбор(ш3)", "Вода(ш4)", "К2(ш4)", "К1(ш5)",
+    "Тбака",       "Тдефл",       "ТколНиз",   "ТколВерх", "ТводыВых", "ТводыВх", "ТавТруб", "Т8",
+    "Тд-Тб",       "Ткн-Тд",      "Ткв-Ткн",   "Твв-Ткв",  "Дбака",    "Пров1",   "Пров2",   "Ддиф",
+    "НетВоды",     "Перегрев",    "ЛогВх3",    "ЛогВх4",   "ЛогВых1",  "ЛогВых2", "ЛогВых3", "ЛогВых4",
+    "МощБака(ш1)", "МощНагр(ш2)", "Отбор(ш3)", "Вода(ш4)", "К2(ш4)",   "К1(ш5)",
 };
 
 float Bit(unsigned byte, int s) { return ((byte >> s) & 1u) ? 1.0f : 0.0f; }
@@ -86,18 +85,12 @@ float PointValue(int index, const HistoryPoint& p) {
   if (!IsParamIndex(index)) return -1.0f;
   const int s = KindSubIndex(index);
   switch (KindInfoOf(index).kind) {
-    case ParamKind::Temperature:
-      return p.Temperature[s];
-    case ParamKind::TempDifference:
-      return p.Temperature[s + 1] - p.Temperature[s];
-    case ParamKind::Analogue:
-      return p.Analogue[s];
-    case ParamKind::LogicInput:
-      return Bit(p.LogInp, s);
-    case ParamKind::LogicOutput:
-      return Bit(p.LogOut, s);
-    case ParamKind::Pwm:
-      return static_cast<float>(p.PwmData[s]);
+    case ParamKind::Temperature: return p.Temperature[s];
+    case ParamKind::TempDifference: return p.Temperature[s + 1] - p.Temperature[s];
+    case ParamKind::Analogue: return p.Analogue[s];
+    case ParamKind::LogicInput: return Bit(p.LogInp, s);
+    case ParamKind::LogicOutput: return Bit(p.LogOut, s);
+    case ParamKind::Pwm: return static_cast<float>(p.PwmData[s]);
   }
   return -1.0f;
 }

@@ -14,7 +14,7 @@ enum class ParamKind { Temperature, TempDifference, Analogue, LogicInput, LogicO
 
 struct ParamKindInfo {
   ParamKind kind;
-  int first;          // first catalogue index of the kind
+  int first;  // first catalogue index of the kind
   int count;
   const char* letter;       // Cyrillic kind letter
   const char* namesFormat;  // kind code format of the parameter names dialog
@@ -31,7 +31,7 @@ inline int KindSubIndex(int index) { return index - KindInfoOf(index).first; }
 std::string KindCode(int index);
 // The code as the parameter names dialog shows it, with the Latin "D" for differences.
 std::string KindCodeForNamesDialog(int index);
-int NickSlotOfParam(int index);  // -1 for an invalid index
+int NickSlotOfParam(int index);           // -1 for an invalid index
 const char* DefaultParamName(int index);  // "" for an invalid index
 inline int DefaultParamUse(int index) { return index & 1; }
 

@@ -1,7 +1,7 @@
 #include <string>
 
-#include "core/platform/clock.h"
 #include "core/doc/kolvat_doc.h"
+#include "core/platform/clock.h"
 #include "core/platform/user_interface.h"
 #include "core/text/format.h"
 
@@ -29,8 +29,7 @@ int CKolvatDoc::StartCommandLog() {
   }
   Folders.Used(FilePurpose::CommandLog, LogFileName);
   LogOn = 1;
-  LogFile.Write("\n\n*** New Log Session ***\n" +
-                FormatTime("Start:%d.%m.%Y %H:%M:%S\n", clock_.Local(SampleTime)));
+  LogFile.Write("\n\n*** New Log Session ***\n" + FormatTime("Start:%d.%m.%Y %H:%M:%S\n", clock_.Local(SampleTime)));
   return 1;
 }
 

@@ -86,8 +86,8 @@ CommandMarks MarksFromLog(std::string_view logBytes, const RecordedData& data) {
   CommandMarks marks;
   if (!data.StartStamp()) return marks;
   const std::int64_t from = StampSeconds(*data.StartStamp()) - kStampTolerance;
-  const std::int64_t to = data.StopStamp() ? StampSeconds(*data.StopStamp()) + kStampTolerance
-                                           : std::numeric_limits<std::int64_t>::max();
+  const std::int64_t to =
+      data.StopStamp() ? StampSeconds(*data.StopStamp()) + kStampTolerance : std::numeric_limits<std::int64_t>::max();
   std::vector<LogEntry> entries;
   for (std::string_view line : SplitLines(logBytes)) {
     std::optional<LogEntry> e = ParseLogEntry(line);
@@ -108,8 +108,8 @@ CommandMarks MarksFromLog(std::string_view logBytes, const RecordedData& data) {
   // A row where the counter started again: after a reset, or monitoring started on an empty history.
   const auto restartAt = [&](std::size_t j) { return j == 0 ? time(0) == 0 : time(j) <= time(j - 1); };
 
-  std::size_t next = 0;        // rows before it were sampled before the entry at hand
-  bool atRestart = false;      // next is a restart row not sampled yet as of restartStamp
+  std::size_t next = 0;    // rows before it were sampled before the entry at hand
+  bool atRestart = false;  // next is a restart row not sampled yet as of restartStamp
   std::int64_t restartStamp = 0;
   for (const LogEntry& e : entries) {
     if (e.text == kMonitoringOffText) {

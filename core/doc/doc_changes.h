@@ -41,12 +41,24 @@ public:
   // Safe while an event is being told: the listener hears nothing more.
   void Forget(DocumentListener& listener);
 
-  void CurrentDataRead(bool ok) { Tell([ok](DocumentListener& l) { l.CurrentDataRead(ok); }); }
-  void PointAppended() { Tell([](DocumentListener& l) { l.PointAppended(); }); }
-  void HistoryReset() { Tell([](DocumentListener& l) { l.HistoryReset(); }); }
-  void SettingsChanged(unsigned mask) { Tell([mask](DocumentListener& l) { l.SettingsChanged(mask); }); }
-  void RecordsChanged(unsigned records) { Tell([records](DocumentListener& l) { l.RecordsChanged(records); }); }
-  void StatusChanged() { Tell([](DocumentListener& l) { l.StatusChanged(); }); }
+  void CurrentDataRead(bool ok) {
+    Tell([ok](DocumentListener& l) { l.CurrentDataRead(ok); });
+  }
+  void PointAppended() {
+    Tell([](DocumentListener& l) { l.PointAppended(); });
+  }
+  void HistoryReset() {
+    Tell([](DocumentListener& l) { l.HistoryReset(); });
+  }
+  void SettingsChanged(unsigned mask) {
+    Tell([mask](DocumentListener& l) { l.SettingsChanged(mask); });
+  }
+  void RecordsChanged(unsigned records) {
+    Tell([records](DocumentListener& l) { l.RecordsChanged(records); });
+  }
+  void StatusChanged() {
+    Tell([](DocumentListener& l) { l.StatusChanged(); });
+  }
 
 private:
   template <class Event>

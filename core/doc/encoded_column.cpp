@@ -18,14 +18,10 @@ constexpr int kSpecialCodes = 6;
 // A missing value in a block of doubles: a NaN no text parses to.
 constexpr std::uint64_t kMissingBits = 0x7FF4'0000'0000'0A11ull;
 
-std::uint64_t MaxCode(int width) {
-  return width >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * width)) - 1;
-}
+std::uint64_t MaxCode(int width) { return width >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * width)) - 1; }
 
 // Special kinds take the codes from the top down, in the order of Kind after Number.
-std::uint64_t SpecialCode(int width, Kind kind) {
-  return MaxCode(width) - (static_cast<std::uint64_t>(kind) - 1);
-}
+std::uint64_t SpecialCode(int width, Kind kind) { return MaxCode(width) - (static_cast<std::uint64_t>(kind) - 1); }
 
 // Fixed-size reads: a graph pass decodes its column ends one by one.
 template <class Code>
@@ -122,7 +118,8 @@ double EncodedColumn::Value(std::size_t row) const {
   if (row >= size_) return std::numeric_limits<double>::quiet_NaN();
   const Block& b = blocks_[row / kBlockPoints];
   const std::uint64_t code = Code(b, row % kBlockPoints);
-  if (b.width == 8) return code == kMissingBits ? std::numeric_limits<double>::quiet_NaN() : std::bit_cast<double>(code);
+  if (b.width == 8)
+    return code == kMissingBits ? std::numeric_limits<double>::quiet_NaN() : std::bit_cast<double>(code);
   const std::uint64_t top = MaxCode(b.width);
   if (code > top - kSpecialCodes) return DecimalValue(Decimal{0, 0, static_cast<Kind>(top - code + 1)});
   return ExactValue(b.base + static_cast<std::int64_t>(code), b.power);

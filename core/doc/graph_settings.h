@@ -58,7 +58,7 @@ struct GraphViewState {
   int GridOn = 1;
   int GraphHPos = 0;
   int SelGraph = 0;
-  int MarksOn = 1;  // the command marks are drawn; not persisted, like GridOn
+  int MarksOn = 1;       // the command marks are drawn; not persisted, like GridOn
   GraphSettings Graphs;  // saved as the group of mask 0x7FE0
 };
 

@@ -8,16 +8,16 @@ namespace kolvat {
 
 // One accumulated point, 72 bytes, fields in this order with no padding.
 struct HistoryPoint {
-  std::uint32_t Time = 0;                  // TimeCounter at the sample
-  std::array<float, 8> Temperature{};      // degrees
-  std::array<float, 4> Analogue{};         // calibrated values
+  std::uint32_t Time = 0;              // TimeCounter at the sample
+  std::array<float, 8> Temperature{};  // degrees
+  std::array<float, 4> Analogue{};     // calibrated values
   std::uint8_t LogInp = 0;
   std::uint8_t LogOut = 0;
   std::uint8_t PwmAuto = 0;
   std::array<std::uint8_t, 6> PwmData{};
   std::uint8_t WorkRegNum = 0;
   std::uint8_t WrkStart = 0;
-  std::uint8_t Second = 0;                 // local time of the sample
+  std::uint8_t Second = 0;  // local time of the sample
   std::uint8_t Minute = 0;
   std::uint8_t Hour = 0;
   std::uint16_t AvarState = 0;

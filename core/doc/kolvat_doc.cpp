@@ -79,8 +79,7 @@ TickResult CKolvatDoc::TickOnce() {
   } done{ticking_};
 
   ++TimeCounter;
-  if (SampleDivisor > 1 && TimeCounter % static_cast<std::uint32_t>(SampleDivisor) != 0)
-    return TickResult::Skipped;
+  if (SampleDivisor > 1 && TimeCounter % static_cast<std::uint32_t>(SampleDivisor) != 0) return TickResult::Skipped;
   SampleTime = clock_.Now();
 
   CurData read;
@@ -207,8 +206,7 @@ bool CKolvatDoc::ChooseAndOpen(TextFile& file, std::string& name, FilePurpose pu
   return true;
 }
 
-int CKolvatDoc::GetParamInfo(int index, std::string* longName, std::string* kindCode,
-                             std::string* nickName) const {
+int CKolvatDoc::GetParamInfo(int index, std::string* longName, std::string* kindCode, std::string* nickName) const {
   if (!IsParamIndex(index) || !ParamsValid) return 0;
   if (longName) *longName = Names.ParamName[index];
   if (kindCode) *kindCode = KindCode(index);

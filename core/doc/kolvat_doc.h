@@ -11,10 +11,10 @@
 #include "core/doc/command_marks.h"
 #include "core/doc/display_settings.h"
 #include "core/doc/doc_changes.h"
+#include "core/doc/graph_settings.h"
 #include "core/doc/history_point.h"
 #include "core/doc/point_history.h"
 #include "core/doc/text_file.h"
-#include "core/doc/graph_settings.h"
 #include "core/link/records.h"
 #include "core/platform/file_folders.h"
 #include "core/platform/user_interface.h"
@@ -55,12 +55,12 @@ public:
 
   // --- Display settings, in the groups they are saved in. LoadSettings sets each key from the
   // store or from its own default.
-  ParamNameSettings Names;         // mask 0x0001
-  ColumnSettings Columns;          // mask 0x0006
-  PanelFieldSettings Panel;        // mask 0x0008
+  ParamNameSettings Names;             // mask 0x0001
+  ColumnSettings Columns;              // mask 0x0006
+  PanelFieldSettings Panel;            // mask 0x0008
   LogInpColourSettings LogInpColours;  // mask 0x0010
   // Graphs (mask 0x7FE0) and the live graph view's state are the GraphViewState part.
-  int KeepEndVisible = 1;          // not persisted
+  int KeepEndVisible = 1;  // not persisted
 
   // --- Acquisition counters and times
   int PointCount = 0;

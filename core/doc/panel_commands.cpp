@@ -34,7 +34,8 @@ void SetPwmMode(CKolvatDoc& doc, int r, bool automatic) {
   PidReg& pid = doc.WorkRegim.Pid[static_cast<std::size_t>(r)];
   pid.InpParNum = WithBit(pid.InpParNum, 7, automatic);
   doc.WorkRegim.PwmAuto = WithBit(doc.WorkRegim.PwmAuto, r, automatic);
-  std::string log = Format(automatic ? "Установлен режим \"Авто\" в ШИМ %1d" : "Установлен режим \"Ручной\" в ШИМ %1d", r);
+  std::string log =
+      Format(automatic ? "Установлен режим \"Авто\" в ШИМ %1d" : "Установлен режим \"Ручной\" в ШИМ %1d", r);
   RunCommandFrame(doc.Ui(), kRegimDataWrite, log, [&] { return doc.Link().WriteCurRegimData(doc.WorkRegim); });
   doc.LogCommand(log);
 }
@@ -66,21 +67,25 @@ RegimeChange ChangeRegime(CKolvatDoc& doc, int newRegime) {
   if (newRegime == old || newRegime < 0 || newRegime >= ControllerModel::kRegimCount) return RegimeChange::Unchanged;
   UserInterface& ui = doc.Ui();
   HRD& link = doc.Link();
-  const UserInterface::Answer answer = ui.Question(
-      Format("При переключении режима изменения\nтекущих установок будут утеряны.\n"
-             "Записать текущие установкив параметры режима %1d?",
-             old),
-      UserInterface::Buttons::YesNoCancel);
+  const UserInterface::Answer answer =
+      ui.Question(Format("При переключении режима изменения\nтекущих установок будут утеряны.\n"
+                         "Записать текущие установкив параметры режима %1d?",
+                         old),
+                  UserInterface::Buttons::YesNoCancel);
   if (answer == UserInterface::Answer::Cancel) return RegimeChange::Cancelled;
   std::string log = Format("Изменен режим работы блока на %1d", newRegime);
 
   if (answer == UserInterface::Answer::Yes) {
     // The working regime's settings go into the stored regime that was running; a working
     // regime number beyond the stored ones has nowhere to go and fails like a refused write.
-    const bool stored = RunInBusyFrame(
-        ui, "Запись режима в блок",
-        {{[&] { return old < ControllerModel::kRegimCount ? link.WriteEepRegimData(static_cast<std::uint8_t>(old), doc.WorkRegim) : 0; },
-          "Ошибка записи параметров в ПЗУ блока"}});
+    const bool stored =
+        RunInBusyFrame(ui, "Запись режима в блок",
+                       {{[&] {
+                           return old < ControllerModel::kRegimCount
+                                      ? link.WriteEepRegimData(static_cast<std::uint8_t>(old), doc.WorkRegim)
+                                      : 0;
+                         },
+                         "Ошибка записи параметров в ПЗУ блока"}});
     log += stored ? " Текущие установки записаны в ПЗУ блока" : " Ошибка при передаче текущих установок в ПЗУ блока";
   }
 
@@ -126,7 +131,8 @@ void ApplyLogInpColours(CKolvatDoc& doc, const LogInpColourSettings& pictures) {
 
 void LeaveProgram(CKolvatDoc& doc) {
   doc.LogCommand("Завершение работы программы");
-  if (doc.Ui().Question("Сохранить параметры в реестре?", UserInterface::Buttons::YesNo) == UserInterface::Answer::Yes) {
+  if (doc.Ui().Question("Сохранить параметры в реестре?", UserInterface::Buttons::YesNo) ==
+      UserInterface::Answer::Yes) {
     doc.SaveSettings(kSaveOnExit);
     doc.LogCommand("Параметры записаны в реестр");
   }

@@ -38,8 +38,8 @@ struct PanelState {
   std::array<int, kLogInputs> logInp{};
   std::array<int, kLogOutputs> logOut{};
   std::array<bool, kPwmChannels> pwmAuto{};
-  PanelText regTime;  // "%5u"
-  int regime = -1;    // selector index; -1 selects none (a regime number above 7)
+  PanelText regTime;          // "%5u"
+  int regime = -1;            // selector index; -1 selects none (a regime number above 7)
   int startLamp = kLampGrey;  // above "ПУСК"
   int stopLamp = kLampGrey;   // above "СТОП"
 };

@@ -18,10 +18,10 @@ namespace kolvat {
 
 // How the cells of a column are written in the file, and so shown.
 enum class FieldFormat : std::uint8_t {
-  Value,      // "%8.4g" of a parameter (or of a column nobody knows)
-  Decimal1,   // "%1d": regime number, start flag
-  Decimal5,   // "%05d": regime time
-  Hex2,       // "%02x": alarm and signal bits
+  Value,     // "%8.4g" of a parameter (or of a column nobody knows)
+  Decimal1,  // "%1d": regime number, start flag
+  Decimal5,  // "%05d": regime time
+  Hex2,      // "%02x": alarm and signal bits
 };
 
 // A data file the program recorded, loaded whole (by DataFileReader) for viewing with the same
@@ -65,8 +65,8 @@ private:
   std::optional<std::tm> start_;
   std::optional<std::tm> stop_;
   std::vector<std::unique_ptr<std::uint32_t[]>> time_;  // blocks of kBlockPoints
-  std::vector<Column> columns_;  // after "Time"; key k is columns_[k - 1]
-  std::vector<std::size_t> order_;  // the table's order of columns_: the file's order, merged
+  std::vector<Column> columns_;                         // after "Time"; key k is columns_[k - 1]
+  std::vector<std::size_t> order_;                      // the table's order of columns_: the file's order, merged
   std::size_t pointCount_ = 0;
   CommandMarks marks_;
   std::string remarks_;

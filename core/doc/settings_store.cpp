@@ -138,8 +138,8 @@ struct AsLogInpPicture {
   static constexpr std::size_t kBytes = 0;
   template <class Doc>
   static auto& Picture(Doc& doc, int i) {
-    return doc.LogInpColours.LogInpStateBmp[static_cast<std::size_t>(i / kLogInputs)]
-                                           [static_cast<std::size_t>(i % kLogInputs)];
+    return doc.LogInpColours
+        .LogInpStateBmp[static_cast<std::size_t>(i / kLogInputs)][static_cast<std::size_t>(i % kLogInputs)];
   }
   // -1 is saved as 255, its same low byte: a stored -1 reads as a missing key and would come
   // back as the default picture.
@@ -176,8 +176,8 @@ const SettingKeyGroup kKeyGroups[] = {
                                                [](int i) -> V { return DefaultParamName(i); }),
     Keys<AsInteger<&D::Columns, &Cols::ParamUse>>("ParamUse%02u", kParamCount, 1, kMaskParamUse,
                                                   [](int i) -> V { return DefaultParamUse(i); }),
-    Keys<AsInteger<&D::Columns, &Cols::ColumnParamNum>>("ColumnParamNum%02u", kParamCount, 1,
-                                                        kMaskColumnParamNum, [](int i) -> V { return i; }),
+    Keys<AsInteger<&D::Columns, &Cols::ColumnParamNum>>("ColumnParamNum%02u", kParamCount, 1, kMaskColumnParamNum,
+                                                        [](int i) -> V { return i; }),
     Keys<AsInteger<&D::Panel, &PanelFieldSettings::ViewParamsNum>>("ViewParamsNum%1u", kPanelFields, 1,
                                                                    kMaskViewParamsNum, [](int i) -> V { return i; }),
     Keys<AsLogInpPicture>("LogInpStateBmp[%1u][%1u]", kLogInpKeys, 2, kMaskLogInpStateBmp,
@@ -185,7 +185,7 @@ const SettingKeyGroup kKeyGroups[] = {
     Keys<AsInteger<kGraphs, &G::MaxNumPnt>>("MaxNumPnt", 1, 0, kMaskMaxNumPnt, [](int) -> V { return 10000; }),
     Keys<AsInteger<kGraphs, &G::HScrollLineSizeDiv>>("HScrollLineSizeDiv", 1, 0, kMaskHScrollLineSizeDiv,
                                                      [](int) -> V { return 10; }),
-    Keys<AsScrollInfo<kGraphs, &G::HScrollInfo>>("HScrollInfo", 1, 0, kMaskHScrollInfo, 
+    Keys<AsScrollInfo<kGraphs, &G::HScrollInfo>>("HScrollInfo", 1, 0, kMaskHScrollInfo,
                                                  [](int) -> V { return PackScroll(kDefaultHScroll); }),
     Keys<AsInteger<kGraphs, &G::GridColor>>("GridColor", 1, 0, kMaskGridColor, [](int) -> V { return kDefaultColour; }),
     Keys<AsInteger<kGraphs, &G::TextColor>>("TextColor", 1, 0, kMaskTextColor, [](int) -> V { return kDefaultColour; }),
@@ -193,10 +193,12 @@ const SettingKeyGroup kKeyGroups[] = {
     Keys<AsDecimal<kGraphs, &G::YMax>>("YMax[%02u]", kGraphCount, 1, kMaskYRange, [](int) -> V { return "100"; }),
     Keys<AsInteger<kGraphs, &G::VScrollLineSizeDiv>>("VScrollLineSizeDiv[%02u]", kGraphCount, 1,
                                                      kMaskVScrollLineSizeDiv, [](int) -> V { return 10; }),
-    Keys<AsScrollInfo<kGraphs, &G::VScrollInfo>>("VScrollInfo[%02u]", kGraphCount, 1, kMaskVScrollInfo, 
+    Keys<AsScrollInfo<kGraphs, &G::VScrollInfo>>("VScrollInfo[%02u]", kGraphCount, 1, kMaskVScrollInfo,
                                                  [](int) -> V { return PackScroll(kDefaultVScroll); }),
     Keys<AsGraphShow<kGraphs, &G::GraphShowStr>>("GraphShowStr[%02u]", kGraphCount, 1, kMaskGraphShowStr,
-                                                 [](int i) -> V { return PackInts({i, 1}); }),
+                                                 [](int i) -> V {
+                                                   return PackInts({i, 1});
+                                                 }),
     Keys<AsInteger<kGraphs, &G::GraphColors>>("GraphColors[%02u]", kGraphCount, 1, kMaskGraphPens,
                                               [](int) -> V { return kDefaultColour; }),
     Keys<AsInteger<kGraphs, &G::PenWidth>>("PenWidth[%02u]", kGraphCount, 1, kMaskGraphPens,
@@ -232,8 +234,7 @@ std::optional<SettingValue> ReadSetting(SettingsBackend& backend, const SettingK
       if (auto v = backend.ReadString(kSettingsSection, key); v && !v->empty()) return std::move(*v);
       break;
     case SettingType::Binary:
-      if (auto v = backend.ReadBinary(kSettingsSection, key); v && v->size() == group.binarySize)
-        return std::move(*v);
+      if (auto v = backend.ReadBinary(kSettingsSection, key); v && v->size() == group.binarySize) return std::move(*v);
       break;
   }
   return std::nullopt;

@@ -57,8 +57,7 @@ std::string RegimDumpText(const RegimData& r, RegimDumpSource source) {
   std::string out;
   out += Format("NextReg0=%1d NextReg1=%1d\n", NextReg0(r), NextReg1(r));
   out += Format("NextReg0_ParNum=%02d NextReg1_ParNum=%02d\n", r.NextReg0_ParNum, r.NextReg1_ParNum);
-  out += Format("NextRegim0_Cond=\"%c\"NextRegim1_Cond=\"%c\"\n", Cond0Less(r) ? '<' : '>',
-                Cond1Less(r) ? '<' : '>');
+  out += Format("NextRegim0_Cond=\"%c\"NextRegim1_Cond=\"%c\"\n", Cond0Less(r) ? '<' : '>', Cond1Less(r) ? '<' : '>');
   out += Format("NextRegim0_ParVal=%f NextRegim1_ParVal=%f\n", ThresholdValue(r.NextRegim0_ParVal, r.NextReg0_ParNum),
                 ThresholdValue(r.NextRegim1_ParVal, r.NextReg1_ParNum));
   out += "\n";
@@ -66,11 +65,12 @@ std::string RegimDumpText(const RegimData& r, RegimDumpSource source) {
                 avar.Enb);
   out += Format(working ? "SignalFix=%02x(h) AvarStr.Fix=%02x(h)\n" : "SignalFix=%02x(h) AvarFix=%02x(h)\n", sig.Fix,
                 avar.Fix);
-  out += Format(working ? "SignalInverse=%02x(h) AvarStr.Inverse=%02x(h)\n" : "SignalInverse=%02x(h) AvarInverse=%02x(h)\n",
-                sig.Inverse, avar.Inverse);
-  out += Format(working ? "SignalSoundEnb=%02x(h) AvarStr.SoundEnb=%02x(h)\n"
-                        : "SignalSoundEnb=%02x(h) AvarSoundEnb=%02x(h)\n",
-                sig.SoundEnb, avar.SoundEnb);
+  out += Format(
+      working ? "SignalInverse=%02x(h) AvarStr.Inverse=%02x(h)\n" : "SignalInverse=%02x(h) AvarInverse=%02x(h)\n",
+      sig.Inverse, avar.Inverse);
+  out += Format(
+      working ? "SignalSoundEnb=%02x(h) AvarStr.SoundEnb=%02x(h)\n" : "SignalSoundEnb=%02x(h) AvarSoundEnb=%02x(h)\n",
+      sig.SoundEnb, avar.SoundEnb);
   AppendLevels(out, "SignalLevels\n", sig);
   AppendLevels(out, "AvarLevels\n", avar);
   out += "LogOutData\n";

@@ -38,8 +38,7 @@ std::int64_t XLabelStep(std::int64_t points, int maxNumPnt) {
   return step;
 }
 
-std::vector<GridLine> XGrid(std::int64_t first, const ScrollInfo& h, int maxNumPnt, double xscale,
-                            int sampleDivisor) {
+std::vector<GridLine> XGrid(std::int64_t first, const ScrollInfo& h, int maxNumPnt, double xscale, int sampleDivisor) {
   std::vector<GridLine> lines;
   const std::int64_t points = HorizontalWindow(h, maxNumPnt).end - HorizontalWindow(h, maxNumPnt).first;
   if (points <= 0) return lines;

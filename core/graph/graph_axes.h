@@ -29,8 +29,7 @@ std::int64_t XLabelStep(std::int64_t points, int maxNumPnt);
 // with "%d". At most kMaxGridLines lines (a hand-edited page far beyond the range would give
 // millions): the step grows by tens until they fit.
 inline constexpr int kMaxGridLines = 1000;
-std::vector<GridLine> XGrid(std::int64_t first, const ScrollInfo& h, int maxNumPnt, double xscale,
-                            int sampleDivisor);
+std::vector<GridLine> XGrid(std::int64_t first, const ScrollInfo& h, int maxNumPnt, double xscale, int sampleDivisor);
 
 // The Y label step for a visible span: from span / 2 (at least 0.001) through 5, 2, 1 times a
 // power of ten until more than two steps fit. 0 when the span is not positive and finite or no

@@ -19,9 +19,9 @@ namespace kolvat {
 struct ValueExtremes {
   double low = std::numeric_limits<double>::infinity();
   double high = -std::numeric_limits<double>::infinity();
-  std::int64_t lowAt = -1;   // -1: no value that is a number
+  std::int64_t lowAt = -1;  // -1: no value that is a number
   std::int64_t highAt = -1;
-  std::int64_t nanAt = -1;   // -1: none
+  std::int64_t nanAt = -1;  // -1: none
 
   void Add(double v, std::int64_t i);
   // Takes in the extremes of a stretch that follows this one.
@@ -72,8 +72,8 @@ private:
   Packed Build(const ValueAt& value, int level, std::int64_t j) const;
   // Of for a .. b - 1 from the blocks of `level` and below, given the extremes known of points
   // elsewhere and whether a value that is not a number is known before a.
-  ValueExtremes Settle(const ValueAt& value, int level, std::int64_t a, std::int64_t b,
-                       const ValueExtremes& elsewhere, bool nanBefore) const;
+  ValueExtremes Settle(const ValueAt& value, int level, std::int64_t a, std::int64_t b, const ValueExtremes& elsewhere,
+                       bool nanBefore) const;
   // Settles s .. t - 1, the start or the rest of one block of `level`, from that block's
   // extremes alone, as far as they matter beside those known elsewhere: false when they do not.
   bool EndFromBlock(int level, std::int64_t s, std::int64_t t, const ValueExtremes& elsewhere, bool nanBefore,

@@ -86,8 +86,8 @@ void GraphVerticesOfAll(std::vector<PolylineJob>& jobs, std::int64_t from, std::
   }
 }
 
-std::vector<GraphPixel> GraphVertices(const ValueAt& value, std::int64_t from, std::int64_t end,
-                                      const PlotMapping& map, int plotWidth, const BlockExtremes* blocks) {
+std::vector<GraphPixel> GraphVertices(const ValueAt& value, std::int64_t from, std::int64_t end, const PlotMapping& map,
+                                      int plotWidth, const BlockExtremes* blocks) {
   std::vector<PolylineJob> one{{&value, blocks, map, {}}};
   GraphVerticesOfAll(one, from, end, plotWidth);
   return std::move(one.front().vertices);

@@ -19,9 +19,8 @@ namespace kolvat {
 // history. With the graph's block extremes (updated to the history) a column reads its first and
 // last point and the blocks between, so the pass costs the width rather than the points. The
 // caller keeps from .. end - 1 inside the history.
-std::vector<GraphPixel> GraphVertices(const ValueAt& value, std::int64_t from, std::int64_t end,
-                                      const PlotMapping& map, int plotWidth,
-                                      const BlockExtremes* blocks = nullptr);
+std::vector<GraphPixel> GraphVertices(const ValueAt& value, std::int64_t from, std::int64_t end, const PlotMapping& map,
+                                      int plotWidth, const BlockExtremes* blocks = nullptr);
 
 // One graph of a pass that draws several: what it reads and how it maps its values; the pass
 // fills vertices.

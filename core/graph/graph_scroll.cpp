@@ -10,8 +10,8 @@ namespace kolvat {
 namespace {
 
 std::int32_t Saturate32(std::int64_t v) {
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
-                                                            std::numeric_limits<std::int32_t>::max()));
+  return static_cast<std::int32_t>(
+      std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
 // Position limited to maximum - page, then at least 0, as every request leaves it.
@@ -28,7 +28,9 @@ std::int64_t SaturatingProduct(std::int64_t a, std::int64_t b) {
   if (a == 0 || b == 0) return 0;
   const bool negative = (a < 0) != (b < 0);
   // Magnitudes as unsigned, so that the lowest value has one too.
-  const auto mag = [](std::int64_t v) { return v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v); };
+  const auto mag = [](std::int64_t v) {
+    return v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
+  };
   const std::uint64_t ua = mag(a), ub = mag(b);
   const std::uint64_t limit = negative ? static_cast<std::uint64_t>(kMax) + 1 : static_cast<std::uint64_t>(kMax);
   if (ua > limit / ub) return negative ? kMin : kMax;

@@ -20,9 +20,7 @@ std::int64_t SaturatingProduct(std::int64_t a, std::int64_t b);
 inline std::int64_t PointsOfRange(int maxNumPnt) { return maxNumPnt < 1 ? 1 : maxNumPnt; }
 
 // maximum - minimum, in 64 bits (a hand-edited state may span more than 31 bits).
-inline std::int64_t ScrollRange(const ScrollInfo& s) {
-  return std::int64_t{s.nMax} - std::int64_t{s.nMin};
-}
+inline std::int64_t ScrollRange(const ScrollInfo& s) { return std::int64_t{s.nMax} - std::int64_t{s.nMin}; }
 
 // Points first .. end - 1 of the horizontal window, not limited to the history.
 struct PointWindow {

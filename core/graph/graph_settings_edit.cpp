@@ -2,19 +2,22 @@
 
 #include "core/doc/settings_store.h"
 
-
 namespace kolvat {
 
 GraphSettingsCopy CopyGraphSettings(const GraphSettings& g, int selGraph) {
-  return {g.YMin, g.YMax, g.GraphShowStr, g.GraphColors, g.GridColor, g.TextColor, g.PenWidth, g.MaxNumPnt,
-          selGraph, g.MarkColor};
+  return {g.YMin,      g.YMax,     g.GraphShowStr, g.GraphColors, g.GridColor,
+          g.TextColor, g.PenWidth, g.MaxNumPnt,    selGraph,      g.MarkColor};
 }
 
 int CountChangedGraphItems(const GraphSettingsCopy& copy, const GraphSettings& g) {
-  const bool changed[] = {copy.YMin != g.YMin,           copy.YMax != g.YMax,
-                          copy.GraphShowStr != g.GraphShowStr, copy.GraphColors != g.GraphColors,
-                          copy.GridColor != g.GridColor, copy.TextColor != g.TextColor,
-                          copy.PenWidth != g.PenWidth,   copy.MaxNumPnt != g.MaxNumPnt,
+  const bool changed[] = {copy.YMin != g.YMin,
+                          copy.YMax != g.YMax,
+                          copy.GraphShowStr != g.GraphShowStr,
+                          copy.GraphColors != g.GraphColors,
+                          copy.GridColor != g.GridColor,
+                          copy.TextColor != g.TextColor,
+                          copy.PenWidth != g.PenWidth,
+                          copy.MaxNumPnt != g.MaxNumPnt,
                           copy.MarkColor != g.MarkColor};
   int count = 0;
   for (bool c : changed) count += c ? 1 : 0;

@@ -38,12 +38,13 @@ double ReadoutValue(const ScrollInfo& v, double yMin, double yMax, int y, int cy
 
 std::string ReadoutYText(double value) { return Format("Y=%8.4g", value); }
 
-std::optional<int> PickGraph(const std::array<PickGraphInfo, kGraphCount>& graphs, std::int64_t n,
-                             const ScrollInfo& h, int maxNumPnt, int x, int y, int cx, int cy) {
+std::optional<int> PickGraph(const std::array<PickGraphInfo, kGraphCount>& graphs, std::int64_t n, const ScrollInfo& h,
+                             int maxNumPnt, int x, int y, int cx, int cy) {
   if (n - 1 < 1) return std::nullopt;
   const std::int64_t r = ScrollRange(h);
   const double across = cx >= 1 ? static_cast<double>(x) / cx * h.nPage : 0.0;
-  const double at = r > 0 ? static_cast<double>(PointsOfRange(maxNumPnt)) * (across + h.nPos) / static_cast<double>(r) : 0.0;
+  const double at =
+      r > 0 ? static_cast<double>(PointsOfRange(maxNumPnt)) * (across + h.nPos) / static_cast<double>(r) : 0.0;
   const std::int64_t idx = std::clamp<std::int64_t>(TruncOr<std::int64_t>(at, 0), 0, n - 1);
 
   std::optional<int> best;
@@ -66,9 +67,9 @@ std::optional<int> PickGraph(const std::array<PickGraphInfo, kGraphCount>& graph
   return best;
 }
 
-std::optional<AutoScaleYResult> AutoScaleY(const ValueAt& value, std::int64_t n, const ScrollInfo& h,
-                                           int maxNumPnt, const ScrollInfo& v, double yMin, double yMax,
-                                           UserInterface& ui, const BlockExtremes* blocks) {
+std::optional<AutoScaleYResult> AutoScaleY(const ValueAt& value, std::int64_t n, const ScrollInfo& h, int maxNumPnt,
+                                           const ScrollInfo& v, double yMin, double yMax, UserInterface& ui,
+                                           const BlockExtremes* blocks) {
   if (n < 2) return std::nullopt;
   const std::int64_t r = ScrollRange(h);
   if (r <= 0) return std::nullopt;

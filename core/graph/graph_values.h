@@ -43,8 +43,8 @@ struct PickGraphInfo {
 // number on equal distances), or nothing: fewer than two points, or no candidate. Graphs with
 // yMax <= yMin are no candidates. A vertical page of 0 gives the drawing's scale 1 / cy
 // instead of dividing by it.
-std::optional<int> PickGraph(const std::array<PickGraphInfo, kGraphCount>& graphs, std::int64_t n,
-                             const ScrollInfo& h, int maxNumPnt, int x, int y, int cx, int cy);
+std::optional<int> PickGraph(const std::array<PickGraphInfo, kGraphCount>& graphs, std::int64_t n, const ScrollInfo& h,
+                             int maxNumPnt, int x, int y, int cx, int cy);
 
 // --- Automatic Y scaling of the selected graph.
 inline constexpr const char* kOutOfRangeQuestion =
@@ -62,8 +62,8 @@ struct AutoScaleYResult {
 // no finite value in it. Limits that leave no interval (yMax <= yMin even after the answer)
 // keep v as it was. Values that are not finite are skipped. With the graph's block extremes
 // (updated to the history) the window costs its blocks rather than its points.
-std::optional<AutoScaleYResult> AutoScaleY(const ValueAt& value, std::int64_t n, const ScrollInfo& h,
-                                           int maxNumPnt, const ScrollInfo& v, double yMin, double yMax,
-                                           UserInterface& ui, const BlockExtremes* blocks = nullptr);
+std::optional<AutoScaleYResult> AutoScaleY(const ValueAt& value, std::int64_t n, const ScrollInfo& h, int maxNumPnt,
+                                           const ScrollInfo& v, double yMin, double yMax, UserInterface& ui,
+                                           const BlockExtremes* blocks = nullptr);
 
 }  // namespace kolvat

@@ -15,8 +15,8 @@ GraphViewState RecordedViewState(const GraphViewState& live, const HistorySource
   state.AutoShiftX = 0;
   state.GraphHPos = 0;
   // A window of at least two points, so that a file of one line still has a scale.
-  const auto units = static_cast<std::int32_t>(
-      std::clamp<std::int64_t>(points, 2, std::numeric_limits<std::int32_t>::max()));
+  const auto units =
+      static_cast<std::int32_t>(std::clamp<std::int64_t>(points, 2, std::numeric_limits<std::int32_t>::max()));
   state.Graphs.MaxNumPnt = units;
   ScrollInfo& h = state.Graphs.HScrollInfo;
   h.nMin = 0;

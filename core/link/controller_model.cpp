@@ -73,17 +73,13 @@ int ControllerModel::WriteParamData(const EepParams& src) {
 int ControllerModel::WriteWorkParamData(std::uint8_t code, std::uint16_t value) {
   if (Fails(LinkOp::WriteWorkParamData)) return 0;
   switch (code) {
-    case kWorkStartStop:
-      runFlag_ = value;
-      break;
+    case kWorkStartStop: runFlag_ = value; break;
     case kWorkSetRegime:
       if (!ValidRegim(value)) return 0;
       working_ = regims_[value];
       workingNumber_ = static_cast<std::uint8_t>(value);
       break;
-    case kWorkSetLogicOutputs:
-      working_.LogOutData = static_cast<std::uint8_t>(value & 0xFF);
-      break;
+    case kWorkSetLogicOutputs: working_.LogOutData = static_cast<std::uint8_t>(value & 0xFF); break;
     default:  // resets of alarms and signals (no such state here) and unknown codes
       break;
   }
@@ -137,8 +133,7 @@ void ControllerModel::Step() {
   CurData& d = current_;
 
   for (std::size_t k = 0; k < d.ADC.size(); ++k) {
-    const double v = std::sin(static_cast<double>(c) * kAnalogFreq[k]) * kAnalogAmpl[k] +
-                     kAnalogMean[k];
+    const double v = std::sin(static_cast<double>(c) * kAnalogFreq[k]) * kAnalogAmpl[k] + kAnalogMean[k];
     // Produces the count whose calibrated value is v; a hostile calibration gives Offset.
     d.ADC[k] = static_cast<std::uint16_t>(AnalogToRaw(v, params_.Adc[k]));
   }
@@ -149,8 +144,7 @@ void ControllerModel::Step() {
   d.LogInp = static_cast<std::uint8_t>(NextRandom() & 0x0F);
   d.LogOut = R.LogOutData;
   for (std::size_t i = 0; i < d.PwmData.size(); ++i) {
-    d.PwmData[i] = (R.PwmAuto >> i) & 1u ? static_cast<std::uint8_t>(NextRandom() * 100 / 32767)
-                                         : R.PwmManual[i];
+    d.PwmData[i] = (R.PwmAuto >> i) & 1u ? static_cast<std::uint8_t>(NextRandom() * 100 / 32767) : R.PwmManual[i];
   }
   d.WorkRegNum = workingNumber_;
   d.WrkStart = static_cast<std::uint8_t>(runFlag_ & 0xFF);

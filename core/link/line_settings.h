@@ -30,11 +30,11 @@ struct LineSettings {
   // Bytes pass as they are: no line editing, echo, signal characters, CR/LF translation,
   // stripping to 7 bits or output processing.
   bool Binary = false;
-  bool OutX = false;        // XON/XOFF flow control of what we send (IXON)
-  bool InX = false;         // XON/XOFF flow control of what we receive (IXOFF)
-  bool CtsFlow = false;     // RTS/CTS handshake (CRTSCTS); termios has no DSR handshake
-  bool IgnoreModem = false; // the modem lines neither block an open nor hang the line up (CLOCAL)
-  bool Receiver = false;    // the receiver is on (CREAD)
+  bool OutX = false;         // XON/XOFF flow control of what we send (IXON)
+  bool InX = false;          // XON/XOFF flow control of what we receive (IXOFF)
+  bool CtsFlow = false;      // RTS/CTS handshake (CRTSCTS); termios has no DSR handshake
+  bool IgnoreModem = false;  // the modem lines neither block an open nor hang the line up (CLOCAL)
+  bool Receiver = false;     // the receiver is on (CREAD)
 
   bool operator==(const LineSettings&) const = default;
 };

@@ -194,9 +194,7 @@ Rec DecodeRecord(const std::array<Byte, Rec::kSize>& image) {
 }
 
 // Keeps the low 16 bits of an integer result, as the controller's 16-bit fields do.
-std::int16_t Low16(std::int64_t v) {
-  return static_cast<std::int16_t>(static_cast<std::uint16_t>(v));
-}
+std::int16_t Low16(std::int64_t v) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(v)); }
 
 // Two-byte (or five-byte) 1251 text from a UTF-8 literal; the literals are exactly as wide as
 // the field they fill.
@@ -267,9 +265,7 @@ RegimData FactoryRegim(int n) {
 
 double TempFromRaw(std::int16_t raw) { return raw * 0.0625; }
 
-std::int16_t TempToRaw(double degrees) {
-  return Low16(TruncOr<std::int64_t>(degrees * 16.0, 0));
-}
+std::int16_t TempToRaw(double degrees) { return Low16(TruncOr<std::int64_t>(degrees * 16.0, 0)); }
 
 double AnalogFromRaw(int raw, const AdcCal& cal) {
   return static_cast<double>(raw - cal.Offset) * static_cast<double>(cal.Mult);

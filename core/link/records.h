@@ -21,20 +21,20 @@ inline constexpr int kAlarmInputs = 16;
 struct CurData {
   static constexpr std::size_t kSize = 44;
 
-  std::array<std::uint16_t, 4> ADC{};   // 0: raw counts of analogue channels 0..3
-  std::array<std::int16_t, 8> Term{};   // 8: temperatures, 1/16 degree
-  std::uint8_t LogInp = 0;              // 24: bits 0..3 logic inputs
-  std::uint8_t LogOut = 0;              // 25: bits 0..3 logic outputs
+  std::array<std::uint16_t, 4> ADC{};     // 0: raw counts of analogue channels 0..3
+  std::array<std::int16_t, 8> Term{};     // 8: temperatures, 1/16 degree
+  std::uint8_t LogInp = 0;                // 24: bits 0..3 logic inputs
+  std::uint8_t LogOut = 0;                // 25: bits 0..3 logic outputs
   std::array<std::uint8_t, 6> PwmData{};  // 26: PWM outputs, percent
-  std::uint8_t WorkRegNum = 0;          // 32
-  std::uint8_t WrkStart = 0;            // 33: 1 = running
-  std::uint16_t AvarState = 0;          // 34: alarm bit per controller parameter 0..15
-  std::uint16_t SignalState = 0;        // 36
-  std::uint8_t SysTimeSec = 0;          // 38
-  std::uint8_t SysTimeMin = 0;          // 39
-  std::uint8_t SysTimeHour = 0;         // 40
-  std::uint16_t RegTime = 0;            // 41 (unaligned)
-  std::uint8_t PwmAuto = 0;             // 43: bit i = PWM channel i automatic
+  std::uint8_t WorkRegNum = 0;            // 32
+  std::uint8_t WrkStart = 0;              // 33: 1 = running
+  std::uint16_t AvarState = 0;            // 34: alarm bit per controller parameter 0..15
+  std::uint16_t SignalState = 0;          // 36
+  std::uint8_t SysTimeSec = 0;            // 38
+  std::uint8_t SysTimeMin = 0;            // 39
+  std::uint8_t SysTimeHour = 0;           // 40
+  std::uint16_t RegTime = 0;              // 41 (unaligned)
+  std::uint8_t PwmAuto = 0;               // 43: bit i = PWM channel i automatic
 
   bool operator==(const CurData&) const = default;
 };
@@ -43,10 +43,10 @@ struct CurData {
 struct AvSgStr {
   static constexpr std::size_t kSize = 32;
 
-  std::uint16_t Enb = 0;       // 0
-  std::uint16_t Inverse = 0;   // 2
-  std::uint16_t Fix = 0;       // 4
-  std::uint16_t SoundEnb = 0;  // 6
+  std::uint16_t Enb = 0;                  // 0
+  std::uint16_t Inverse = 0;              // 2
+  std::uint16_t Fix = 0;                  // 4
+  std::uint16_t SoundEnb = 0;             // 6
   std::array<std::int16_t, 12> Levels{};  // 8: thresholds of parameters 0..11, raw units
 
   bool operator==(const AvSgStr&) const = default;
@@ -67,22 +67,22 @@ struct PidReg {
 struct RegimData {
   static constexpr std::size_t kSize = 201;
 
-  std::uint8_t NextReg = 0;          // 0: low nibble NextReg0, high nibble NextReg1
-  std::uint8_t NextReg0_ParNum = 0;  // 1
-  std::uint8_t NextReg1_ParNum = 0;  // 2
-  std::uint8_t CondFlags = 0;        // 3: bit 0 / bit 1 set = "<" for condition 0 / 1
-  std::int16_t NextRegim0_ParVal = 0;  // 4
-  std::int16_t NextRegim1_ParVal = 0;  // 6
-  AvSgStr AvarStr;                   // 8
-  AvSgStr SignalStr;                 // 40
-  std::uint8_t LogOutData = 0;       // 72
-  std::uint8_t PwmAuto = 0;          // 73
-  std::uint8_t PwmInverse = 0;       // 74
-  std::array<std::uint8_t, 6> PwmManual{};    // 75
-  std::array<std::uint16_t, 6> PwmSet0{};     // 81
-  std::array<std::uint16_t, 6> PwmSet100{};   // 93
-  std::array<std::uint16_t, 3> PwmPeriod{};   // 105
-  std::array<PidReg, 6> Pid{};                // 111: the table's `PidReg` array
+  std::uint8_t NextReg = 0;                  // 0: low nibble NextReg0, high nibble NextReg1
+  std::uint8_t NextReg0_ParNum = 0;          // 1
+  std::uint8_t NextReg1_ParNum = 0;          // 2
+  std::uint8_t CondFlags = 0;                // 3: bit 0 / bit 1 set = "<" for condition 0 / 1
+  std::int16_t NextRegim0_ParVal = 0;        // 4
+  std::int16_t NextRegim1_ParVal = 0;        // 6
+  AvSgStr AvarStr;                           // 8
+  AvSgStr SignalStr;                         // 40
+  std::uint8_t LogOutData = 0;               // 72
+  std::uint8_t PwmAuto = 0;                  // 73
+  std::uint8_t PwmInverse = 0;               // 74
+  std::array<std::uint8_t, 6> PwmManual{};   // 75
+  std::array<std::uint16_t, 6> PwmSet0{};    // 81
+  std::array<std::uint16_t, 6> PwmSet100{};  // 93
+  std::array<std::uint16_t, 3> PwmPeriod{};  // 105
+  std::array<PidReg, 6> Pid{};               // 111: the table's `PidReg` array
 };
 
 // Calibration of one analogue channel: physical = (raw - Offset) * Mult.
@@ -99,12 +99,12 @@ struct EepParams {
   using Nick = std::array<char, 2>;
   using LevelName = std::array<char, 5>;
 
-  std::array<Nick, kNickSlots> NickName{};                   // 0
+  std::array<Nick, kNickSlots> NickName{};                    // 0
   std::array<std::array<LevelName, 2>, 4> LogOutLevelName{};  // 60 + 10j + 5 * level
   std::array<std::array<LevelName, 2>, 4> LogInpStateName{};  // 100 + 10j + 5 * state
-  std::array<char, 2> Spare{};                               // 140
-  std::array<AdcCal, 4> Adc{};                               // 142 + 6k: the table's `AdcCal`
-  std::array<Byte, 32> CtrlData{};                           // 166: carried unchanged
+  std::array<char, 2> Spare{};                                // 140
+  std::array<AdcCal, 4> Adc{};                                // 142 + 6k: the table's `AdcCal`
+  std::array<Byte, 32> CtrlData{};                            // 166: carried unchanged
 };
 
 // Byte images of the records.

@@ -89,7 +89,7 @@ bool NaturalLess(const std::string& a, const std::string& b) {
 std::optional<std::string> ReadAttribute(const std::filesystem::path& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return std::nullopt;
-  struct stat st{};
+  struct stat st {};
   std::optional<std::string> text;
   if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
     char buf[32];
@@ -116,8 +116,8 @@ bool UartPresent(const std::filesystem::path& entry) {
 }
 
 std::string DcbLine(std::string_view which, const LineSettings& dcb) {
-  return Format("\n%s DCB: BaudRate=%d ByteSize=%d Parity=%d StopBits=%d", which, dcb.BaudRate,
-                dcb.ByteSize, dcb.Parity, dcb.StopBits);
+  return Format("\n%s DCB: BaudRate=%d ByteSize=%d Parity=%d StopBits=%d", which, dcb.BaudRate, dcb.ByteSize,
+                dcb.Parity, dcb.StopBits);
 }
 
 // glibc reads the settings back after setting them and calls a parity, byte size or receiver bit
@@ -126,8 +126,8 @@ std::string DcbLine(std::string_view which, const LineSettings& dcb) {
 bool TookAllButParityOrSize(const termios& wanted, const termios& held) {
   constexpr tcflag_t kDropped = PARENB | CREAD | CSIZE;
   return wanted.c_iflag == held.c_iflag && wanted.c_oflag == held.c_oflag && wanted.c_lflag == held.c_lflag &&
-         (wanted.c_cflag & ~kDropped) == (held.c_cflag & ~kDropped) &&
-         cfgetispeed(&wanted) == cfgetispeed(&held) && cfgetospeed(&wanted) == cfgetospeed(&held);
+         (wanted.c_cflag & ~kDropped) == (held.c_cflag & ~kDropped) && cfgetispeed(&wanted) == cfgetispeed(&held) &&
+         cfgetospeed(&wanted) == cfgetospeed(&held);
 }
 
 // Gives up exclusive use before closing: a pseudo-terminal's flag outlives our descriptor.
@@ -178,7 +178,7 @@ std::optional<std::string> CRS::DevicePath(std::string_view name) const {
 // Decided before anything is opened: opening some character devices acts at once (a watchdog
 // starts counting), so a device must be known as a terminal first.
 bool CRS::IsTerminalDevice(const std::string& path) const {
-  struct stat st{};
+  struct stat st {};
   if (::stat(path.c_str(), &st) != 0 || !S_ISCHR(st.st_mode)) return false;
   const unsigned major = ::major(st.st_rdev);
   const unsigned minor = ::minor(st.st_rdev);
@@ -186,23 +186,22 @@ bool CRS::IsTerminalDevice(const std::string& path) const {
   // pseudo-terminal rather than a port.
   if (major == 5 && minor <= 2) return false;
   // Pseudo-terminals have no entry in the device tree but live on their own file system.
-  struct statfs fs{};
+  struct statfs fs {};
   if (::statfs(path.c_str(), &fs) == 0 && fs.f_type == DEVPTS_SUPER_MAGIC) return true;
   std::error_code ec;
   const std::filesystem::path subsystem = std::filesystem::read_symlink(
-      std::filesystem::path(paths_.sysfsRoot) / "dev" / "char" / Format("%u:%u", major, minor) / "subsystem",
-      ec);
+      std::filesystem::path(paths_.sysfsRoot) / "dev" / "char" / Format("%u:%u", major, minor) / "subsystem", ec);
   return !ec && subsystem.filename() == "tty";
 }
 
 // The descriptor of the terminal at path, open for our use only, or kNoHandle.
 int CRS::OpenDevice(const std::string& path) const {
-  struct stat before{};
+  struct stat before {};
   if (::stat(path.c_str(), &before) != 0 || !S_ISCHR(before.st_mode)) return kNoHandle;
   // No controlling terminal, no wait for a carrier, and never O_CREAT or O_TRUNC.
   const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return kNoHandle;
-  struct stat after{};
+  struct stat after {};
   const bool same = ::fstat(fd, &after) == 0 && S_ISCHR(after.st_mode) && after.st_rdev == before.st_rdev;
   if (!same || !::isatty(fd)) {
     ::close(fd);

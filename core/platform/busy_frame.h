@@ -1,8 +1,8 @@
 #pragma once
 
 #include <functional>
-#include <vector>
 #include <string_view>
+#include <vector>
 
 #include "core/platform/user_interface.h"
 
@@ -17,8 +17,7 @@ struct LinkStep {
 // The frame every command that talks to the controller runs in: its operation text in the
 // message line and the busy cursor while the steps run in order; the first failing step ends
 // them, its text is shown once the cursor is back, then the idle text. True when all succeeded.
-inline bool RunInBusyFrame(UserInterface& ui, std::string_view operationText,
-                           const std::vector<LinkStep>& steps) {
+inline bool RunInBusyFrame(UserInterface& ui, std::string_view operationText, const std::vector<LinkStep>& steps) {
   ui.SetStatusText(operationText);
   ui.BeginBusy();
   const char* failure = nullptr;

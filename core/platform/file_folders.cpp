@@ -39,9 +39,7 @@ std::string StartFolder(std::string_view lastUsed, std::string_view documents, s
   return "/";
 }
 
-const std::string& FileFolders::LastUsed(FilePurpose purpose) const {
-  return last_[static_cast<std::size_t>(purpose)];
-}
+const std::string& FileFolders::LastUsed(FilePurpose purpose) const { return last_[static_cast<std::size_t>(purpose)]; }
 
 void FileFolders::Used(FilePurpose purpose, std::string_view filePath) {
   std::error_code error;

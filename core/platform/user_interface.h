@@ -26,8 +26,8 @@ public:
   struct SaveFileRequest {
     std::string title;
     std::string defaultExtension;  // without the dot
-    std::string initialName;  // a file name: a folder part is ignored
-    std::string filter;  // "Name|*.ext|Name|*.*||"
+    std::string initialName;       // a file name: a folder part is ignored
+    std::string filter;            // "Name|*.ext|Name|*.*||"
     ExistingFile existing = ExistingFile::ConfirmReplace;
     // The folder of the last file used for this purpose, or "": the dialog opens in
     // StartFolder(folder, the user's documents folder, the home folder).

@@ -44,8 +44,9 @@ std::optional<Refusal> ReadAdcCalibration(const PageControls& controls, const Pa
     if (const std::string* text = TextOf(controls, ids.offset)) {
       const std::string* before = TextOf(shown, ids.offset);
       const Typed<long long> offset =
-          before == nullptr ? IntegerFromText(*text, FieldKind::AdcOffset, Format("Смещение (АЦП %d)", k))
-                            : ReadIntegerEdit(*text, *before, cal.Offset, FieldKind::AdcOffset, Format("Смещение (АЦП %d)", k));
+          before == nullptr
+              ? IntegerFromText(*text, FieldKind::AdcOffset, Format("Смещение (АЦП %d)", k))
+              : ReadIntegerEdit(*text, *before, cal.Offset, FieldKind::AdcOffset, Format("Смещение (АЦП %d)", k));
       if (!offset.value) return Refusal{ids.offset, offset.refusal};
       cal.Offset = static_cast<std::int16_t>(*offset.value);  // the rule keeps it within the word
     }

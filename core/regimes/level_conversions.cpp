@@ -25,9 +25,7 @@ float ToShownSingle(double v) {
   return static_cast<float>(v);
 }
 
-std::string ShownSingle(float v) {
-  return Format(kValueFormat, std::isnan(v) ? std::fabs(v) : v);
-}
+std::string ShownSingle(float v) { return Format(kValueFormat, std::isnan(v) ? std::fabs(v) : v); }
 
 // A float bound as its shortest text reads back, so that a message shows "-3276.8", not the
 // double that the float 0.1 makes of it.
@@ -74,10 +72,9 @@ Typed<std::int16_t> CalibratedFromText(std::string_view text, const AdcCal& cal,
   const float v = typed ? *typed : 0.0f;
   if (!typed || v < static_cast<float>(lo) || v > static_cast<float>(hi)) return Refused(field, lo, hi);
   // A zero Mult takes only 0, whose quotient 0 / 0 counts as 0: the level is the offset itself.
-  const long long counts =
-      cal.Mult == 0.0f ? 0
-                       : TruncOr<long long>(static_cast<double>(v) / static_cast<double>(cal.Mult),
-                                            std::numeric_limits<long long>::max());
+  const long long counts = cal.Mult == 0.0f ? 0
+                                            : TruncOr<long long>(static_cast<double>(v) / static_cast<double>(cal.Mult),
+                                                                 std::numeric_limits<long long>::max());
   if (counts == std::numeric_limits<long long>::max()) return Refused(field, lo, hi);
   const long long raw = counts + cal.Offset;
   if (raw < static_cast<long long>(word.min) || raw > static_cast<long long>(word.max)) return Refused(field, lo, hi);
@@ -105,14 +102,11 @@ std::string ShownPwmSetting(std::uint16_t setting) { return Format("%5u", settin
 LevelScale ScaleOfCtrlParam(int n, const EepParams& params) {
   switch (KindOfCtrlParam(n)) {
     case CtrlParamKind::Temperature:
-    case CtrlParamKind::TempDifference:
-      return {LevelScale::Unit::Sixteenths, {}};
-    case CtrlParamKind::Analogue:
-      return {LevelScale::Unit::Calibrated, params.Adc[static_cast<std::size_t>(n - 8)]};
+    case CtrlParamKind::TempDifference: return {LevelScale::Unit::Sixteenths, {}};
+    case CtrlParamKind::Analogue: return {LevelScale::Unit::Calibrated, params.Adc[static_cast<std::size_t>(n - 8)]};
     case CtrlParamKind::LogicInput:
     case CtrlParamKind::RegimeTime:
-    case CtrlParamKind::None:
-      break;
+    case CtrlParamKind::None: break;
   }
   return {LevelScale::Unit::Raw, {}};
 }
@@ -153,7 +147,8 @@ Typed<std::int16_t> ReadLevelEdit(std::string_view text, const LevelScale& scale
   return sameScale && text == shown.text ? Stored(shown.raw) : LevelFromText(text, scale, field);
 }
 
-Typed<float> ReadCoefficientEdit(std::string_view text, std::string_view shownText, float stored, std::string_view field) {
+Typed<float> ReadCoefficientEdit(std::string_view text, std::string_view shownText, float stored,
+                                 std::string_view field) {
   if (text == shownText) return {stored, {}};
   return SingleFromText(text, FieldKind::Coefficient, field);
 }

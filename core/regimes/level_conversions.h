@@ -28,7 +28,7 @@ std::string ShownRawValue(std::int16_t raw);
 // PID coefficients and multipliers: "%8.4g" of the float.
 std::string ShownCoefficient(float k);
 
-std::string ShownPwmManual(std::uint8_t percent);     // "%3u"
+std::string ShownPwmManual(std::uint8_t percent);    // "%3u"
 std::string ShownPwmSetting(std::uint16_t setting);  // "%5u"
 
 // The unit a level, set point or threshold is kept in.
@@ -70,7 +70,8 @@ ShownLevel ShowLevel(std::int16_t raw, const LevelScale& scale);
 // text is read as typed, or refused.
 Typed<std::int16_t> ReadLevelEdit(std::string_view text, const LevelScale& scale, const ShownLevel& shown,
                                   std::string_view field);
-Typed<float> ReadCoefficientEdit(std::string_view text, std::string_view shownText, float stored, std::string_view field);
+Typed<float> ReadCoefficientEdit(std::string_view text, std::string_view shownText, float stored,
+                                 std::string_view field);
 // An integer edit that showed stored as shownText: kept as shown, else read for kind.
 Typed<long long> ReadIntegerEdit(std::string_view text, std::string_view shownText, long long stored, FieldKind kind,
                                  std::string_view field);

@@ -76,9 +76,8 @@ int AlarmInputNumberInKind(int i) {
 
 std::string AlarmSignalCaption(int i, const EepParams& params) {
   const bool row = i >= 0 && i < kAlarmInputs;
-  return Format("Изменение авар. и сигн. установок параметра %02u (\"%c%1u\" ник \"%2s\")", i,
-                AlarmInputLetter(i), AlarmInputNumberInKind(i),
-                row ? NickNameText(params, NickSlotOfCtrlParam(i)) : std::string());
+  return Format("Изменение авар. и сигн. установок параметра %02u (\"%c%1u\" ник \"%2s\")", i, AlarmInputLetter(i),
+                AlarmInputNumberInKind(i), row ? NickNameText(params, NickSlotOfCtrlParam(i)) : std::string());
 }
 
 }  // namespace kolvat

@@ -5,8 +5,8 @@
 #include <functional>
 #include <map>
 #include <optional>
-#include <type_traits>
 #include <span>
+#include <type_traits>
 #include <utility>
 #include <variant>
 
@@ -112,9 +112,8 @@ FieldList RegimFields(RegimData& r, const EepParams& p) {
   for (std::size_t i = 0; i < r.Pid.size(); ++i) {
     PidReg& pid = r.Pid[i];
     const std::string prefix = Indexed("Pid", i) + ".";
-    f.push_back({prefix + "InpParNum", &pid.InpParNum, [&pid] {
-                   return Format("%d%s", pid.InpParNum & 0x7F, (pid.InpParNum & 0x80) != 0 ? ", авто" : "");
-                 }});
+    f.push_back({prefix + "InpParNum", &pid.InpParNum,
+                 [&pid] { return Format("%d%s", pid.InpParNum & 0x7F, (pid.InpParNum & 0x80) != 0 ? ", авто" : ""); }});
     f.push_back({prefix + "SetValue", &pid.SetValue,
                  [&pid, &p] { return Trimmed(LevelText(pid.SetValue, ScaleOfQuickPidInput(pid.InpParNum & 0x7F, p))); },
                  FieldKind::Level});
@@ -134,17 +133,16 @@ FieldList ParamFields(EepParams& p) {
   FieldList f;
   for (std::size_t i = 0; i < p.NickName.size(); ++i) AddText(f, Indexed("NickName", i), p.NickName[i]);
   for (std::size_t j = 0; j < p.LogOutLevelName.size(); ++j)
-    for (std::size_t k = 0; k < 2; ++k)
-      AddText(f, Indexed(Indexed("LogOutLevelName", j), k), p.LogOutLevelName[j][k]);
+    for (std::size_t k = 0; k < 2; ++k) AddText(f, Indexed(Indexed("LogOutLevelName", j), k), p.LogOutLevelName[j][k]);
   for (std::size_t j = 0; j < p.LogInpStateName.size(); ++j)
-    for (std::size_t k = 0; k < 2; ++k)
-      AddText(f, Indexed(Indexed("LogInpStateName", j), k), p.LogInpStateName[j][k]);
+    for (std::size_t k = 0; k < 2; ++k) AddText(f, Indexed(Indexed("LogInpStateName", j), k), p.LogInpStateName[j][k]);
   AddText(f, "Spare", p.Spare);
   for (std::size_t k = 0; k < p.Adc.size(); ++k) {
     AdcCal& cal = p.Adc[k];
     const std::string prefix = Indexed("Adc", k) + ".";
     f.push_back({prefix + "Offset", &cal.Offset, [&cal] { return Format("%d", cal.Offset); }, FieldKind::AdcOffset});
-    f.push_back({prefix + "Mult", &cal.Mult, [&cal] { return Trimmed(ShownCoefficient(cal.Mult)); }, FieldKind::AdcMultiplier});
+    f.push_back(
+        {prefix + "Mult", &cal.Mult, [&cal] { return Trimmed(ShownCoefficient(cal.Mult)); }, FieldKind::AdcMultiplier});
   }
   for (std::size_t i = 0; i < p.CtrlData.size(); ++i) {
     Byte& v = p.CtrlData[i];
@@ -321,8 +319,7 @@ RegimeFileRead ParseRegimeFile(std::string_view text) {
     if (parts.size() != 4) return Refused(number, "испорчена: нужны запись, поле, значение и показ через табуляцию");
     const std::string key = std::string(parts[0]) + "\t" + std::string(parts[1]);
     const auto found = byName.find(key);
-    if (found == byName.end())
-      return Refused(number, Format("нет такого поля: %s %s", parts[0], parts[1]));
+    if (found == byName.end()) return Refused(number, Format("нет такого поля: %s %s", parts[0], parts[1]));
     const auto [r, k] = found->second;
     int& seen = seenAt[r][k];
     if (seen != 0) return Refused(number, Format("поле %s %s уже было в строке %d", parts[0], parts[1], seen));
@@ -334,9 +331,9 @@ RegimeFileRead ParseRegimeFile(std::string_view text) {
   for (std::size_t r = 0; r < all.size(); ++r)
     for (std::size_t k = 0; k < all[r].size(); ++k)
       if (seenAt[r][k] == 0)
-        return Refused(static_cast<int>(lines.size()) + 1,
-                       Format("файл кончился, а поля %s %s в нем нет", RegimeFileRecordName(static_cast<int>(r)),
-                              all[r][k].name));
+        return Refused(
+            static_cast<int>(lines.size()) + 1,
+            Format("файл кончился, а поля %s %s в нем нет", RegimeFileRecordName(static_cast<int>(r)), all[r][k].name));
   result.ok = true;
   return result;
 }

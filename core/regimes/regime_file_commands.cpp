@@ -109,7 +109,8 @@ bool LoadRegimesFromFile(const RegimeFileRecords& records, const ConfirmDifferen
 
   const std::optional<std::string> bytes = ReadFileBytes(*path);
   if (!bytes || bytes->size() > static_cast<std::size_t>(kRegimeFileMaxBytes)) {
-    const std::string text = Format(bytes ? "Файл %s слишком велик для файла режимов" : "Ошибка чтения файла режимов %s", *path);
+    const std::string text =
+        Format(bytes ? "Файл %s слишком велик для файла режимов" : "Ошибка чтения файла режимов %s", *path);
     ui.MessageBox(text);
     records.log(text);
     return false;

@@ -24,7 +24,7 @@ struct RegimeFileRecords {
   EepParams& params;
   HRD& link;
   UserInterface& ui;
-  FileFolders& folders;  // the regimes file's dialogs open where the last one was read or written
+  FileFolders& folders;                  // the regimes file's dialogs open where the last one was read or written
   std::function<bool()> readController;  // fills the three records above; false on a failure
   std::function<void(std::string_view)> log;
   DocumentChanges* changes = nullptr;  // told when records were taken from a file

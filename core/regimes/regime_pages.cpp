@@ -12,10 +12,18 @@ namespace {
 
 constexpr std::array<SubPageInfo, kSubPageCount> kInfo = {{
     {{8, 32}, 131, "Уст. Аварий", "Данные аварий или сигналов\nрежима %d были изменены.\nЗапомнить изменения?", 1133},
-    {{40, 32}, 131, "Уст. Сигналов", "Данные аварий или сигналов\nрежима %d были изменены.\nЗапомнить изменения?", 1133},
+    {{40, 32},
+     131,
+     "Уст. Сигналов",
+     "Данные аварий или сигналов\nрежима %d были изменены.\nЗапомнить изменения?",
+     1133},
     {{73, 38}, 132, "Уст. ШИМ", "Данные ШИМ режима %d были изменены.\nЗапомнить изменения?", 1133},
     {{111, 90}, 133, "Уст. ПИД рег.", "Данные ПИД регуляторов режима %d были изменены.\nЗапомнить изменения?", 1142},
-    {{0, 8}, 134, "Уст. Услов. Смены режима", "Данные условий перехода режима %d были изменены.\nЗапомнить изменения?", 1133},
+    {{0, 8},
+     134,
+     "Уст. Услов. Смены режима",
+     "Данные условий перехода режима %d были изменены.\nЗапомнить изменения?",
+     1133},
     {{72, 1}, 135, "Уст.ЛогВыходов", "Данные Лог Выходов режима %d были изменены.\nЗапомнить изменения?", 1133},
 }};
 
@@ -61,14 +69,22 @@ LevelScale PidScale(int input, const EepParams& params) { return ScaleOfQuickPid
 const SubPageInfo& InfoOf(SubPageKind kind) { return kInfo[static_cast<std::size_t>(kind)]; }
 
 const std::array<AvSgRowIds, kAvSgRows> kAvSgRowIds = {{
-    {"T0", 1076, 1001, 1028, 1044, 1060, 1000},     {"T1", 1077, 1002, 1029, 1045, 1061, 1004},
-    {"T2", 1078, 1003, 1030, 1046, 1062, 1005},     {"T3", 1079, 1015, 1031, 1047, 1063, 1006},
-    {"T4", 1080, 1016, 1032, 1048, 1064, 1007},     {"T5", 1081, 1017, 1033, 1049, 1065, 1008},
-    {"T6", 1082, 1018, 1034, 1050, 1066, 1009},     {"T7", 1083, 1019, 1035, 1051, 1067, 1010},
-    {"АЦП0", 1084, 1020, 1036, 1052, 1068, 1011},   {"АЦП1", 1085, 1021, 1037, 1053, 1069, 1012},
-    {"АЦП2", 1086, 1022, 1038, 1054, 1070, 1013},   {"АЦП3", 1087, 1023, 1039, 1055, 1071, 1014},
-    {"ЛогВход0", 1088, 1024, 1040, 1056, 1072, 0},  {"ЛогВход1", 1089, 1025, 1041, 1057, 1073, 0},
-    {"ЛогВход2", 1090, 1026, 1042, 1058, 1074, 0},  {"ЛогВход3", 1091, 1027, 1043, 1059, 1075, 0},
+    {"T0", 1076, 1001, 1028, 1044, 1060, 1000},
+    {"T1", 1077, 1002, 1029, 1045, 1061, 1004},
+    {"T2", 1078, 1003, 1030, 1046, 1062, 1005},
+    {"T3", 1079, 1015, 1031, 1047, 1063, 1006},
+    {"T4", 1080, 1016, 1032, 1048, 1064, 1007},
+    {"T5", 1081, 1017, 1033, 1049, 1065, 1008},
+    {"T6", 1082, 1018, 1034, 1050, 1066, 1009},
+    {"T7", 1083, 1019, 1035, 1051, 1067, 1010},
+    {"АЦП0", 1084, 1020, 1036, 1052, 1068, 1011},
+    {"АЦП1", 1085, 1021, 1037, 1053, 1069, 1012},
+    {"АЦП2", 1086, 1022, 1038, 1054, 1070, 1013},
+    {"АЦП3", 1087, 1023, 1039, 1055, 1071, 1014},
+    {"ЛогВход0", 1088, 1024, 1040, 1056, 1072, 0},
+    {"ЛогВход1", 1089, 1025, 1041, 1057, 1073, 0},
+    {"ЛогВход2", 1090, 1026, 1042, 1058, 1074, 0},
+    {"ЛогВход3", 1091, 1027, 1043, 1059, 1075, 0},
 }};
 
 const std::array<PwmChannelIds, 6> kPwmChannelIds = {{
@@ -173,17 +189,19 @@ public:
     const ControlState* edit = Find(id);
     if (edit == nullptr) return;
     const auto shown = page_.shownLevels_.find(id);
-    Take(id, field, shown == page_.shownLevels_.end() ? LevelFromText(edit->text, scale, name)
-                                                      : ReadLevelEdit(edit->text, scale, shown->second, name));
+    Take(id, field,
+         shown == page_.shownLevels_.end() ? LevelFromText(edit->text, scale, name)
+                                           : ReadLevelEdit(edit->text, scale, shown->second, name));
   }
 
   void Coefficient(int id, float& field, const std::string& name) {
     const ControlState* edit = Find(id);
     if (edit == nullptr) return;
     const auto shown = page_.shownCoefficients_.find(id);
-    Take(id, field, shown == page_.shownCoefficients_.end()
-                        ? SingleFromText(edit->text, FieldKind::Coefficient, name)
-                        : ReadCoefficientEdit(edit->text, shown->second.first, shown->second.second, name));
+    Take(id, field,
+         shown == page_.shownCoefficients_.end()
+             ? SingleFromText(edit->text, FieldKind::Coefficient, name)
+             : ReadCoefficientEdit(edit->text, shown->second.first, shown->second.second, name));
   }
 
   template <class T>
@@ -195,14 +213,17 @@ public:
                                        ? IntegerFromText(edit->text, kind, name)
                                        : ReadIntegerEdit(edit->text, shown->second, field, kind, name);
     // The field's rule keeps the value within T.
-    Take(id, field, Typed<T>{typed.value ? std::optional<T>(static_cast<T>(*typed.value)) : std::nullopt, typed.refusal});
+    Take(id, field,
+         Typed<T>{typed.value ? std::optional<T>(static_cast<T>(*typed.value)) : std::nullopt, typed.refusal});
   }
 
 private:
   template <class T>
   void Take(int id, T& field, const Typed<T>& typed) {
-    if (typed.value) field = *typed.value;
-    else refusal_ = Refusal{id, typed.refusal};
+    if (typed.value)
+      field = *typed.value;
+    else
+      refusal_ = Refusal{id, typed.refusal};
   }
 
   const SubPage& page_;
@@ -250,7 +271,8 @@ PageControls SubPage::ShowAvSg() {
     c[row.inverse] = Check(BitOf(block.Inverse, i));
     c[row.fix] = Check(BitOf(block.Fix, i));
     c[row.sound] = Check(BitOf(block.SoundEnb, i));
-    if (row.level != 0) c[row.level] = Text(LevelShown(row.level, block.Levels[static_cast<std::size_t>(i)], AvSgScale(i, params_)));
+    if (row.level != 0)
+      c[row.level] = Text(LevelShown(row.level, block.Levels[static_cast<std::size_t>(i)], AvSgScale(i, params_)));
   }
   return c;
 }
@@ -300,7 +322,8 @@ void SubPage::ReadPwm(Reader& in, RegimData& r) const {
     in.Integer(ids.set100, r.PwmSet100[at], FieldKind::PwmSetting, Format("Уст.100 (%s)", channel));
   }
   for (std::size_t g = 0; g < kPwmPeriodIds.size(); ++g)
-    in.Integer(kPwmPeriodIds[g], r.PwmPeriod[g], FieldKind::PwmPeriod, Format("Период (ШИМ%d)", static_cast<int>(g) + 1));
+    in.Integer(kPwmPeriodIds[g], r.PwmPeriod[g], FieldKind::PwmPeriod,
+               Format("Период (ШИМ%d)", static_cast<int>(g) + 1));
 }
 
 // --- PID regulators.
@@ -330,13 +353,15 @@ void SubPage::ReadPid(Reader& in, RegimData& r) const {
     // With no entry selected the stored number stays whole: storing 0xFF would also set bit 7,
     // the regulator's copy of the channel's automatic flag.
     const ControlState* combo = in.Find(ids.input);
-    if (combo != nullptr && combo->index >= 0 && combo->index < kPidInputs) pid.InpParNum = static_cast<std::uint8_t>(combo->index);
+    if (combo != nullptr && combo->index >= 0 && combo->index < kPidInputs)
+      pid.InpParNum = static_cast<std::uint8_t>(combo->index);
     const int input = pid.InpParNum & 0x7F;
     const std::string regulator = Format("ПИД регулятор %d", n);
     in.Level(ids.setValue, pid.SetValue, PidScale(input, params_), Format("Значение (%s)", regulator));
     float* coefficients[] = {&pid.Kp, &pid.Ki, &pid.Kd};
     const int coefficientIds[] = {ids.kp, ids.ki, ids.kd};
-    for (int c = 0; c < 3; ++c) in.Coefficient(coefficientIds[c], *coefficients[c], Format("%s (%s)", labels[c], regulator));
+    for (int c = 0; c < 3; ++c)
+      in.Coefficient(coefficientIds[c], *coefficients[c], Format("%s (%s)", labels[c], regulator));
   }
 }
 

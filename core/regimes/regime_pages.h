@@ -36,8 +36,8 @@ struct Refusal {
 enum class SubPageKind { Alarms, Signals, Pwm, Pid, Transitions, LogicOutputs };
 inline constexpr int kSubPageCount = 6;
 inline constexpr std::array<SubPageKind, kSubPageCount> kSubPageOrder = {
-    SubPageKind::Alarms, SubPageKind::Signals, SubPageKind::Pwm, SubPageKind::Pid, SubPageKind::Transitions,
-    SubPageKind::LogicOutputs};
+    SubPageKind::Alarms, SubPageKind::Signals,     SubPageKind::Pwm,
+    SubPageKind::Pid,    SubPageKind::Transitions, SubPageKind::LogicOutputs};
 
 // The block a sub-page edits: bytes offset .. offset + size - 1 of the 201-byte regime record.
 struct RegimBlock {
@@ -78,7 +78,7 @@ struct PidRegulatorIds {
 };
 extern const std::array<PidRegulatorIds, 6> kPidRegulatorIds;
 inline constexpr int kPidInputs = 12;  // temperatures 0..7, analogue channels 8..11
-const char* PidGroupTitle(int r);       // "ПИД регулятор 0 (ШИМ1-1)" ...
+const char* PidGroupTitle(int r);      // "ПИД регулятор 0 (ШИМ1-1)" ...
 
 // Transition page, condition c.
 struct ConditionIds {

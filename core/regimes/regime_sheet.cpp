@@ -20,7 +20,8 @@ std::string RegimeTabCaption(int n) { return Format("Режим %d", n); }
 RegimePage::RegimePage(const RegimeSheetRecords& records, int n)
     : records_(records), n_(n), working_(records.stored[static_cast<std::size_t>(n)]) {
   for (int k = 0; k < kSubPageCount; ++k)
-    pages_[static_cast<std::size_t>(k)] = std::make_unique<SubPage>(kSubPageOrder[static_cast<std::size_t>(k)], records.params, n);
+    pages_[static_cast<std::size_t>(k)] =
+        std::make_unique<SubPage>(kSubPageOrder[static_cast<std::size_t>(k)], records.params, n);
 }
 
 void RegimePage::Activate() {
@@ -75,14 +76,17 @@ bool RegimePage::Leave(const std::function<std::optional<PageControls>(int)>& co
 
   // A failed write still leaves the new values in the document: the controller may hold them.
   stored = working_;
-  RunInBusyFrame(ui, "Запись данных в ПЗУ блока...",
-                 {{[&] { return records_.link.WriteEepRegimData(static_cast<std::uint8_t>(n_), stored); }, kWriteError}});
+  RunInBusyFrame(
+      ui, "Запись данных в ПЗУ блока...",
+      {{[&] { return records_.link.WriteEepRegimData(static_cast<std::uint8_t>(n_), stored); }, kWriteError}});
   if (n_ == records_.current.WorkRegNum) {
-    const UserInterface::Answer working = ui.Question(
-        Format("Режим %d является рабочим.\nЗаписать его в данные текущего режима?", n_), UserInterface::Buttons::YesNo);
+    const UserInterface::Answer working =
+        ui.Question(Format("Режим %d является рабочим.\nЗаписать его в данные текущего режима?", n_),
+                    UserInterface::Buttons::YesNo);
     if (working != UserInterface::Answer::Yes) return true;
     records_.working = working_;
-    RunInBusyFrame(ui, "Запись режима в блок", {{[&] { return records_.link.WriteCurRegimData(working_); }, kWriteError}});
+    RunInBusyFrame(ui, "Запись режима в блок",
+                   {{[&] { return records_.link.WriteCurRegimData(working_); }, kWriteError}});
   }
   modified_ = true;
   return true;

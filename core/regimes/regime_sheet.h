@@ -23,7 +23,7 @@ struct RegimeSheetRecords {
   std::array<RegimData, kRegimeTabs>& stored;  // the controller's stored regimes, as last read or written
   RegimData& working;                          // the regime the controller runs
   const EepParams& params;
-  const CurData& current;                      // its WorkRegNum names the running regime
+  const CurData& current;  // its WorkRegNum names the running regime
   HRD& link;
   UserInterface& ui;
 };

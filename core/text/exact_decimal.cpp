@@ -17,9 +17,9 @@ namespace {
 
 using Kind = ExactDecimal::Kind;
 
-constexpr std::array<double, kMaxExactPower + 1> kPow10 = {
-    1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-    1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr std::array<double, kMaxExactPower + 1> kPow10 = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                           1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                           1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 bool EqualsNoCase(std::string_view a, std::string_view lowerB) {
   if (a.size() != lowerB.size()) return false;
@@ -149,8 +149,9 @@ ExactDecimal ParseFileInteger(std::string_view text, bool hex) {
     v = v * (hex ? 16 : 10) + d;
   }
   if (negative) v = -v;
-  const bool fits = hex ? v <= 0xFFFF'FFFFll
-                        : v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max();
+  const bool fits =
+      hex ? v <= 0xFFFF'FFFFll
+          : v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max();
   if (!fits) return ExactDecimal{};
   return ExactDecimal{v, 0, Kind::Number};
 }

@@ -167,15 +167,11 @@ void AppendConversion(std::string& out, const Spec& spec, const FormatArg& arg) 
   if (text && spec.conversion != 's' && spec.conversion != 'c') return;  // a text is no number
   switch (spec.conversion) {
     case 'd':
-    case 'i':
-      AppendNumber(out, spec, "ll", static_cast<long long>(AsSigned(IntegerOf(arg))));
-      break;
+    case 'i': AppendNumber(out, spec, "ll", static_cast<long long>(AsSigned(IntegerOf(arg)))); break;
     case 'u':
     case 'x':
     case 'X':
-    case 'o':
-      AppendNumber(out, spec, "ll", static_cast<unsigned long long>(IntegerOf(arg).bits));
-      break;
+    case 'o': AppendNumber(out, spec, "ll", static_cast<unsigned long long>(IntegerOf(arg).bits)); break;
     case 'f':
     case 'F':
     case 'e':
@@ -188,14 +184,9 @@ void AppendConversion(std::string& out, const Spec& spec, const FormatArg& arg) 
         AppendNumber(out, spec, "", arg.floating());
       }
       break;
-    case 'c':
-      AppendCharacter(out, spec, arg);
-      break;
-    case 's':
-      AppendText(out, spec, arg);
-      break;
-    default:
-      break;
+    case 'c': AppendCharacter(out, spec, arg); break;
+    case 's': AppendText(out, spec, arg); break;
+    default: break;
   }
 }
 

@@ -17,10 +17,8 @@ public:
   enum class Kind { Integer, Floating, Text };
 
   template <class T>
-    requires std::is_integral_v<T>
-  FormatArg(T v)
-      : kind_(Kind::Integer), int_(static_cast<std::int64_t>(v)), bits_(sizeof(T) * 8),
-        signed_(std::is_signed_v<T>) {}
+  requires std::is_integral_v<T> FormatArg(T v)
+      : kind_(Kind::Integer), int_(static_cast<std::int64_t>(v)), bits_(sizeof(T) * 8), signed_(std::is_signed_v<T>) {}
   FormatArg(double v) : kind_(Kind::Floating), float_(v) {}
   FormatArg(float v) : kind_(Kind::Floating), float_(v) {}
   FormatArg(const char* s) : kind_(Kind::Text), text_(s ? s : "") {}

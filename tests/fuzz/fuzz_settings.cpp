@@ -44,8 +44,9 @@ std::string SomeText(FuzzedDataProvider& in) {
   switch (in.ConsumeIntegralInRange<int>(0, 3)) {
     case 0: return std::to_string(in.ConsumeIntegral<std::int64_t>());
     case 1: {
-      static const char* const kNumbers[] = {"1e308", "-1.7976931348623157e308", "1.8e308", "nan", "inf",
-                                             "4.9e-324", " 12", "-0", "1e-400", "99999999999999999999"};
+      static const char* const kNumbers[] = {
+          "1e308",  "-1.7976931348623157e308", "1.8e308", "nan", "inf", "4.9e-324", " 12", "-0",
+          "1e-400", "99999999999999999999"};
       return kNumbers[in.ConsumeIntegralInRange<std::size_t>(0, std::size(kNumbers) - 1)];
     }
     default: return in.ConsumeRandomLengthString(40);

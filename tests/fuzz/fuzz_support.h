@@ -14,8 +14,8 @@ namespace kolvat::fuzz {
   std::abort();
 }
 
-#define FUZZ_CHECK(cond) \
-  do {                   \
+#define FUZZ_CHECK(cond)                                          \
+  do {                                                            \
     if (!(cond)) ::kolvat::fuzz::Fail(#cond, __FILE__, __LINE__); \
   } while (0)
 
@@ -26,11 +26,21 @@ inline bool IsUtf8(std::string_view s) {
     const auto b = static_cast<unsigned char>(s[i]);
     std::size_t n = 0;
     char32_t c = 0;
-    if (b < 0x80) { ++i; continue; }
-    if ((b & 0xE0) == 0xC0) { n = 1; c = b & 0x1Fu; }
-    else if ((b & 0xF0) == 0xE0) { n = 2; c = b & 0x0Fu; }
-    else if ((b & 0xF8) == 0xF0) { n = 3; c = b & 0x07u; }
-    else return false;
+    if (b < 0x80) {
+      ++i;
+      continue;
+    }
+    if ((b & 0xE0) == 0xC0) {
+      n = 1;
+      c = b & 0x1Fu;
+    } else if ((b & 0xF0) == 0xE0) {
+      n = 2;
+      c = b & 0x0Fu;
+    } else if ((b & 0xF8) == 0xF0) {
+      n = 3;
+      c = b & 0x07u;
+    } else
+      return false;
     if (i + n >= s.size()) return false;  // cut short
     for (std::size_t k = 1; k <= n; ++k) {
       const auto t = static_cast<unsigned char>(s[i + k]);

@@ -12,13 +12,13 @@
 #include <string_view>
 #include <vector>
 
-#include "core/platform/clock.h"
 #include "core/doc/kolvat_doc.h"
-#include "core/platform/settings_backend.h"
-#include "core/platform/user_interface.h"
 #include "core/link/controller_model.h"
 #include "core/link/hrd.h"
 #include "core/link/serial_port.h"
+#include "core/platform/clock.h"
+#include "core/platform/settings_backend.h"
+#include "core/platform/user_interface.h"
 #include "tests/support/memory_settings.h"
 
 namespace kolvat::test {
@@ -80,7 +80,7 @@ public:
   std::vector<std::string> openFolders;
   std::vector<std::uint32_t> colourRequests;
   std::deque<std::optional<std::uint32_t>> colourChoices;  // nullopt = the user cancels
-  std::deque<std::optional<std::string>> openChoices;  // nullopt = the user cancels
+  std::deque<std::optional<std::string>> openChoices;      // nullopt = the user cancels
   // Runs while a message box is open, as the timer does inside a real one.
   std::function<void()> whileMessageShown;
 };

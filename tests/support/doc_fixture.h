@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "core/doc/kolvat_doc.h"
-#include "tests/support/memory_settings.h"
 #include "core/text/cp1251.h"
 #include "tests/support/doc_fakes.h"
+#include "tests/support/memory_settings.h"
 #include "tests/support/temp_dir.h"
 
 namespace kolvat::test {

@@ -33,8 +33,7 @@ public:
     if (const auto* n = std::get_if<std::int32_t>(v)) return std::to_string(*n);
     return std::nullopt;
   }
-  std::optional<std::vector<std::uint8_t>> ReadBinary(std::string_view section,
-                                                      std::string_view key) override {
+  std::optional<std::vector<std::uint8_t>> ReadBinary(std::string_view section, std::string_view key) override {
     const Value* v = Find(section, key);
     if (v == nullptr) return std::nullopt;
     if (const auto* b = std::get_if<std::vector<std::uint8_t>>(v)) return *b;
@@ -46,8 +45,7 @@ public:
   bool WriteString(std::string_view section, std::string_view key, std::string_view value) override {
     return Put(section, key, std::string(value));
   }
-  bool WriteBinary(std::string_view section, std::string_view key,
-                   const std::vector<std::uint8_t>& value) override {
+  bool WriteBinary(std::string_view section, std::string_view key, const std::vector<std::uint8_t>& value) override {
     return Put(section, key, value);
   }
 

@@ -25,8 +25,8 @@
 #include "ui/dialogs/field_param_dialog.h"
 #include "ui/dialogs/log_inp_colours_dialog.h"
 #include "ui/dialogs/model_states_dialog.h"
-#include "ui/dialogs/picture_button.h"
 #include "ui/dialogs/param_names_dialog.h"
+#include "ui/dialogs/picture_button.h"
 #include "ui/dialogs/port_settings_dialog.h"
 #include "ui/dialogs/regime_differences_dialog.h"
 #include "ui/dialogs/view_params_dialog.h"
@@ -75,9 +75,7 @@ QAccessible::Role RoleOf(QWidget* w) { return QAccessible::queryAccessibleInterf
 struct Rig {
   kolvat::test::DocFixture fixture;
   kolvat::CKolvatDoc& doc = fixture.MakeDoc();
-  Rig() {
-    QVERIFY(kolvat::ReadForRegimeSheet(doc));
-  }
+  Rig() { QVERIFY(kolvat::ReadForRegimeSheet(doc)); }
 };
 
 }  // namespace
@@ -182,7 +180,8 @@ private slots:
     for (int i = 0; i < 12; ++i) {
       auto* radio = Control<QRadioButton>(dialog, 1251 + i);
       QCOMPARE(RoleOf(radio), QAccessible::RadioButton);
-      QCOMPARE(QAccessible::queryAccessibleInterface(radio)->text(QAccessible::Name), QStringLiteral("Граф%1").arg(i + 1));
+      QCOMPARE(QAccessible::queryAccessibleInterface(radio)->text(QAccessible::Name),
+               QStringLiteral("Граф%1").arg(i + 1));
     }
     const auto checked = [&dialog] {
       QList<int> ids;

@@ -29,8 +29,7 @@ private slots:
 
   void formatWritesAPoint() {
     QCOMPARE(QString::fromStdString(kolvat::Format("%8.4g", 78.25)), QStringLiteral("   78.25"));
-    QCOMPARE(QString::fromStdString(kolvat::Format("%8.4g\t%f", 0.0625, 1.5)),
-             QStringLiteral("  0.0625\t1.500000"));
+    QCOMPARE(QString::fromStdString(kolvat::Format("%8.4g\t%f", 0.0625, 1.5)), QStringLiteral("  0.0625\t1.500000"));
   }
 
   void parseReadsAPoint() {
@@ -46,8 +45,7 @@ private slots:
     t.tm_hour = 23;
     t.tm_min = 59;
     t.tm_sec = 58;
-    QCOMPARE(QString::fromStdString(kolvat::FormatTime("%d.%m.%Y %H:%M:%S", t)),
-             QStringLiteral("31.12.2024 23:59:58"));
+    QCOMPARE(QString::fromStdString(kolvat::FormatTime("%d.%m.%Y %H:%M:%S", t)), QStringLiteral("31.12.2024 23:59:58"));
   }
 };
 

@@ -60,9 +60,9 @@ constexpr Command kCommands[] = {
     {kZoomOutY, "Сжать по Y", "Сжать по Y", "", false},
     {kAutoScaleX, "Автомасштабирование по X", "Автомасштабирование по X", "", true},
     {kAutoShiftX, "Автоматический сдвиг по X", "Автоматический сдвиг по X", "", true},
-    {kAutoScaleY, "Автомасштабирование выбранного графика по Y", "Автомасштабирование выбранного графика по Y", "", false},
-    {kSoundOnLinkError, "Разреш звук.сигн. при ошибке связи", "Разрешение звук. сигнала при ошибке связи", "",
-     true},
+    {kAutoScaleY, "Автомасштабирование выбранного графика по Y", "Автомасштабирование выбранного графика по Y", "",
+     false},
+    {kSoundOnLinkError, "Разреш звук.сигн. при ошибке связи", "Разрешение звук. сигнала при ошибке связи", "", true},
     {kCommandMarks, "Метки команд", "Показывать на графиках команды из лога команд", "", true},
     {kSaveRegimesToFile, "Сохранить режимы в файл...",
      "Сохранение режимов, рабочего режима и параметров блока в текстовый файл", "", false},
@@ -72,8 +72,8 @@ constexpr Command kCommands[] = {
      "", false},
 };
 
-constexpr int kFileMenu[] = {kNew, kOpen, kSave, kSaveAs, kSeparator, kPrint, kPrintPreview, kPrintSetup,
-                             kSeparator, kRecentFile, kSeparator, kExit};
+constexpr int kFileMenu[] = {kNew,          kOpen,       kSave,      kSaveAs,     kSeparator, kPrint,
+                             kPrintPreview, kPrintSetup, kSeparator, kRecentFile, kSeparator, kExit};
 constexpr int kEditMenu[] = {kUndo, kSeparator, kCut, kCopy, kPaste};
 constexpr int kViewMenu[] = {kViewToolbar, kViewStatusBar, kSplit, kSeparator, kKeepEndVisible, kCommandMarks};
 constexpr int kServiceMenu[] = {kSaveRegimesToFile, kLoadRegimesFromFile, kOpenDataFile};
@@ -81,23 +81,22 @@ constexpr int kHelpMenu[] = {kAbout};
 constexpr int kSetComBar[] = {kSetCom};
 constexpr int kTestMenu[] = {kTestRs,          kTestReadCurData, kTestRdCurRegimData, kTestRdEepRegNum,
                              kTestRdEepParams, kSeparator,       kModelStates};
-constexpr int kSettingsMenu[] = {kRegimeSettings, kAdcSettings, kNamesSettings, kColumnSettings,
-                                 kViewParamsSettings, kCommandLog, kExtendedRecording, kSoundOnLinkError};
+constexpr int kSettingsMenu[] = {kRegimeSettings,     kAdcSettings, kNamesSettings,     kColumnSettings,
+                                 kViewParamsSettings, kCommandLog,  kExtendedRecording, kSoundOnLinkError};
 constexpr int kResetBar[] = {kResetData};
 constexpr int kMonitoringBar[] = {kMonitoring};
 constexpr int kGraphBar[] = {kGraphSettings};
 
 constexpr MenuBarEntry kMenuBar[] = {
-    {"&File", kFileMenu},       {"&Edit", kEditMenu},        {"&View", kViewMenu},
-    {"Сервис", kServiceMenu},   {"&Help", kHelpMenu},       {nullptr, kSetComBar},       {"Test", kTestMenu},
-    {"УстПарам.", kSettingsMenu}, {nullptr, kResetBar},        {nullptr, kMonitoringBar},
-    {nullptr, kGraphBar},
+    {"&File", kFileMenu}, {"&Edit", kEditMenu},      {"&View", kViewMenu}, {"Сервис", kServiceMenu},
+    {"&Help", kHelpMenu}, {nullptr, kSetComBar},     {"Test", kTestMenu},  {"УстПарам.", kSettingsMenu},
+    {nullptr, kResetBar}, {nullptr, kMonitoringBar}, {nullptr, kGraphBar},
 };
 
-constexpr int kMainToolBar[] = {kNew,       kOpen,    kSave,     kSeparator, kReadAll,   kReadData,
-                                kReadParams, kReadRegimParams, kWriteParams, kWriteRegim, kSeparator,
-                                kGrid,      kZoomInX, kZoomOutX, kZoomInY,   kZoomOutY,  kSeparator,
-                                kAutoScaleX, kAutoShiftX, kAutoScaleY};
+constexpr int kMainToolBar[] = {
+    kNew,         kOpen,       kSave,       kSeparator, kReadAll, kReadData, kReadParams, kReadRegimParams,
+    kWriteParams, kWriteRegim, kSeparator,  kGrid,      kZoomInX, kZoomOutX, kZoomInY,    kZoomOutY,
+    kSeparator,   kAutoScaleX, kAutoShiftX, kAutoScaleY};
 
 }  // namespace
 

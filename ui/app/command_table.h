@@ -82,7 +82,7 @@ inline constexpr int kSeparator = 0;
 
 // An entry of the menu bar: a drop-down menu of items, or a command standing on the bar itself.
 struct MenuBarEntry {
-  const char* title;        // the menu's title; null for a command on the bar
+  const char* title;           // the menu's title; null for a command on the bar
   std::span<const int> items;  // ids and kSeparator; the command's id alone for a bar command
 };
 

@@ -43,17 +43,18 @@ Loaded LoadWithProgress(const std::string& path, const ParamNameSettings& names,
   QObject::connect(&thread, &QThread::started, &loader, &DataFileLoader::Run);
   // QProgressDialog::cancel() sets wasCanceled without the canceled signal: asked at each step.
   QObject::connect(&loader, &DataFileLoader::progressed, &progress, [&](int step) {
-    if (progress.wasCanceled()) loader.Cancel();
-    else progress.setValue(step);
+    if (progress.wasCanceled())
+      loader.Cancel();
+    else
+      progress.setValue(step);
   });
   QObject::connect(&loader, &DataFileLoader::finished, &loop, [&] {
     finished = true;
     loop.quit();
   });
   QObject::connect(&progress, &QProgressDialog::canceled, &loop, [&] { loader.Cancel(); });
-  const QMetaObject::Connection quitting = QObject::connect(QCoreApplication::instance(),
-                                                            &QCoreApplication::aboutToQuit, &loop,
-                                                            [&] { loader.Cancel(); });
+  const QMetaObject::Connection quitting =
+      QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, &loop, [&] { loader.Cancel(); });
   thread.start();
   if (!finished) loop.exec();
   thread.quit();
@@ -93,8 +94,8 @@ DataFileWindow* ShowDataFile(const std::string& path, const CKolvatDoc& doc, Use
   RecordedData& data = *loaded.load.data;
   const std::string status = StatusOf(data, loaded.marks.All().size());
   data.AddLogMarks(loaded.marks);
-  auto* window = new DataFileWindow(std::move(loaded.load.data), doc, doc.Names, "Файл данных " + path, status, ui,
-                                    parent);
+  auto* window =
+      new DataFileWindow(std::move(loaded.load.data), doc, doc.Names, "Файл данных " + path, status, ui, parent);
   window->show();
   return window;
 }

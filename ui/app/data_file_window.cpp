@@ -5,8 +5,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QSplitter>
 #include <QShowEvent>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QToolBar>
 
@@ -28,8 +28,8 @@
 namespace kolvat {
 
 DataFileWindow::DataFileWindow(std::unique_ptr<HistorySource> source, const GraphViewState& live,
-                               const ParamNameSettings& liveNames, const std::string& title,
-                               const std::string& remarks, UserInterface& prompts, QWidget* parent)
+                               const ParamNameSettings& liveNames, const std::string& title, const std::string& remarks,
+                               UserInterface& prompts, QWidget* parent)
     : QMainWindow(parent, Qt::Window),
       source_(std::move(source)),
       state_(RecordedViewState(live, *source_)),
@@ -103,9 +103,8 @@ void DataFileWindow::AddGraphCommands() {
   tools->addSeparator();
   graphSelector_ = MakeGraphSelector(tools);
   tools->addWidget(graphSelector_);
-  connect(graphSelector_, &QComboBox::activated, this, [this](int index) {
-    graph_->SelectGraph(ValidGraph(graphSelector_->itemData(index).toInt()), false);
-  });
+  connect(graphSelector_, &QComboBox::activated, this,
+          [this](int index) { graph_->SelectGraph(ValidGraph(graphSelector_->itemData(index).toInt()), false); });
   RebuildGraphSelector();
 }
 

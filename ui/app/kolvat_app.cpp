@@ -22,10 +22,10 @@
 #include "core/text/format.h"
 #include "ui/app/command_table.h"
 #include "ui/app/main_frame.h"
+#include "ui/platform/qt_convert.h"
 #include "ui/platform/qt_settings_backend.h"
 #include "ui/platform/qt_user_interface.h"
 #include "ui/res/command_icons.h"
-#include "ui/platform/qt_convert.h"
 
 namespace kolvat {
 
@@ -87,8 +87,8 @@ void CKolvatApp::HandleAppCommands() {
   CMainFrame& f = *frame_;
   f.Handle(kNew, [this] { NewDocument(); });
   f.Handle(kOpen, [this] {
-    if (auto path = services_.ui->ChooseOpenFile("Открыть", kDocumentFilter,
-                                                 doc_->Folders.LastUsed(FilePurpose::Document)))
+    if (auto path =
+            services_.ui->ChooseOpenFile("Открыть", kDocumentFilter, doc_->Folders.LastUsed(FilePurpose::Document)))
       OpenDocument(*path);
   });
   f.Handle(kSave, [this] { SaveDocument(); });
@@ -140,8 +140,7 @@ bool CKolvatApp::SaveDocumentAs() {
   const UserInterface::SaveFileRequest request{
       .title = "Сохранить как",
       .defaultExtension = "txt",
-      .initialName =
-          documentPath_.empty() ? "Untitled" : std::filesystem::path(documentPath_).filename().string(),
+      .initialName = documentPath_.empty() ? "Untitled" : std::filesystem::path(documentPath_).filename().string(),
       .filter = kDocumentFilter,
       .existing = UserInterface::ExistingFile::ConfirmReplace,
       .folder = doc_->Folders.LastUsed(FilePurpose::Document),

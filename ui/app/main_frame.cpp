@@ -27,32 +27,30 @@
 #include "core/doc/transfer_commands.h"
 #include "core/graph/graph_selector.h"
 #include "core/graph/graph_settings_edit.h"
-#include "core/regimes/regime_file_commands.h"
 #include "core/platform/user_interface.h"
+#include "core/regimes/regime_file_commands.h"
 #include "ui/app/command_table.h"
-#include "ui/dialogs/adc_calibration_dialog.h"
-#include "ui/dialogs/model_states_dialog.h"
-#include "ui/dialogs/regime_differences_dialog.h"
-#include "ui/dialogs/param_names_dialog.h"
-#include "ui/dialogs/port_settings_dialog.h"
-#include "ui/dialogs/view_params_dialog.h"
-#include "ui/views/column_settings_dialog.h"
-#include "ui/views/dial_form_view.h"
-#include "ui/views/graph_settings_dialog.h"
 #include "ui/app/data_file_open.h"
 #include "ui/app/frame_parts.h"
-#include "ui/views/graph_selector_box.h"
-#include "ui/views/graph_view.h"
+#include "ui/dialogs/adc_calibration_dialog.h"
+#include "ui/dialogs/model_states_dialog.h"
+#include "ui/dialogs/param_names_dialog.h"
+#include "ui/dialogs/port_settings_dialog.h"
+#include "ui/dialogs/regime_differences_dialog.h"
+#include "ui/dialogs/view_params_dialog.h"
+#include "ui/platform/qt_convert.h"
 #include "ui/regimes/regime_sheet_dialog.h"
 #include "ui/res/command_icons.h"
+#include "ui/views/column_settings_dialog.h"
+#include "ui/views/dial_form_view.h"
+#include "ui/views/graph_selector_box.h"
+#include "ui/views/graph_settings_dialog.h"
+#include "ui/views/graph_view.h"
 #include "ui/views/table_view.h"
-#include "ui/platform/qt_convert.h"
 
 namespace kolvat {
 
 namespace {
-
-
 
 // The graph's colour square as the selector shows it before the name: 9 x 8 in a 12-pixel cell,
 // drawn at whatever size is asked, so a scaled screen gets sharp edges rather than a smoothed
@@ -298,7 +296,8 @@ void CMainFrame::ToggleMonitoring() {
 void CMainFrame::EditGraphSettings() {
   GraphSettingsDialog dialog(doc_, ui_, this);
   if (dialog.exec() != QDialog::Accepted) return;
-  ApplyGraphSettings(doc_, doc_.Changes, dialog.Copy(), nullptr, [this] { RememberSettings(doc_, kSaveGraphSettings); });
+  ApplyGraphSettings(doc_, doc_.Changes, dialog.Copy(), nullptr,
+                     [this] { RememberSettings(doc_, kSaveGraphSettings); });
 }
 
 // The headings are rebuilt even after Cancel, where the names are unchanged and not announced.
@@ -332,8 +331,14 @@ void CMainFrame::EditRegimes() {
 }
 
 RegimeFileRecords CMainFrame::RegimeFileRecordsOfDoc() {
-  return {doc_.Regims,  doc_.WorkRegim, doc_.Params, doc_.Link(), doc_.Ui(), doc_.Folders,
-          [this] { return ReadForRegimeSheet(doc_); }, [this](std::string_view text) { doc_.LogCommand(text); },
+  return {doc_.Regims,
+          doc_.WorkRegim,
+          doc_.Params,
+          doc_.Link(),
+          doc_.Ui(),
+          doc_.Folders,
+          [this] { return ReadForRegimeSheet(doc_); },
+          [this](std::string_view text) { doc_.LogCommand(text); },
           &doc_.Changes};
 }
 
@@ -373,9 +378,7 @@ void CMainFrame::ShowDocumentStatus() {
   documentStatus_->setVisible(!text.isEmpty());
 }
 
-void CMainFrame::RebuildGraphSelector() {
-  FillGraphSelector(*graphSelector_, doc_.Names, doc_.Graphs, doc_.SelGraph);
-}
+void CMainFrame::RebuildGraphSelector() { FillGraphSelector(*graphSelector_, doc_.Names, doc_.Graphs, doc_.SelGraph); }
 
 void CMainFrame::OnGraphSelected(int index) {
   const int g = ValidGraph(graphSelector_->itemData(index).toInt());

@@ -32,9 +32,7 @@ public:
     return content->sizeHint() + QSize(frame + verticalScrollBar()->sizeHint().width(), frame);
   }
   // Only the height gives way.
-  QSize minimumSizeHint() const override {
-    return {sizeHint().width(), QScrollArea::minimumSizeHint().height()};
-  }
+  QSize minimumSizeHint() const override { return {sizeHint().width(), QScrollArea::minimumSizeHint().height()}; }
 
 protected:
   // The content's size changes once it is polished: the window's layout must hear of it.

@@ -81,8 +81,7 @@ PortSettingsDialog::PortSettingsDialog(CRS& port, UserInterface& ui, QWidget* pa
   portEdit_ = new QLineEdit(group);
   portEdit_->setObjectName(QStringLiteral("1000"));
   // A minus too: -1 is a valid port number, the one shown when there are no ports.
-  portEdit_->setValidator(
-      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]*")), portEdit_));
+  portEdit_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]*")), portEdit_));
   baudEdit_ = new QLineEdit(group);
   baudEdit_->setObjectName(QStringLiteral("1005"));
   baudEdit_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), baudEdit_));

@@ -21,8 +21,7 @@ bool IsIntegerType(int typeId) {
 }  // namespace
 
 QtSettingsBackend::QtSettingsBackend()
-    : owned_(std::make_unique<QSettings>(QStringLiteral("Velmarsk"), QStringLiteral("Kolvat1"))),
-      settings_(*owned_) {}
+    : owned_(std::make_unique<QSettings>(QStringLiteral("Velmarsk"), QStringLiteral("Kolvat1"))), settings_(*owned_) {}
 
 QtSettingsBackend::QtSettingsBackend(QSettings& settings) : settings_(settings) {}
 
@@ -47,8 +46,7 @@ std::optional<std::string> QtSettingsBackend::ReadString(std::string_view sectio
   return v.toString().toStdString();
 }
 
-std::optional<std::vector<std::uint8_t>> QtSettingsBackend::ReadBinary(std::string_view section,
-                                                                       std::string_view key) {
+std::optional<std::vector<std::uint8_t>> QtSettingsBackend::ReadBinary(std::string_view section, std::string_view key) {
   const QVariant v = settings_.value(KeyPath(section, key));
   if (v.typeId() != QMetaType::QByteArray) return std::nullopt;
   const QByteArray bytes = v.toByteArray();

@@ -26,12 +26,10 @@ public:
   // Absent also for a binary value or a list (an unquoted comma in a hand-edited file).
   std::optional<std::string> ReadString(std::string_view section, std::string_view key) override;
   // Absent unless the stored value is binary.
-  std::optional<std::vector<std::uint8_t>> ReadBinary(std::string_view section,
-                                                      std::string_view key) override;
+  std::optional<std::vector<std::uint8_t>> ReadBinary(std::string_view section, std::string_view key) override;
   bool WriteInt(std::string_view section, std::string_view key, std::int32_t value) override;
   bool WriteString(std::string_view section, std::string_view key, std::string_view value) override;
-  bool WriteBinary(std::string_view section, std::string_view key,
-                   const std::vector<std::uint8_t>& value) override;
+  bool WriteBinary(std::string_view section, std::string_view key, const std::vector<std::uint8_t>& value) override;
   // Writes the file (or the registry) once for all the values set since the last flush.
   bool Flush() override;
 

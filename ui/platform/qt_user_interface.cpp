@@ -25,7 +25,6 @@ namespace {
 
 const QString kBoxTitle = QStringLiteral("Kolvat1");
 
-
 QString QtPatterns(std::string_view pattern) {
   QStringList out;
   for (const QString& p : ToQt(pattern).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
@@ -56,8 +55,8 @@ void CentreOver(QWidget& window, const QWidget* over) {
   const QWidget* host = over->window();
   const QRect hostFrame = host->frameGeometry();
   const QSize outer = window.frameGeometry().size().expandedTo(window.size());
-  QPoint at = hostFrame.topLeft() +
-              QPoint((hostFrame.width() - outer.width()) / 2, (hostFrame.height() - outer.height()) / 2);
+  QPoint at =
+      hostFrame.topLeft() + QPoint((hostFrame.width() - outer.width()) / 2, (hostFrame.height() - outer.height()) / 2);
   if (const QScreen* screen = host->screen()) {
     const QRect free = screen->availableGeometry();
     at.setX(std::clamp(at.x(), free.left(), std::max(free.left(), free.right() + 1 - outer.width())));
@@ -116,12 +115,9 @@ UserInterface::Answer QtUserInterface::Question(std::string_view text, Buttons b
   box.exec();
   // Escape or closing the box counts as the last button: Cancel when there is one, else No.
   switch (box.standardButton(box.clickedButton())) {
-    case QMessageBox::Yes:
-      return Answer::Yes;
-    case QMessageBox::No:
-      return Answer::No;
-    default:
-      return buttons == Buttons::YesNoCancel ? Answer::Cancel : Answer::No;
+    case QMessageBox::Yes: return Answer::Yes;
+    case QMessageBox::No: return Answer::No;
+    default: return buttons == Buttons::YesNoCancel ? Answer::Cancel : Answer::No;
   }
 }
 

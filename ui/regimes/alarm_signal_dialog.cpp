@@ -29,7 +29,12 @@ std::array<std::uint16_t*, 4> Masks(AvSgStr& s) { return {&s.Enb, &s.Inverse, &s
 }  // namespace
 
 AlarmSignalDialog::AlarmSignalDialog(int i, const CKolvatDoc& doc, QWidget* parent)
-    : QDialog(parent), doc_(doc), result_(doc.WorkRegim), i_(i), input_(i >= 0 && i < kAlarmInputs), hasLevel_(i >= 0 && i < kLevelInputs) {
+    : QDialog(parent),
+      doc_(doc),
+      result_(doc.WorkRegim),
+      i_(i),
+      input_(i >= 0 && i < kAlarmInputs),
+      hasLevel_(i >= 0 && i < kLevelInputs) {
   setObjectName(QStringLiteral("140"));
   setModal(true);
   const EepParams& params = doc_.Params;
@@ -38,7 +43,8 @@ AlarmSignalDialog::AlarmSignalDialog(int i, const CKolvatDoc& doc, QWidget* pare
 
   auto* grid = new QGridLayout;
   grid->setHorizontalSpacing(12);
-  for (int c = 0; c < 5; ++c) grid->addWidget(new QLabel(QString::fromUtf8(kColumns[c]), this), 0, c + 1, Qt::AlignCenter);
+  for (int c = 0; c < 5; ++c)
+    grid->addWidget(new QLabel(QString::fromUtf8(kColumns[c]), this), 0, c + 1, Qt::AlignCenter);
   AvSgStr* blocks[2] = {&regim.AvarStr, &regim.SignalStr};
   for (int b = 0; b < 2; ++b) {
     grid->addWidget(new QLabel(QString::fromUtf8(kRows[b]), this), b + 1, 0);
@@ -85,8 +91,8 @@ void AlarmSignalDialog::Accept() {
       if (hasLevel_) {
         QLineEdit* edit = levelEdits_[static_cast<std::size_t>(b)];
         const Typed<std::int16_t> level =
-            ReadLevelEdit(edit->text().toStdString(), ScaleOfCtrlParam(i_, doc_.Params), levels_[static_cast<std::size_t>(b)],
-                          Format("Уровень (%s)", kRows[b]));
+            ReadLevelEdit(edit->text().toStdString(), ScaleOfCtrlParam(i_, doc_.Params),
+                          levels_[static_cast<std::size_t>(b)], Format("Уровень (%s)", kRows[b]));
         if (!TakeTyped(doc_.Ui(), edit, level, blocks[b]->Levels[static_cast<std::size_t>(i_)])) return;
       }
     }

@@ -30,10 +30,10 @@ private:
   const CKolvatDoc& doc_;
   RegimData result_;
   int i_;
-  bool input_;     // i is one of the sixteen inputs; otherwise the dialog edits nothing
-  bool hasLevel_;  // inputs 0..11
-  std::array<ShownLevel, 2> levels_;                     // [alarm, signal]
-  std::array<std::array<QCheckBox*, 4>, 2> checks_{};    // [block][Enb, Inverse, Fix, SoundEnb]
+  bool input_;                        // i is one of the sixteen inputs; otherwise the dialog edits nothing
+  bool hasLevel_;                     // inputs 0..11
+  std::array<ShownLevel, 2> levels_;  // [alarm, signal]
+  std::array<std::array<QCheckBox*, 4>, 2> checks_{};  // [block][Enb, Inverse, Fix, SoundEnb]
   std::array<QLineEdit*, 2> levelEdits_{};
 };
 

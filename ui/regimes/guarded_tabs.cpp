@@ -53,8 +53,10 @@ void GuardedTabBar::mousePressEvent(QMouseEvent* e) {
 void GuardedTabBar::keyPressEvent(QKeyEvent* e) {
   int target = -1;
   switch (e->key()) {
-    case Qt::Key_Left: case Qt::Key_Up: target = currentIndex() - 1; break;
-    case Qt::Key_Right: case Qt::Key_Down: target = currentIndex() + 1; break;
+    case Qt::Key_Left:
+    case Qt::Key_Up: target = currentIndex() - 1; break;
+    case Qt::Key_Right:
+    case Qt::Key_Down: target = currentIndex() + 1; break;
     case Qt::Key_Home: target = 0; break;
     case Qt::Key_End: target = count() - 1; break;
     default: return QTabBar::keyPressEvent(e);

@@ -69,7 +69,8 @@ PwmPidDialog::PwmPidDialog(int r, const CKolvatDoc& doc, QWidget* parent)
     const auto k = static_cast<std::size_t>(r);
     auto_->setChecked(((regim.PwmAuto >> r) & 1) != 0);
     inverse_->setChecked(((regim.PwmInverse >> r) & 1) != 0);
-    pwmTexts_ = {ShownPwmManual(regim.PwmManual[k]), ShownPwmSetting(regim.PwmSet0[k]), ShownPwmSetting(regim.PwmSet100[k])};
+    pwmTexts_ = {ShownPwmManual(regim.PwmManual[k]), ShownPwmSetting(regim.PwmSet0[k]),
+                 ShownPwmSetting(regim.PwmSet100[k])};
     manual_->setText(ToQt(pwmTexts_[0]));
     set0_->setText(ToQt(pwmTexts_[1]));
     set100_->setText(ToQt(pwmTexts_[2]));
@@ -116,7 +117,8 @@ void PwmPidDialog::Accept() {
     const std::array<float, 3> shown = {shownPid_.Kp, shownPid_.Ki, shownPid_.Kd};
     for (std::size_t c = 0; c < coefficients.size(); ++c) {
       QLineEdit* edit = coefficientEdits_[c];
-      if (!TakeTyped(ui, edit, ReadCoefficientEdit(text(edit), coefficientTexts_[c], shown[c], labels[c]), *coefficients[c]))
+      if (!TakeTyped(ui, edit, ReadCoefficientEdit(text(edit), coefficientTexts_[c], shown[c], labels[c]),
+                     *coefficients[c]))
         return;
     }
     const struct {
@@ -130,7 +132,8 @@ void PwmPidDialog::Accept() {
     std::array<long long, 3> values{};
     for (std::size_t c = 0; c < values.size(); ++c) {
       const auto& f = integers[c];
-      if (!TakeTyped(ui, f.edit, ReadIntegerEdit(text(f.edit), pwmTexts_[c], f.stored, f.kind, f.label), values[c])) return;
+      if (!TakeTyped(ui, f.edit, ReadIntegerEdit(text(f.edit), pwmTexts_[c], f.stored, f.kind, f.label), values[c]))
+        return;
     }
     // The rules keep each value within its field.
     regim.PwmManual[k] = static_cast<std::uint8_t>(values[0]);

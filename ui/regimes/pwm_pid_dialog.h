@@ -31,7 +31,7 @@ private:
   const CKolvatDoc& doc_;
   RegimData result_;
   int r_;
-  bool channel_;    // r is one of the six channels; otherwise the dialog edits nothing
+  bool channel_;     // r is one of the six channels; otherwise the dialog edits nothing
   PidReg shownPid_;  // the regulator as shown
   ShownLevel setValue_;
   std::array<std::string, 3> coefficientTexts_;

@@ -190,7 +190,8 @@ RegimePageWidget::RegimePageWidget(RegimePage& model, QWidget* parent)
   column->setContentsMargins(4, 4, 4, 4);
   column->addWidget(tabs_);
   for (int k = 0; k < kSubPageCount; ++k)
-    tabs_->AddTab(Utf8(InfoOf(kSubPageOrder[static_cast<std::size_t>(k)]).tabCaption), [this, k] { return MakeSubPage(k); });
+    tabs_->AddTab(Utf8(InfoOf(kSubPageOrder[static_cast<std::size_t>(k)]).tabCaption),
+                  [this, k] { return MakeSubPage(k); });
   tabs_->mayLeave = [this](int from, int) {
     QWidget* page = tabs_->Page(from);
     return page == nullptr || model_.LeavePage(from, ReadControls(page));

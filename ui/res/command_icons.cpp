@@ -264,12 +264,36 @@ void Steps(Canvas& c) {
   c.Line({{8, 13.5}, {10.5, 13.5}, {10.5, 11.5}, {12.5, 11.5}, {12.5, 9.5}, {15, 9.5}}, kInk);
 }
 
-void DrawReadAll(Canvas& c) { DrawController(c); ReadAllArrow(c); Records(c); }
-void DrawReadData(Canvas& c) { DrawController(c); ReadArrow(c); Gauge(c); }
-void DrawReadParams(Canvas& c) { DrawController(c); ReadArrow(c); Sliders(c); }
-void DrawReadRegime(Canvas& c) { DrawController(c); ReadArrow(c); Steps(c); }
-void DrawWriteParams(Canvas& c) { DrawController(c); WriteArrow(c); Sliders(c); }
-void DrawWriteRegime(Canvas& c) { DrawController(c); WriteArrow(c); Steps(c); }
+void DrawReadAll(Canvas& c) {
+  DrawController(c);
+  ReadAllArrow(c);
+  Records(c);
+}
+void DrawReadData(Canvas& c) {
+  DrawController(c);
+  ReadArrow(c);
+  Gauge(c);
+}
+void DrawReadParams(Canvas& c) {
+  DrawController(c);
+  ReadArrow(c);
+  Sliders(c);
+}
+void DrawReadRegime(Canvas& c) {
+  DrawController(c);
+  ReadArrow(c);
+  Steps(c);
+}
+void DrawWriteParams(Canvas& c) {
+  DrawController(c);
+  WriteArrow(c);
+  Sliders(c);
+}
+void DrawWriteRegime(Canvas& c) {
+  DrawController(c);
+  WriteArrow(c);
+  Steps(c);
+}
 
 // ---- Graph view ----
 // Every graph command shows the same small plot window; the scale arrows are green, the
@@ -300,8 +324,14 @@ void DrawCompressX(Canvas& c) {
   c.ArrowX(14, 9, 8, 3, colour::kPlot);
 }
 
-void DrawStretchY(Canvas& c) { c.SetTransposed(true); DrawStretchX(c); }
-void DrawCompressY(Canvas& c) { c.SetTransposed(true); DrawCompressX(c); }
+void DrawStretchY(Canvas& c) {
+  c.SetTransposed(true);
+  DrawStretchX(c);
+}
+void DrawCompressY(Canvas& c) {
+  c.SetTransposed(true);
+  DrawCompressX(c);
+}
 
 // The trend fitted into the width: a dimension bracket under it, end to end.
 void DrawAutoScaleX(Canvas& c) {
@@ -356,12 +386,12 @@ struct Pictogram {
 };
 
 constexpr Pictogram kPictograms[] = {
-    {57600, DrawNew, "document-new"},    {57601, DrawOpen, "document-open"},  {57603, DrawSave, "document-save"},
-    {32786, DrawReadAll, nullptr},       {32787, DrawReadData, nullptr},      {32788, DrawReadParams, nullptr},
-    {32789, DrawReadRegime, nullptr},    {32790, DrawWriteParams, nullptr},   {32791, DrawWriteRegime, nullptr},
-    {32802, DrawGrid, nullptr},          {32803, DrawStretchX, nullptr},      {32804, DrawCompressX, nullptr},
-    {32805, DrawStretchY, nullptr},      {32806, DrawCompressY, nullptr},     {32807, DrawAutoScaleX, nullptr},
-    {32808, DrawAutoShiftX, nullptr},    {32811, DrawAutoScaleY, nullptr},
+    {57600, DrawNew, "document-new"}, {57601, DrawOpen, "document-open"}, {57603, DrawSave, "document-save"},
+    {32786, DrawReadAll, nullptr},    {32787, DrawReadData, nullptr},     {32788, DrawReadParams, nullptr},
+    {32789, DrawReadRegime, nullptr}, {32790, DrawWriteParams, nullptr},  {32791, DrawWriteRegime, nullptr},
+    {32802, DrawGrid, nullptr},       {32803, DrawStretchX, nullptr},     {32804, DrawCompressX, nullptr},
+    {32805, DrawStretchY, nullptr},   {32806, DrawCompressY, nullptr},    {32807, DrawAutoScaleX, nullptr},
+    {32808, DrawAutoShiftX, nullptr}, {32811, DrawAutoScaleY, nullptr},
 };
 
 // Paints one pictogram at any size. Pixmaps are drawn at the full device size asked for, so a

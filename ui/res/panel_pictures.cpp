@@ -27,10 +27,10 @@ QColor LampFill(int index) {
 // Start angle of a phase's black quarter, counter-clockwise from three o'clock.
 int QuarterStartDegrees(int phase) {
   switch (phase) {
-    case 0: return 0;     // upper right
-    case 1: return 270;   // lower right
-    case 2: return 180;   // lower left
-    default: return 90;   // upper left
+    case 0: return 0;    // upper right
+    case 1: return 270;  // lower right
+    case 2: return 180;  // lower left
+    default: return 90;  // upper left
   }
 }
 
@@ -44,9 +44,8 @@ QString PanelPictureName(int index) {
 
 QPixmap PanelPicture(int index, qreal devicePixelRatio) {
   // A ratio that is not a positive number draws as on an ordinary screen.
-  const qreal dpr = std::isfinite(devicePixelRatio) && devicePixelRatio > 0 && devicePixelRatio <= 16
-                        ? devicePixelRatio
-                        : 1.0;
+  const qreal dpr =
+      std::isfinite(devicePixelRatio) && devicePixelRatio > 0 && devicePixelRatio <= 16 ? devicePixelRatio : 1.0;
   const bool phase = index >= 4 && index < kPanelPictureCount;
   const int size = phase ? kPhaseSize : kLampSize;
   const int device = qMax(1, qRound(size * dpr));

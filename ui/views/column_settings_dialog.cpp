@@ -22,7 +22,7 @@ struct ListColumn {
   int width;  // in the original's pixels; the dialog keeps the proportions
 };
 constexpr ListColumn kListColumns[] = {
-    {"ДлИмя", Qt::AlignCenter, 100}, {"Имя", Qt::AlignLeft, 50},         {"Ник", Qt::AlignLeft, 50},
+    {"ДлИмя", Qt::AlignCenter, 100}, {"Имя", Qt::AlignLeft, 50},        {"Ник", Qt::AlignLeft, 50},
     {"НомПарам", Qt::AlignLeft, 80}, {"НомКолонки", Qt::AlignLeft, 80},
 };
 

@@ -23,11 +23,11 @@
 #include "core/link/records.h"
 #include "ui/dialogs/field_param_dialog.h"
 #include "ui/dialogs/log_inp_colours_dialog.h"
+#include "ui/platform/qt_convert.h"
 #include "ui/regimes/alarm_signal_dialog.h"
 #include "ui/regimes/log_out_dialog.h"
 #include "ui/regimes/pwm_pid_dialog.h"
 #include "ui/res/panel_pictures.h"
-#include "ui/platform/qt_convert.h"
 
 namespace kolvat {
 
@@ -40,11 +40,11 @@ constexpr int kPwmAutoIds[kPwmChannels] = {1174, 1203, 1205, 1207, 1209, 1211};
 constexpr int kFieldLabelIds[kPanelFields] = {1176, 1228, 1229, 1230, 1231, 1232, 1233, 1236};
 constexpr int kFieldValueIds[kPanelFields] = {1013, 1014, 1016, 1020, 1021, 1022, 1023, 1024};
 constexpr int kRowLabelIds[kAlarmInputs] = {1139, 1143, 1146, 1149, 1152, 1155, 1158, 1161,
-                                                1164, 1167, 1170, 1187, 1190, 1193, 1196, 1199};
+                                            1164, 1167, 1170, 1187, 1190, 1193, 1196, 1199};
 constexpr int kAlarmLampIds[kAlarmInputs] = {1140, 1142, 1145, 1148, 1151, 1154, 1157, 1160,
-                                                 1163, 1166, 1169, 1186, 1189, 1192, 1195, 1198};
+                                             1163, 1166, 1169, 1186, 1189, 1192, 1195, 1198};
 constexpr int kSignalLampIds[kAlarmInputs] = {1141, 1144, 1147, 1150, 1153, 1156, 1159, 1162,
-                                                  1165, 1168, 1171, 1188, 1191, 1194, 1197, 1200};
+                                              1165, 1168, 1171, 1188, 1191, 1194, 1197, 1200};
 constexpr int kLogOutLabelIds[kLogOutputs] = {1221, 1223, 1225, 1227};
 constexpr int kLogOutLampIds[kLogOutputs] = {1220, 1222, 1224, 1226};
 constexpr int kLogInpLabelIds[kLogInputs] = {1213, 1215, 1217, 1219};
@@ -217,8 +217,9 @@ void CDialFormView::BuildControls() {
   }
 
   // Logic outputs and inputs side by side.
-  auto logGroup = [this](const char* title, const int* labelIds, const int* lampIds, std::array<QPushButton*, 4>& labels,
-                         std::array<Lamp, 4>& lamps, const QString& what, QWidget* parent) {
+  auto logGroup = [this](const char* title, const int* labelIds, const int* lampIds,
+                         std::array<QPushButton*, 4>& labels, std::array<Lamp, 4>& lamps, const QString& what,
+                         QWidget* parent) {
     QGroupBox* box = Group(title, parent);
     QGridLayout* grid = Grid(box);
     for (int j = 0; j < 4; ++j) {
@@ -235,7 +236,8 @@ void CDialFormView::BuildControls() {
   QGroupBox* logInp = logGroup("ЛогВход", kLogInpLabelIds, kLogInpLampIds, logInpLabels_, logInpLamps_,
                                QStringLiteral("Логический вход"), form);
   for (int j = 0; j < kLogOutputs; ++j)
-    connect(logOutLabels_[static_cast<std::size_t>(j)], &QPushButton::clicked, this, [this, j] { EditLogicOutputs(j); });
+    connect(logOutLabels_[static_cast<std::size_t>(j)], &QPushButton::clicked, this,
+            [this, j] { EditLogicOutputs(j); });
   for (int j = 0; j < kLogInputs; ++j)
     connect(logInpLabels_[static_cast<std::size_t>(j)], &QPushButton::clicked, this, [this] { ChooseLogInpColours(); });
 
@@ -361,7 +363,8 @@ void CDialFormView::BuildControls() {
   page->addStretch(1);
   // The style would make every push button at least 80 pixels wide; the column has 200.
   for (QPushButton* b : form->findChildren<QPushButton*>())
-    if (!b->property("panelLabel").toBool()) b->setMinimumWidth(QFontMetrics(panelFont_).horizontalAdvance(b->text()) + 8);
+    if (!b->property("panelLabel").toBool())
+      b->setMinimumWidth(QFontMetrics(panelFont_).horizontalAdvance(b->text()) + 8);
   setWidget(form);
 }
 
@@ -375,8 +378,7 @@ bool CDialFormView::event(QEvent* event) {
 #endif
       RenderPictures();
       break;
-    default:
-      break;
+    default: break;
   }
   return QScrollArea::event(event);
 }
@@ -450,13 +452,16 @@ void CDialFormView::ShowNick(QPushButton* label, QLineEdit* valueField, const QS
 
 void CDialFormView::ShowNicknames(const EepParams& params) {
   const auto nick = [&params](int slot) { return ToQt(NickNameText(params, slot)); };
-  for (int n = 0; n < kAlarmInputs; ++n) ShowNick(rowLabels_[static_cast<std::size_t>(n)], nullptr, nick(AlarmRowNickSlot(n)));
+  for (int n = 0; n < kAlarmInputs; ++n)
+    ShowNick(rowLabels_[static_cast<std::size_t>(n)], nullptr, nick(AlarmRowNickSlot(n)));
   for (int r = 0; r < kPwmChannels; ++r) {
     const auto i = static_cast<std::size_t>(r);
     ShowNick(pwmNames_[i], pwmValues_[i], nick(PwmRowNickSlot(r)));
   }
-  for (int j = 0; j < kLogOutputs; ++j) ShowNick(logOutLabels_[static_cast<std::size_t>(j)], nullptr, nick(LogOutRowNickSlot(j)));
-  for (int j = 0; j < kLogInputs; ++j) ShowNick(logInpLabels_[static_cast<std::size_t>(j)], nullptr, nick(LogInpRowNickSlot(j)));
+  for (int j = 0; j < kLogOutputs; ++j)
+    ShowNick(logOutLabels_[static_cast<std::size_t>(j)], nullptr, nick(LogOutRowNickSlot(j)));
+  for (int j = 0; j < kLogInputs; ++j)
+    ShowNick(logInpLabels_[static_cast<std::size_t>(j)], nullptr, nick(LogInpRowNickSlot(j)));
   for (std::size_t k = 0; k < fieldLabels_.size(); ++k) {
     const int a = doc_.Panel.ViewParamsNum[k];
     if (IsPanelFieldParam(a)) ShowNick(fieldLabels_[k], fieldValues_[k], nick(NickSlotOfParam(a)));
@@ -510,8 +515,10 @@ void CDialFormView::ShowCurData(const CurData& record) {
     SetLamp(signalLamps_[n], state_.signal[n], bit(record.SignalState, n));
     SetLamp(alarmLamps_[n], state_.alarm[n], bit(record.AvarState, n));
   }
-  for (std::size_t j = 0; j < logInpLamps_.size(); ++j) SetLamp(logInpLamps_[j], state_.logInp[j], bit(record.LogInp, j));
-  for (std::size_t j = 0; j < logOutLamps_.size(); ++j) SetLamp(logOutLamps_[j], state_.logOut[j], bit(record.LogOut, j));
+  for (std::size_t j = 0; j < logInpLamps_.size(); ++j)
+    SetLamp(logInpLamps_[j], state_.logInp[j], bit(record.LogInp, j));
+  for (std::size_t j = 0; j < logOutLamps_.size(); ++j)
+    SetLamp(logOutLamps_[j], state_.logOut[j], bit(record.LogOut, j));
   for (std::size_t r = 0; r < pwmAuto_.size(); ++r)
     if (pwmAuto_[r]->isChecked() != state_.pwmAuto[r]) pwmAuto_[r]->setChecked(state_.pwmAuto[r]);
   SetText(time_, state_.regTime, shownTime_);
@@ -537,9 +544,7 @@ void CDialFormView::SwitchRecording(bool checked) {
   recording_->setChecked(on);
 }
 
-void CDialFormView::RegimeChosen(int index) {
-  ChangeRegime(doc_, index);
-}
+void CDialFormView::RegimeChosen(int index) { ChangeRegime(doc_, index); }
 
 void CDialFormView::Leave() {
   LeaveProgram(doc_);

@@ -129,7 +129,8 @@ GraphSettingsDialog::GraphSettingsDialog(const CKolvatDoc& doc, UserInterface& u
   auto* maxX = new QLabel(QStringLiteral("Макс X"), this);
   maxX->setBuddy(maxX_);
   auto* bottom = new QHBoxLayout;
-  for (QWidget* w : std::initializer_list<QWidget*>{grid, gridColour_, text, textColour_, maxX, maxX_}) bottom->addWidget(w);
+  for (QWidget* w : std::initializer_list<QWidget*>{grid, gridColour_, text, textColour_, maxX, maxX_})
+    bottom->addWidget(w);
   bottom->addStretch();
   bottom->addWidget(apply);
   bottom->addWidget(cancel);
@@ -198,17 +199,20 @@ bool GraphSettingsDialog::FromControls() {
     if (radios_[k]->isChecked() && read.GraphShowStr[k].Shown) selected = i;
     read.GraphShowStr[k].Param = params_[k]->currentIndex();
     const std::string graph = Format("Граф%d", i + 1);
-    if (!TakeTyped(ui_, lower_[k],
-                   DoubleFromText(lower_[k]->text().toStdString(), FieldKind::GraphLimit, Format("Нижн.предел (%s)", graph)),
-                   read.YMin[k]) ||
-        !TakeTyped(ui_, upper_[k],
-                   DoubleFromText(upper_[k]->text().toStdString(), FieldKind::GraphLimit, Format("Верхн.предел (%s)", graph)),
-                   read.YMax[k]))
+    if (!TakeTyped(
+            ui_, lower_[k],
+            DoubleFromText(lower_[k]->text().toStdString(), FieldKind::GraphLimit, Format("Нижн.предел (%s)", graph)),
+            read.YMin[k]) ||
+        !TakeTyped(
+            ui_, upper_[k],
+            DoubleFromText(upper_[k]->text().toStdString(), FieldKind::GraphLimit, Format("Верхн.предел (%s)", graph)),
+            read.YMax[k]))
       return false;
     read.PenWidth[k] = widths_[k]->currentIndex() + 1;
   }
   read.SelGraph = selected == -1 ? 0 : selected;
-  if (!TakeTyped(ui_, maxX_, IntegerFromText(maxX_->text().toStdString(), FieldKind::GraphPoints, "Макс X"), read.MaxNumPnt))
+  if (!TakeTyped(ui_, maxX_, IntegerFromText(maxX_->text().toStdString(), FieldKind::GraphPoints, "Макс X"),
+                 read.MaxNumPnt))
     return false;
   copy_ = read;
   return true;
@@ -224,8 +228,9 @@ void GraphSettingsDialog::ChooseColour(Colour& colour, QPushButton* swatch) {
 // A swatch is its colour, edge to edge.
 void GraphSettingsDialog::Paint(QPushButton* swatch, Colour colour) {
   const QColor c = ToQColor(colour);
-  swatch->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: 1px solid palette(dark); min-width: 2.5em; }")
-                            .arg(c.name()));
+  swatch->setStyleSheet(
+      QStringLiteral("QPushButton { background: %1; border: 1px solid palette(dark); min-width: 2.5em; }")
+          .arg(c.name()));
   swatch->setAccessibleDescription(c.name());
 }
 

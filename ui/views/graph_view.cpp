@@ -17,8 +17,8 @@
 #include "core/graph/graph_polyline.h"
 #include "core/graph/graph_selector.h"
 #include "core/graph/graph_values.h"
-#include "ui/views/frame_services.h"
 #include "ui/platform/qt_convert.h"
+#include "ui/views/frame_services.h"
 
 namespace kolvat {
 
@@ -52,8 +52,8 @@ void DrawLabel(QPainter& p, int x, int top, const QString& text) {
 // QImage::bits() detaches a shared image: taken once, the pointer serves every segment of a pass.
 PixelBuffer PixelsOf(QImage& image) {
   if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32) return {};
-  return {reinterpret_cast<std::uint32_t*>(image.bits()), image.bytesPerLine() / static_cast<std::int64_t>(sizeof(QRgb)),
-          image.width(), image.height()};
+  return {reinterpret_cast<std::uint32_t*>(image.bits()),
+          image.bytesPerLine() / static_cast<std::int64_t>(sizeof(QRgb)), image.width(), image.height()};
 }
 
 CGView::CGView(GraphViewState& state, const HistorySource& source, FrameServices& frame, QWidget* parent)
@@ -114,7 +114,8 @@ void CGView::OnBarAction(Qt::Orientation orientation, int action) {
   const int sel = ValidGraph(state_.SelGraph);
   QScrollBar* bar = orientation == Qt::Horizontal ? horizontalScrollBar() : verticalScrollBar();
   const ScrollInfo& current = orientation == Qt::Horizontal ? h_ : v_;
-  const int lineDiv = orientation == Qt::Horizontal ? state_.Graphs.HScrollLineSizeDiv : state_.Graphs.VScrollLineSizeDiv[sel];
+  const int lineDiv =
+      orientation == Qt::Horizontal ? state_.Graphs.HScrollLineSizeDiv : state_.Graphs.VScrollLineSizeDiv[sel];
   const ScrollInfo s = Scrolled(current, RequestOf(action), bar->sliderPosition(), lineDiv);
   if (orientation == Qt::Horizontal) {
     h_ = s;
@@ -174,8 +175,8 @@ QSize CGView::DeviceSize() const {
 // Checked at every paint: a window moved to a screen of another pixel ratio is repainted whole,
 // and that paint finds the canvas no longer fits and draws everything again.
 bool CGView::CanvasFits() const {
-  return canvas_.size() == DeviceSize() && canvas_.devicePixelRatio() == PixelRatio() &&
-         cx_ == viewport()->width() && cy_ == viewport()->height();
+  return canvas_.size() == DeviceSize() && canvas_.devicePixelRatio() == PixelRatio() && cx_ == viewport()->width() &&
+         cy_ == viewport()->height();
 }
 
 void CGView::ResizeCanvas() {
@@ -286,7 +287,8 @@ void CGView::DrawPass() {
       if (g == sel && full && state_.GridOn == 1) DrawYAxis(p, y.lo, y.hi, map.yscale);
       const std::vector<GraphPixel>& verts = jobs[k].vertices;
       if (verts.size() >= 2)
-        DrawPolyline(PixelsOf(canvas_), verts, pens_[g].color().rgb(), DevicePenWidth(state_.Graphs.PenWidth[g], ratio_));
+        DrawPolyline(PixelsOf(canvas_), verts, pens_[g].color().rgb(),
+                     DevicePenWidth(state_.Graphs.PenWidth[g], ratio_));
       if (g == sel && !verts.empty()) {
         p.end();
         // The last vertex is the newest point.
@@ -527,8 +529,8 @@ void CGView::mouseReleaseEvent(QMouseEvent* event) {
     graphs[g].v = g == sel ? v_ : state_.Graphs.VScrollInfo[g];
     graphs[g].value = source_.ParamValues(state_.Graphs.GraphShowStr[g].Param);
   }
-  const std::optional<int> picked = PickGraph(graphs, source_.PointCount(), h_,
-                                              state_.Graphs.MaxNumPnt, at.x(), at.y(), cx_, cy_);
+  const std::optional<int> picked =
+      PickGraph(graphs, source_.PointCount(), h_, state_.Graphs.MaxNumPnt, at.x(), at.y(), cx_, cy_);
   if (picked && *picked != state_.SelGraph) SelectGraph(*picked);
 }
 

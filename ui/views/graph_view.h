@@ -116,8 +116,8 @@ private:
   const HistorySource& source_;
   FrameServices& frame_;
   QImage canvas_;
-  ScrollInfo h_;  // the live horizontal state
-  ScrollInfo v_;  // the live vertical state of the selected graph
+  ScrollInfo h_;           // the live horizontal state
+  ScrollInfo v_;           // the live vertical state of the selected graph
   int verticalGraph_ = 0;  // the graph v_ belongs to
   int cx_ = 0;
   int cy_ = 0;

@@ -211,8 +211,7 @@ QString CMListView::SelectedRowsText() const {
 QString CMListView::ShownText(int row, int shownColumn) const {
   if (shownColumn < 0 || shownColumn >= ColumnCount || row < -1 || row >= model_->rowCount()) return {};
   const int column = header_->logicalIndex(shownColumn);
-  const QVariant text =
-      row < 0 ? model_->headerData(column, Qt::Horizontal) : model_->index(row, column).data();
+  const QVariant text = row < 0 ? model_->headerData(column, Qt::Horizontal) : model_->index(row, column).data();
   return text.toString();
 }
 
@@ -327,7 +326,8 @@ void CMListView::paintEvent(QPaintEvent* event) {
   for (int r = first; r <= last; ++r) {
     const int y = (r - FirstVisibleRow()) * rowHeight_;
     const bool selected = IsRowSelected(r);
-    if (selected) painter.fillRect(QRect(0, y, viewport()->width(), rowHeight_), pal.color(QPalette::Active, QPalette::Highlight));
+    if (selected)
+      painter.fillRect(QRect(0, y, viewport()->width(), rowHeight_), pal.color(QPalette::Active, QPalette::Highlight));
     // The selection shows whether or not the table has the focus.
     painter.setPen(pal.color(QPalette::Active, selected ? QPalette::HighlightedText : QPalette::Text));
     for (int v = 0; v < columns; ++v) {

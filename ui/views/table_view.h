@@ -1,8 +1,8 @@
 #pragma once
 
+#include <QAbstractScrollArea>
 #include <QAbstractTableModel>
 #include <QFont>
-#include <QAbstractScrollArea>
 
 #include <algorithm>
 #include <utility>
@@ -36,6 +36,7 @@ public:
   void AddRows();
   void ClearRows();
   const HistorySource& Source() const { return source_; }
+
 private:
   const HistorySource& source_;
   std::vector<int> keys_;

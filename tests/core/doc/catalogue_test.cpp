@@ -24,12 +24,12 @@ TEST(Catalogue, KindCodesNickSlotsAndDefaultsFollowTheIndexRanges) {
     int defaultUse;
   };
   const Row rows[] = {
-      {0, "Т0", "Т0", 0, "Тбака", 0},          {7, "Т7", "Т7", 7, "Т8", 1},
-      {8, "Д0", "D0", 8, "Тд-Тб", 0},          {11, "Д3", "D3", 11, "Твв-Ткв", 1},
-      {12, "А0", "А0", 12, "Дбака", 0},        {15, "А3", "А3", 15, "Ддиф", 1},
-      {16, "И0", "И0", 26, "НетВоды", 0},      {19, "И3", "И3", 29, "ЛогВх4", 1},
-      {20, "О0", "О0", 22, "ЛогВых1", 0},      {23, "О3", "О3", 25, "ЛогВых4", 1},
-      {24, "Ш0", "Ш0", 16, "МощБака(ш1)", 0},  {29, "Ш5", "Ш5", 21, "К1(ш5)", 1},
+      {0, "Т0", "Т0", 0, "Тбака", 0},         {7, "Т7", "Т7", 7, "Т8", 1},
+      {8, "Д0", "D0", 8, "Тд-Тб", 0},         {11, "Д3", "D3", 11, "Твв-Ткв", 1},
+      {12, "А0", "А0", 12, "Дбака", 0},       {15, "А3", "А3", 15, "Ддиф", 1},
+      {16, "И0", "И0", 26, "НетВоды", 0},     {19, "И3", "И3", 29, "ЛогВх4", 1},
+      {20, "О0", "О0", 22, "ЛогВых1", 0},     {23, "О3", "О3", 25, "ЛогВых4", 1},
+      {24, "Ш0", "Ш0", 16, "МощБака(ш1)", 0}, {29, "Ш5", "Ш5", 21, "К1(ш5)", 1},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.index);
@@ -85,8 +85,7 @@ TEST(Catalogue, TemperatureDifferencesOfARecordAreExactForAnyReadings) {
         cur.Term[static_cast<std::size_t>(s)] = static_cast<std::int16_t>(a);
         cur.Term[static_cast<std::size_t>(s) + 1] = static_cast<std::int16_t>(b);
         const float want = static_cast<float>((b - a) * 0.0625);
-        ASSERT_EQ(std::bit_cast<std::uint32_t>(ParamValueFrom(8 + s, cur, params)),
-                  std::bit_cast<std::uint32_t>(want))
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(ParamValueFrom(8 + s, cur, params)), std::bit_cast<std::uint32_t>(want))
             << "D" << s << ": " << a << " to " << b;
       }
     }
@@ -117,7 +116,7 @@ TEST(CatalogueOfDocument, ParamInfoComesFromNamesKindsAndTheParameterBlock) {
     const char* code;
     const char* nick;
   };
-  const Row rows[] = {{0, "Тбака", "Т0", "Тб"}, {8, "Тд-Тб", "Д0", "D1"}, {16, "НетВоды", "И0", "И1"},
+  const Row rows[] = {{0, "Тбака", "Т0", "Тб"},    {8, "Тд-Тб", "Д0", "D1"},     {16, "НетВоды", "И0", "И1"},
                       {20, "ЛогВых1", "О0", "О1"}, {24, "Мощность", "Ш0", "Мб"}, {29, "К1(ш5)", "Ш5", "К1"}};
   for (const Row& r : rows) {
     SCOPED_TRACE(r.index);

@@ -72,7 +72,8 @@ TEST(CommandLogMarks, MarksFromTheLogBesideTheFileAreTheMarksTheLiveProgramMade)
   std::filesystem::create_directory(f.dir.File("sub"));
   const std::string log = ReadBytes(f.logPath);
   WriteBytes(f.dir.File("sub/log.txt"), log + log);
-  WriteBytes(f.dir.File("other.LOG"), Cp("\r\n\r\n*** New Log Session ***\r\n") + log.substr(log.rfind("\r\n", log.size() - 3) + 2));
+  WriteBytes(f.dir.File("other.LOG"),
+             Cp("\r\n\r\n*** New Log Session ***\r\n") + log.substr(log.rfind("\r\n", log.size() - 3) + 2));
   const FileStamp before = StampOf(f.logPath);
 
   const DataFileLoad load = LoadDataFile(path, doc.Names, nullptr);
@@ -90,15 +91,15 @@ TEST(CommandLogMarks, LogEntriesOutsideTheRecordingOrMalformedAreNoMarks) {
   const DataFileLoad load = LoadText(
       "Start: 01.02.2024 10:00:00\r\nTime\tA\r\n     5\t1\r\n     6\t1\r\n     7\t1\r\nStop: 01.02.2024 10:00:03\r\n");
   ASSERT_TRUE(load.data);
-  const std::string log = Cp(
-      "\r\n\r\n*** New Log Session ***\r\nStart:01.02.2024 09:00:00\r\n"
-      "01.02.2024 09:59:50 Счетчик времени=4     ; раньше записи\r\n"
-      "01.02.2024 09:59:59 Счетчик времени=4     ; в пределах допуска\r\n"
-      "01.02.2024 10:00:01 Счетчик времени=5     ; у второй точки\r\n"
-      "01.02.2024 10:00:01 Счетчик времени=x     ; испорченный счетчик\r\n"
-      "1.02.2024 10:00:01 Счетчик времени=5     ; испорченная дата\r\n"
-      "01.02.2024 10:00:02 Счетчик времени=7     ; после последней точки\r\n"
-      "01.02.2024 10:00:09 Счетчик времени=5     ; после записи");
+  const std::string log =
+      Cp("\r\n\r\n*** New Log Session ***\r\nStart:01.02.2024 09:00:00\r\n"
+         "01.02.2024 09:59:50 Счетчик времени=4     ; раньше записи\r\n"
+         "01.02.2024 09:59:59 Счетчик времени=4     ; в пределах допуска\r\n"
+         "01.02.2024 10:00:01 Счетчик времени=5     ; у второй точки\r\n"
+         "01.02.2024 10:00:01 Счетчик времени=x     ; испорченный счетчик\r\n"
+         "1.02.2024 10:00:01 Счетчик времени=5     ; испорченная дата\r\n"
+         "01.02.2024 10:00:02 Счетчик времени=7     ; после последней точки\r\n"
+         "01.02.2024 10:00:09 Счетчик времени=5     ; после записи");
   const CommandMarks marks = MarksFromLog(log, *load.data);
   EXPECT_EQ(std::vector<CommandMark>(marks.All().begin(), marks.All().end()),
             (std::vector<CommandMark>{{0, "в пределах допуска"}, {1, "у второй точки"}}));

@@ -57,8 +57,8 @@ TEST(CommandLog, EntriesCarryTheSampleTimeAndTheTimeCounter) {
   CKolvatDoc& doc = *f.doc;
   const std::string before = ReadBytes(path);
 
-  doc.SampleTime += 3661;   // 15:08:10
-  f.clock.now += 5000;      // the stamp is the last tick's, not the call's
+  doc.SampleTime += 3661;  // 15:08:10
+  f.clock.now += 5000;     // the stamp is the last tick's, not the call's
   doc.TimeCounter = 12;
   doc.LogCommand("Мониторинг запущен");
   doc.TimeCounter = 1234567;
@@ -113,7 +113,8 @@ TEST(CommandLog, TheDialogOpensWhereTheLastLogWas) {
   f.doc->ToggleCommandLog();
   std::vector<std::string> offered;
   for (const UserInterface::SaveFileRequest& r : f.ui.saveRequests) offered.push_back(r.folder + " | " + r.initialName);
-  EXPECT_EQ(offered, (std::vector<std::string>{" | ЛогКоманд.txt", dir.Dir() + " | log.txt", dir.Dir() + " | log.txt"}));
+  EXPECT_EQ(offered,
+            (std::vector<std::string>{" | ЛогКоманд.txt", dir.Dir() + " | log.txt", dir.Dir() + " | log.txt"}));
   EXPECT_EQ(f.doc->LogOn, 0);
 }
 
@@ -195,9 +196,9 @@ TEST(CommandMarks, KeptAtTheNextPointWhileLoggingDuringMonitoring) {
   };
   EXPECT_EQ(doc.Marks().All(), expected);
   // The log itself is as before.
-  EXPECT_EQ(f.Entries(), (std::vector<std::string>{"до мониторинга", "Мониторинг запущен",
-                                                   "В блок передана команда \"Пуск\"",
-                                                   "Команда сброса состояния аварий", "Мониторинг остановлен"}));
+  EXPECT_EQ(f.Entries(),
+            (std::vector<std::string>{"до мониторинга", "Мониторинг запущен", "В блок передана команда \"Пуск\"",
+                                      "Команда сброса состояния аварий", "Мониторинг остановлен"}));
 
   doc.ToggleMonitoring();
   doc.ResetHistory();

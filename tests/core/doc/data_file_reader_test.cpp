@@ -149,7 +149,8 @@ TEST(DataFileReader, AFileTheProgramRecordedShowsTheLiveTableTexts) {
       EXPECT_EQ(data.ColumnOfParam(p) >= 0, used) << p;
     }
     ASSERT_TRUE(data.StartStamp());
-    EXPECT_EQ(FormatTime("%d.%m.%Y %H:%M:%S", *data.StartStamp()), FormatTime("%d.%m.%Y %H:%M:%S", f.clock.Local(doc.StartTime)));
+    EXPECT_EQ(FormatTime("%d.%m.%Y %H:%M:%S", *data.StartStamp()),
+              FormatTime("%d.%m.%Y %H:%M:%S", f.clock.Local(doc.StartTime)));
   }
 }
 
@@ -204,9 +205,9 @@ TEST(DataFileReader, ARecordingWhoseColumnsChangeShowsEachValueUnderItsHeading) 
     const HistoryPoint& point = w.point;
     std::vector<std::string> expected{TableTimeText(point.Time)};
     if (w.extended) {
-      expected.insert(expected.end(), {Format("%1d", point.WorkRegNum), Format("%05d", point.RegTime),
-                                       Format("%1d", point.WrkStart), Format("%02x", point.AvarState),
-                                       Format("%02x", point.SignalState)});
+      expected.insert(expected.end(),
+                      {Format("%1d", point.WorkRegNum), Format("%05d", point.RegTime), Format("%1d", point.WrkStart),
+                       Format("%02x", point.AvarState), Format("%02x", point.SignalState)});
     } else {
       expected.insert(expected.end(), 5, "");
     }
@@ -251,17 +252,22 @@ TEST(DataFileReader, EachPartOfAFileIsReadUnderItsOwnHeader) {
   const std::string ext = "Режим\tВремРеж\tСтарт\tАвар(h)\tСигн(h)\t";
   ParamNameSettings names;
   names.ParamName[0] = "Куб";
-  const std::string text = Cp("Start: 01.02.2024 10:00:00\r\n"
-                              "Time\tA\tКуб\r\n"
-                              "     1\t1\t2\r\n"
-                              "Time\t" + ext + "Куб\tC\r\n"
-                              "     2\t3\t00042\t1\t1a3\t0f\t4\t5\r\n"
-                              "Time\t" + ext + "Куб\tC\r\n"
-                              "     3\t0\t00043\t0\t00\t00\t6\r\n"
-                              "Time\tC\tA\tA\r\n"
-                              "     4\t7\t8\t9\r\n"
-                              "Time\tA\r\n"
-                              "Stop: 01.02.2024 10:00:04\r\n");
+  const std::string text =
+      Cp("Start: 01.02.2024 10:00:00\r\n"
+         "Time\tA\tКуб\r\n"
+         "     1\t1\t2\r\n"
+         "Time\t" +
+         ext +
+         "Куб\tC\r\n"
+         "     2\t3\t00042\t1\t1a3\t0f\t4\t5\r\n"
+         "Time\t" +
+         ext +
+         "Куб\tC\r\n"
+         "     3\t0\t00043\t0\t00\t00\t6\r\n"
+         "Time\tC\tA\tA\r\n"
+         "     4\t7\t8\t9\r\n"
+         "Time\tA\r\n"
+         "Stop: 01.02.2024 10:00:04\r\n");
   const DataFileLoad load = LoadText(text, names);
   ASSERT_TRUE(load.data);
   const RecordedData& data = *load.data;
@@ -277,8 +283,9 @@ TEST(DataFileReader, EachPartOfAFileIsReadUnderItsOwnHeader) {
                   }));
   EXPECT_EQ(data.Remarks(), "Смен колонок: 2; Строк с недостающими полями: 1");
   EXPECT_EQ(std::vector<CommandMark>(data.Marks().All().begin(), data.Marks().All().end()),
-            (std::vector<CommandMark>{{1, "Смена колонок: добавлены Режим, ВремРеж, Старт, Авар(h), Сигн(h), C; убраны A"},
-                                      {3, "Смена колонок: добавлены A, A; убраны Режим, ВремРеж, Старт, Авар(h), Сигн(h), Куб"}}));
+            (std::vector<CommandMark>{
+                {1, "Смена колонок: добавлены Режим, ВремРеж, Старт, Авар(h), Сигн(h), C; убраны A"},
+                {3, "Смена колонок: добавлены A, A; убраны Режим, ВремРеж, Старт, Авар(h), Сигн(h), Куб"}}));
   const ValueAt cube = data.ParamValues(0);
   ASSERT_TRUE(cube);
   EXPECT_EQ(cube(0), 2);
@@ -396,27 +403,41 @@ TEST(DataFileReader, OddLinesAreShownAsFarAsTheyGoAndSaidInRemarks) {
     std::string remarks;
   };
   const Case cases[] = {
-      {"missing fields", "     1\t2\r\n     2\r\n     3\t\t4\r\n",
+      {"missing fields",
+       "     1\t2\r\n     2\r\n     3\t\t4\r\n",
        {{"     1", "       2", ""}, {"     2", "", ""}, {"     3", "", "       4"}},
        "Строк с недостающими полями: 2; Нечисловых значений: 1"},
       {"extra fields ignored", "     1\t2\t3\t4\t5\r\n", {{"     1", "       2", "       3"}}, ""},
       {"bare LF and blanks", "1\t2.5\t-3\n", {{"     1", "     2.5", "      -3"}}, ""},
-      {"special values", "     1\t     nan\t    -nan\r\n     2\t     inf\t    -inf\r\n     3\t      -0\t1.234e+04\r\n",
+      {"special values",
+       "     1\t     nan\t    -nan\r\n     2\t     inf\t    -inf\r\n     3\t      -0\t1.234e+04\r\n",
        {{"     1", "     nan", "    -nan"}, {"     2", "     inf", "    -inf"}, {"     3", "      -0", "1.234e+04"}},
        ""},
       {"comma numbers", "     1\t12,5\t-0,0625\r\n", {{"     1", "    12.5", " -0.0625"}}, ""},
-      {"no numbers", "     1\tabc\t1.5x\r\n     2\t1e\t--1\r\n", {{"     1", "", ""}, {"     2", "", ""}},
+      {"no numbers",
+       "     1\tabc\t1.5x\r\n     2\t1e\t--1\r\n",
+       {{"     1", "", ""}, {"     2", "", ""}},
        "Нечисловых значений: 4"},
-      {"bad time skipped", "    -1\t1\t2\r\nx\t1\t2\r\n99999999999\t1\t2\r\n     5\t1\t2\r\n",
-       {{"     5", "       1", "       2"}}, "Пропущено строк: 3"},
-      {"stop and empty lines are no skipped lines", "     1\t1\t2\r\n\r\nStop: 01.02.2024 10:00:05\r\n\r\n",
-       {{"     1", "       1", "       2"}}, ""},
-      {"partial last line", "     1\t1\t2\r\n     2\t3", {{"     1", "       1", "       2"}},
+      {"bad time skipped",
+       "    -1\t1\t2\r\nx\t1\t2\r\n99999999999\t1\t2\r\n     5\t1\t2\r\n",
+       {{"     5", "       1", "       2"}},
+       "Пропущено строк: 3"},
+      {"stop and empty lines are no skipped lines",
+       "     1\t1\t2\r\n\r\nStop: 01.02.2024 10:00:05\r\n\r\n",
+       {{"     1", "       1", "       2"}},
+       ""},
+      {"partial last line",
+       "     1\t1\t2\r\n     2\t3",
+       {{"     1", "       1", "       2"}},
        "Последняя строка не полная"},
-      {"overlong line", "     1\t1\t" + std::string(100000, '7') + "\r\n     2\t1\t2\r\n",
-       {{"     2", "       1", "       2"}}, "Пропущено строк: 1"},
-      {"time counter restarts", "   100\t1\t2\r\n     0\t3\t4\r\n",
-       {{"   100", "       1", "       2"}, {"     0", "       3", "       4"}}, ""},
+      {"overlong line",
+       "     1\t1\t" + std::string(100000, '7') + "\r\n     2\t1\t2\r\n",
+       {{"     2", "       1", "       2"}},
+       "Пропущено строк: 1"},
+      {"time counter restarts",
+       "   100\t1\t2\r\n     0\t3\t4\r\n",
+       {{"   100", "       1", "       2"}, {"     0", "       3", "       4"}},
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -560,11 +581,16 @@ TEST(DataFileReader, APointOfThirtyParametersExtendedTakesLessThanTheLiveHistory
     text += Format("%6u\t%1d\t%05d\t%1d\t%02x\t%02x\t", i, 2, i % 3600, 1, 0, 0x10);
     for (int p = 0; p < kParamCount; ++p) {
       double v = 0;
-      if (p < 8) v = (raw[static_cast<std::size_t>(p)] += static_cast<int>(random() % 3) - 1) / 16.0;
-      else if (p < 12) v = (raw[static_cast<std::size_t>(p - 8)] - raw[0]) / 16.0;
-      else if (p < 16) v = 4.0 + (random() % 1000) * 0.016;
-      else if (p < 24) v = random() % 2;
-      else v = random() % 101;
+      if (p < 8)
+        v = (raw[static_cast<std::size_t>(p)] += static_cast<int>(random() % 3) - 1) / 16.0;
+      else if (p < 12)
+        v = (raw[static_cast<std::size_t>(p - 8)] - raw[0]) / 16.0;
+      else if (p < 16)
+        v = 4.0 + (random() % 1000) * 0.016;
+      else if (p < 24)
+        v = random() % 2;
+      else
+        v = random() % 101;
       text += Format("%8.4g", static_cast<float>(v)) + (p + 1 < kParamCount ? "\t" : "\r\n");
     }
   }

@@ -259,8 +259,9 @@ TEST(DataFile, NamesAreWrittenAsTheyStandInCodePage1251) {
   // Bytes spelled out: "Расход" and "Т" in code page 1251.
   f.ui.fileChoices.push_back(path);
   ASSERT_TRUE(doc.SwitchRecording(true));
-  EXPECT_EQ(ReadBytes(path), "Start: 05.03.2010 14:07:09\r\n"
-                             "Time\t\xD0\xE0\xF1\xF5\xEE\xE4 100%s%d%%\t\xD2?\r\n");
+  EXPECT_EQ(ReadBytes(path),
+            "Start: 05.03.2010 14:07:09\r\n"
+            "Time\t\xD0\xE0\xF1\xF5\xEE\xE4 100%s%d%%\t\xD2?\r\n");
 }
 
 TEST(DataFile, EachAccumulatedPointWritesOneLine) {
@@ -322,12 +323,12 @@ TEST(DataFile, RecordingSwitchLogsEachOutcome) {
   EXPECT_TRUE(doc.SwitchRecording(true));
   EXPECT_FALSE(doc.SwitchRecording(false));
   const std::string stamp = "05.03.2010 14:07:09 Счетчик времени=0     ; ";
-  EXPECT_EQ(ReadBytes(logPath), Cp("\r\n\r\n*** New Log Session ***\r\n"
-                                   "Start:05.03.2010 14:07:09\r\n" +
-                                   stamp + "Начат лог команд\r\n" +
-                                   stamp + "Неудачная попытка открыть файл при включении записи в файл\r\n" +
-                                   stamp + "Включение записи данных в файл " + dataPath + "\r\n" +
-                                   stamp + "Завершение записи данных в файл\r\n"));
+  EXPECT_EQ(ReadBytes(logPath),
+            Cp("\r\n\r\n*** New Log Session ***\r\n"
+               "Start:05.03.2010 14:07:09\r\n" +
+               stamp + "Начат лог команд\r\n" + stamp +
+               "Неудачная попытка открыть файл при включении записи в файл\r\n" + stamp +
+               "Включение записи данных в файл " + dataPath + "\r\n" + stamp + "Завершение записи данных в файл\r\n"));
 }
 
 // A full disk: /dev/full opens but takes no byte.
@@ -400,9 +401,9 @@ TEST(DataFile, AWriteCutShortByAFullDiskLeavesOnlyWholeLines) {
     ::setrlimit(RLIMIT_FSIZE, &limit);
     TextFile file;
     int outcome = file.Open(path, TextFile::Mode::Truncate) ? 1 : 0;
-    outcome |= file.Write("first line\n") ? 2 : 0;           // 12 bytes
+    outcome |= file.Write("first line\n") ? 2 : 0;              // 12 bytes
     outcome |= file.Write("a line too long to fit\n") ? 4 : 0;  // would end at 36
-    outcome |= file.Write("second\n") ? 8 : 0;               // ends at 20
+    outcome |= file.Write("second\n") ? 8 : 0;                  // ends at 20
     file.Close();
     TextFile appended;
     outcome |= appended.Open(path, TextFile::Mode::Append) && appended.Write("third line\n") ? 16 : 0;  // 32

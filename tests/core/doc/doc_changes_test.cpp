@@ -79,7 +79,12 @@ TEST(DocumentChanges, EachOperationAnnouncesWhatItChanged) {
     std::function<void(DocFixture&)> run;
     std::vector<std::string> heard;
   } cases[] = {
-      {"a tick that is not a sampling tick", [](DocFixture& f) { f.doc->SampleDivisor = 3; f.Tick(); }, {}},
+      {"a tick that is not a sampling tick",
+       [](DocFixture& f) {
+         f.doc->SampleDivisor = 3;
+         f.Tick();
+       },
+       {}},
       {"a tick that only shows", [](DocFixture& f) { f.Tick(); }, {"read ok", "status"}},
       {"a tick that accumulates",
        [](DocFixture& f) {
@@ -109,7 +114,8 @@ TEST(DocumentChanges, EachOperationAnnouncesWhatItChanged) {
        },
        {"settings " + std::to_string(kSaveGraphSettings)}},
       {"reading the current data", [](DocFixture& f) { ReadCurrentData(*f.doc); }, {"records 1"}},
-      {"reading the current parameters", [](DocFixture& f) { ReadCurrentParams(*f.doc); },
+      {"reading the current parameters",
+       [](DocFixture& f) { ReadCurrentParams(*f.doc); },
        {"records " + std::to_string(regimAndParams)}},
       {"a failed read",
        [](DocFixture& f) {
@@ -122,12 +128,14 @@ TEST(DocumentChanges, EachOperationAnnouncesWhatItChanged) {
        [](DocFixture& f) { ApplyQuickEdit(*f.doc, QuickEdit::LogicOutputs, 0, f.doc->WorkRegim); },
        {"records 2"}},
       {"start", [](DocFixture& f) { SendStartStop(*f.doc, true); }, {"records 1"}},
-      {"a regime change", [](DocFixture& f) {
+      {"a regime change",
+       [](DocFixture& f) {
          f.ui.answers.push_back(UserInterface::Answer::No);
          ChangeRegime(*f.doc, (f.doc->Current.WorkRegNum + 1) % 8);
        },
        {"records 3"}},
-      {"a regime change cancelled", [](DocFixture& f) {
+      {"a regime change cancelled",
+       [](DocFixture& f) {
          f.ui.answers.push_back(UserInterface::Answer::Cancel);
          ChangeRegime(*f.doc, (f.doc->Current.WorkRegNum + 1) % 8);
        },

@@ -26,7 +26,9 @@ TEST(EncodedColumn, BlocksRoundTripValuesExactlyInTheirNarrowestCode) {
     int width;
   };
   const Case cases[] = {
-      {"bytes", {"   78.25", "   78.31", "    80.5", "      79", "     nan", "    -nan", "     inf", "    -inf", "      -0", ""}, 1},
+      {"bytes",
+       {"   78.25", "   78.31", "    80.5", "      79", "     nan", "    -nan", "     inf", "    -inf", "      -0", ""},
+       1},
       {"words across powers", {"   99.94", "   100.1", "   101.3", "    -0.5", "       0"}, 2},
       {"wide range", {"1.234e+04", "-1.234e+04", "0.1234"}, 4},
       {"powers too far apart", {"1e-05", "1.5e+20", "2"}, 8},
@@ -54,8 +56,10 @@ TEST(EncodedColumn, BlocksRoundTripValuesExactlyInTheirNarrowestCode) {
       const double expected = Strtod(text);
       const double got = column.Value(i);
       ASSERT_EQ(std::signbit(got), std::signbit(expected)) << text;
-      if (std::isnan(expected)) ASSERT_TRUE(std::isnan(got)) << text;
-      else ASSERT_EQ(got, expected) << text;
+      if (std::isnan(expected))
+        ASSERT_TRUE(std::isnan(got)) << text;
+      else
+        ASSERT_EQ(got, expected) << text;
     }
   }
 }

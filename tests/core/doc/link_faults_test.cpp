@@ -62,36 +62,51 @@ TEST(LinkFaults, EveryCommandWithEachOperationFailingInTurn) {
                                       {LinkOp::ReadEepParams, "Error ReadEepParams", ""},
                                       {LinkOp::ReadEepRegimData, "Error ReadEepRegimData", ""}};
   const Command commands[] = {
-      {"tick", [](LoggedDocFixture& f) { EXPECT_EQ(f.doc->Tick(), TickResult::ReadFailed); },
+      {"tick",
+       [](LoggedDocFixture& f) { EXPECT_EQ(f.doc->Tick(), TickResult::ReadFailed); },
        {{LinkOp::ReadCurData, "", ""}},
        [](LoggedDocFixture& f, const Before& before) { return Encode(f.doc->Current) == Encode(before.current); }},
       {"read all", [](LoggedDocFixture& f) { ReadAllFromController(*f.doc); }, readAll, KeepsRecords},
       {"regime sheet", [](LoggedDocFixture& f) { ReadForRegimeSheet(*f.doc); }, readAll, KeepsRecords},
-      {"read params", [](LoggedDocFixture& f) { ReadCurrentParams(*f.doc); },
+      {"read params",
+       [](LoggedDocFixture& f) { ReadCurrentParams(*f.doc); },
        {{LinkOp::ReadCurRegimData, "Error ReadCurRegimData", ""}, {LinkOp::ReadEepParams, "Error ReadEepParams", ""}},
        KeepsRecords},
-      {"write params", [](LoggedDocFixture& f) { WriteParamsToController(*f.doc); },
-       {{LinkOp::WriteParamData, "Ошибка записи в блок", ""}}, KeepsParams},
-      {"write regime", [](LoggedDocFixture& f) { WriteWorkRegimToController(*f.doc); },
-       {{LinkOp::WriteCurRegimData, "Ошибка записи в блок", ""}}, KeepsWorkRegim},
-      {"ADC calibration", [](LoggedDocFixture& f) { WriteAdcCalibration(*f.doc); },
-       {{LinkOp::WriteParamData, "Ошибка записи в блок", "Запись параметров в блок Ошибка при записи параметров в блок"}},
+      {"write params",
+       [](LoggedDocFixture& f) { WriteParamsToController(*f.doc); },
+       {{LinkOp::WriteParamData, "Ошибка записи в блок", ""}},
        KeepsParams},
-      {"PWM mode", [](LoggedDocFixture& f) { SetPwmMode(*f.doc, 1, true); },
+      {"write regime",
+       [](LoggedDocFixture& f) { WriteWorkRegimToController(*f.doc); },
+       {{LinkOp::WriteCurRegimData, "Ошибка записи в блок", ""}},
+       KeepsWorkRegim},
+      {"ADC calibration",
+       [](LoggedDocFixture& f) { WriteAdcCalibration(*f.doc); },
+       {{LinkOp::WriteParamData, "Ошибка записи в блок",
+         "Запись параметров в блок Ошибка при записи параметров в блок"}},
+       KeepsParams},
+      {"PWM mode",
+       [](LoggedDocFixture& f) { SetPwmMode(*f.doc, 1, true); },
        {{LinkOp::WriteCurRegimData, "Ошибка записи в блок",
          "Установлен режим \"Авто\" в ШИМ 1 Ошибка при передаче данных в блок"}},
        KeepsWorkRegim},
-      {"quick edit", [](LoggedDocFixture& f) { WriteQuickEdit(*f.doc, QuickEdit::PwmPid, 2); },
-       {{LinkOp::WriteCurRegimData, "Ошибка записи в блок", "Изменены параметры ШИМ и ПИД 2 Ошибка при передаче данных в блок"}},
+      {"quick edit",
+       [](LoggedDocFixture& f) { WriteQuickEdit(*f.doc, QuickEdit::PwmPid, 2); },
+       {{LinkOp::WriteCurRegimData, "Ошибка записи в блок",
+         "Изменены параметры ШИМ и ПИД 2 Ошибка при передаче данных в блок"}},
        KeepsWorkRegim},
-      {"start", [](LoggedDocFixture& f) { SendStartStop(*f.doc, true); },
-       {{LinkOp::WriteWorkParamData, "Ошибка записи в блок", "В блок передана команда \"Пуск\" Ошибка при передаче команды"}},
+      {"start",
+       [](LoggedDocFixture& f) { SendStartStop(*f.doc, true); },
+       {{LinkOp::WriteWorkParamData, "Ошибка записи в блок",
+         "В блок передана команда \"Пуск\" Ошибка при передаче команды"}},
        [](LoggedDocFixture& f, const Before&) { return f.model.RunFlag() == 0; }},
-      {"reset alarms", [](LoggedDocFixture& f) { ResetAlarmStates(*f.doc); },
+      {"reset alarms",
+       [](LoggedDocFixture& f) { ResetAlarmStates(*f.doc); },
        {{LinkOp::WriteWorkParamData, "Ошибка передачи команды в блок",
          "Команда сброса состояния аварий Ошибка при передаче команды"}},
        nullptr},
-      {"regime change", [](LoggedDocFixture& f) {
+      {"regime change",
+       [](LoggedDocFixture& f) {
          f.ui.answers = {Answer::Yes};
          ChangeRegime(*f.doc, 4);
        },
@@ -104,7 +119,8 @@ TEST(LinkFaults, EveryCommandWithEachOperationFailingInTurn) {
          "Изменен режим работы блока на 4 Текущие установки записаны в ПЗУ блока Ошибка при чтении текущих "
          "установок из блока"}},
        nullptr},
-      {"regime tab written", [](LoggedDocFixture& f) {
+      {"regime tab written",
+       [](LoggedDocFixture& f) {
          // The running regime's tab, changed and left with Yes to both questions.
          RegimePage page({f.doc->Regims, f.doc->WorkRegim, f.doc->Params, f.doc->Current, f.link, f.ui},
                          f.doc->Current.WorkRegNum);
@@ -113,9 +129,13 @@ TEST(LinkFaults, EveryCommandWithEachOperationFailingInTurn) {
          f.ui.answers = {Answer::Yes, Answer::Yes};
          EXPECT_TRUE(page.Leave([](int) { return std::nullopt; }));
        },
-       {{LinkOp::WriteEepRegimData, "Ошибка записи в блок", ""}, {LinkOp::WriteCurRegimData, "Ошибка записи в блок", ""}},
+       {{LinkOp::WriteEepRegimData, "Ошибка записи в блок", ""},
+        {LinkOp::WriteCurRegimData, "Ошибка записи в блок", ""}},
        nullptr},
-      {"test menu echo", [](LoggedDocFixture& f) { TestRs(f.link, f.ui); }, {{LinkOp::EchoTest, "Error Echo", ""}}, nullptr},
+      {"test menu echo",
+       [](LoggedDocFixture& f) { TestRs(f.link, f.ui); },
+       {{LinkOp::EchoTest, "Error Echo", ""}},
+       nullptr},
   };
 
   std::set<LinkOp> tried;

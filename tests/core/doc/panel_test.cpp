@@ -132,8 +132,8 @@ TEST(PanelCommands, ResetsSendTheirCodesAndLog) {
   f.model.FailOperation(LinkOp::WriteWorkParamData, Failure::Once);
   ResetSignalStates(*f.doc);
   EXPECT_EQ(f.ui.messages, std::vector<std::string>{"Ошибка передачи команды в блок"});
-  EXPECT_EQ(f.ui.statusTexts, (std::vector<std::string>{"Передача команды в блок", "Ready",
-                                                        "Передача команды в блок", "Ready"}));
+  EXPECT_EQ(f.ui.statusTexts,
+            (std::vector<std::string>{"Передача команды в блок", "Ready", "Передача команды в блок", "Ready"}));
   EXPECT_EQ(f.Entries(), (std::vector<std::string>{
                              "Команда сброса состояния аварий",
                              "Команда сброса состояния сигналов Ошибка при передаче команды",
@@ -178,7 +178,8 @@ TEST(PanelCommands, RegimeChangeWithYesStoresTheOldRegimeFirst) {
   EXPECT_TRUE(SameBytes(doc.WorkRegim, FactoryRegim(5)));
   EXPECT_EQ(doc.Current.WorkRegNum, 5);
   EXPECT_EQ(f.model.WorkingRegimNumber(), 5);
-  EXPECT_EQ(f.Entries(), std::vector<std::string>{"Изменен режим работы блока на 5 Текущие установки записаны в ПЗУ блока"});
+  EXPECT_EQ(f.Entries(),
+            std::vector<std::string>{"Изменен режим работы блока на 5 Текущие установки записаны в ПЗУ блока"});
 }
 
 TEST(PanelCommands, RegimeChangeCancelOrSameRegimeSendsNothing) {

@@ -19,8 +19,8 @@
 namespace kolvat {
 
 void PrintTo(const ScrollInfo& s, std::ostream* os) {
-  *os << "{" << s.cbSize << " " << s.fMask << " " << s.nMin << " " << s.nMax << " " << s.nPage << " "
-      << s.nPos << " " << s.nTrackPos << "}";
+  *os << "{" << s.cbSize << " " << s.fMask << " " << s.nMin << " " << s.nMax << " " << s.nPage << " " << s.nPos << " "
+      << s.nTrackPos << "}";
 }
 void PrintTo(const GraphShow& g, std::ostream* os) { *os << "{" << g.Param << " " << g.Shown << "}"; }
 
@@ -59,8 +59,9 @@ std::vector<KeyGroup> ExpectedGroups() {
       {0x0002, Names("ParamUse%02u", 30)},
       {0x0004, Names("ColumnParamNum%02u", 30)},
       {0x0008, Names("ViewParamsNum%1u", 8)},
-      {0x0010, {"LogInpStateBmp[0][0]", "LogInpStateBmp[0][1]", "LogInpStateBmp[0][2]", "LogInpStateBmp[0][3]",
-                "LogInpStateBmp[1][0]", "LogInpStateBmp[1][1]", "LogInpStateBmp[1][2]", "LogInpStateBmp[1][3]"}},
+      {0x0010,
+       {"LogInpStateBmp[0][0]", "LogInpStateBmp[0][1]", "LogInpStateBmp[0][2]", "LogInpStateBmp[0][3]",
+        "LogInpStateBmp[1][0]", "LogInpStateBmp[1][1]", "LogInpStateBmp[1][2]", "LogInpStateBmp[1][3]"}},
       {0x0020, {"MaxNumPnt"}},
       {0x0040, {"HScrollLineSizeDiv"}},
       {0x0080, {"HScrollInfo"}},
@@ -170,14 +171,14 @@ TEST_F(SettingsTest, ValuesAreStoredInTheirRegistryForms) {
       {"LogInpStateBmp[0][3]", std::int32_t{-100}},
       {"LogInpStateBmp[1][3]", std::int32_t{-128}},
       {"MaxNumPnt", std::int32_t{2500}},
-      {"HScrollInfo", Bytes{28, 0, 0, 0, 0x1F, 0, 0, 0, 0xFB, 0xFF, 0xFF, 0xFF, 0x09, 0x03, 0, 0,
-                            33, 0, 0, 0, 12, 0, 0, 0, 13, 0, 0, 0}},
+      {"HScrollInfo", Bytes{28, 0, 0,  0, 0x1F, 0, 0,  0, 0xFB, 0xFF, 0xFF, 0xFF, 0x09, 0x03,
+                            0,  0, 33, 0, 0,    0, 12, 0, 0,    0,    13,   0,    0,    0}},
       {"GridColor", std::int32_t{0x00FF0000}},
       {"TextColor", std::int32_t{-2130771713}},  // 0x80FF00FF
       {"YMin[01]", std::string("   -1.75")},
       {"YMax[00]", std::string("    1000")},
-      {"VScrollInfo[02]", Bytes{28, 0, 0, 0, 0x17, 0, 0, 0, 2, 0, 0, 0, 0x8A, 0x13, 0, 0,
-                                200, 0, 0, 0, 0xBE, 0x12, 0, 0, 6, 0, 0, 0}},
+      {"VScrollInfo[02]",
+       Bytes{28, 0, 0, 0, 0x17, 0, 0, 0, 2, 0, 0, 0, 0x8A, 0x13, 0, 0, 200, 0, 0, 0, 0xBE, 0x12, 0, 0, 6, 0, 0, 0}},
       {"GraphShowStr[03]", Bytes{26, 0, 0, 0, 1, 0, 0, 0}},
       {"GraphColors[01]", std::int32_t{0x00020406}},
       {"PenWidth[11]", std::int32_t{13}},
@@ -233,61 +234,73 @@ void RunKeyCases(SettingsTest& t, const std::vector<KeyCase>& cases) {
 // A missing key takes its own default; every other key keeps its stored value.
 TEST_F(SettingsTest, EachMissingKeyTakesItsOwnDefault) {
   using V = MemorySettings::Value;
-  RunKeyCases(*this, {
-      {"ViewParamsNum3", V{std::int32_t{-1}}, 0, [](CKolvatDoc& d) { d.Panel.ViewParamsNum[3] = 3; }},
-      {"VScrollInfo[05]", V{Bytes(24, 1)}, 0, [](CKolvatDoc& d) { d.Graphs.VScrollInfo[5] = kDefaultVScroll; }},
-      {"HScrollInfo", V{Bytes{}}, 0, [](CKolvatDoc& d) { d.Graphs.HScrollInfo = kDefaultHScroll; }},
-      {"GraphShowStr[02]", V{Bytes(9, 0)}, 0, [](CKolvatDoc& d) { d.Graphs.GraphShowStr[2] = {2, 1}; }},
-      {"ParamName07", V{std::string()}, 0, [](CKolvatDoc& d) { d.Names.ParamName[7] = "Т8"; }},
-      {"ParamUse04", std::nullopt, 0, [](CKolvatDoc& d) { d.Columns.ParamUse[4] = 0; }},
-      {"ParamUse05", std::nullopt, 0, [](CKolvatDoc& d) { d.Columns.ParamUse[5] = 1; }},
-      {"ColumnParamNum12", std::nullopt, 0, [](CKolvatDoc& d) { d.Columns.ColumnParamNum[12] = 12; }},
-      {"LogInpStateBmp[1][2]", V{std::int32_t{-1}}, 0, [](CKolvatDoc& d) { d.LogInpColours.LogInpStateBmp[1][2] = 3; }},
-      {"LogInpStateBmp[0][3]", std::nullopt, 0, [](CKolvatDoc& d) { d.LogInpColours.LogInpStateBmp[0][3] = 2; }},
-      // An integer key holds a text that is not a decimal integer.
-      {"MaxNumPnt", V{std::string("500x")}, 0, [](CKolvatDoc& d) { d.Graphs.MaxNumPnt = 10000; }},
-      {"HScrollLineSizeDiv", std::nullopt, 0, [](CKolvatDoc& d) { d.Graphs.HScrollLineSizeDiv = 10; }},
-      // A colour of all ones is -1 as an integer, so it cannot be told from a missing key.
-      {"GridColor", V{std::int32_t{-1}}, 0, [](CKolvatDoc& d) { d.Graphs.GridColor = 0x808080; }},
-      {"TextColor", std::nullopt, 0, [](CKolvatDoc& d) { d.Graphs.TextColor = 0x808080; }},
-      {"MarkColor", V{std::int32_t{-1}}, 0, [](CKolvatDoc& d) { d.Graphs.MarkColor = 0x800000; }},
-      {"YMin[03]", V{std::string()}, 0, [](CKolvatDoc& d) { d.Graphs.YMin[3] = 0.0; }},
-      {"YMax[11]", V{Bytes{'5'}}, 0, [](CKolvatDoc& d) { d.Graphs.YMax[11] = 100.0; }},
-      {"VScrollLineSizeDiv[00]", std::nullopt, 0, [](CKolvatDoc& d) { d.Graphs.VScrollLineSizeDiv[0] = 10; }},
-      {"GraphColors[07]", std::nullopt, 0, [](CKolvatDoc& d) { d.Graphs.GraphColors[7] = 0x808080; }},
-      {"PenWidth[11]", V{std::int32_t{-1}}, 0, [](CKolvatDoc& d) { d.Graphs.PenWidth[11] = 1; }},
-  });
+  RunKeyCases(
+      *this,
+      {
+          {"ViewParamsNum3", V{std::int32_t{-1}}, 0, [](CKolvatDoc& d) { d.Panel.ViewParamsNum[3] = 3; }},
+          {"VScrollInfo[05]", V{Bytes(24, 1)}, 0, [](CKolvatDoc& d) { d.Graphs.VScrollInfo[5] = kDefaultVScroll; }},
+          {"HScrollInfo", V{Bytes{}}, 0, [](CKolvatDoc& d) { d.Graphs.HScrollInfo = kDefaultHScroll; }},
+          {"GraphShowStr[02]", V{Bytes(9, 0)}, 0,
+           [](CKolvatDoc& d) {
+             d.Graphs.GraphShowStr[2] = {2, 1};
+           }},
+          {"ParamName07", V{std::string()}, 0, [](CKolvatDoc& d) { d.Names.ParamName[7] = "Т8"; }},
+          {"ParamUse04", std::nullopt, 0, [](CKolvatDoc& d) { d.Columns.ParamUse[4] = 0; }},
+          {"ParamUse05", std::nullopt, 0, [](CKolvatDoc& d) { d.Columns.ParamUse[5] = 1; }},
+          {"ColumnParamNum12", std::nullopt, 0, [](CKolvatDoc& d) { d.Columns.ColumnParamNum[12] = 12; }},
+          {"LogInpStateBmp[1][2]", V{std::int32_t{-1}}, 0,
+           [](CKolvatDoc& d) { d.LogInpColours.LogInpStateBmp[1][2] = 3; }},
+          {"LogInpStateBmp[0][3]", std::nullopt, 0, [](CKolvatDoc& d) { d.LogInpColours.LogInpStateBmp[0][3] = 2; }},
+          // An integer key holds a text that is not a decimal integer.
+          {"MaxNumPnt", V{std::string("500x")}, 0, [](CKolvatDoc& d) { d.Graphs.MaxNumPnt = 10000; }},
+          {"HScrollLineSizeDiv", std::nullopt, 0, [](CKolvatDoc& d) { d.Graphs.HScrollLineSizeDiv = 10; }},
+          // A colour of all ones is -1 as an integer, so it cannot be told from a missing key.
+          {"GridColor", V{std::int32_t{-1}}, 0, [](CKolvatDoc& d) { d.Graphs.GridColor = 0x808080; }},
+          {"TextColor", std::nullopt, 0, [](CKolvatDoc& d) { d.Graphs.TextColor = 0x808080; }},
+          {"MarkColor", V{std::int32_t{-1}}, 0, [](CKolvatDoc& d) { d.Graphs.MarkColor = 0x800000; }},
+          {"YMin[03]", V{std::string()}, 0, [](CKolvatDoc& d) { d.Graphs.YMin[3] = 0.0; }},
+          {"YMax[11]", V{Bytes{'5'}}, 0, [](CKolvatDoc& d) { d.Graphs.YMax[11] = 100.0; }},
+          {"VScrollLineSizeDiv[00]", std::nullopt, 0, [](CKolvatDoc& d) { d.Graphs.VScrollLineSizeDiv[0] = 10; }},
+          {"GraphColors[07]", std::nullopt, 0, [](CKolvatDoc& d) { d.Graphs.GraphColors[7] = 0x808080; }},
+          {"PenWidth[11]", V{std::int32_t{-1}}, 0, [](CKolvatDoc& d) { d.Graphs.PenWidth[11] = 1; }},
+      });
 }
 
 // Values the program would never write are loaded as found; the users of the fields guard them.
 TEST_F(SettingsTest, OddStoredValuesAreLoadedAsFound) {
   using V = MemorySettings::Value;
-  RunKeyCases(*this, {
-      {"ColumnParamNum00", V{std::int32_t{99}}, 1, [](CKolvatDoc& d) { d.Columns.ColumnParamNum[0] = 99; }},
-      {"ViewParamsNum1", V{std::int32_t{-5}}, 1, [](CKolvatDoc& d) { d.Panel.ViewParamsNum[1] = -5; }},
-      {"ParamUse00", V{std::int32_t{7}}, 1, [](CKolvatDoc& d) { d.Columns.ParamUse[0] = 7; }},
-      {"GraphShowStr[00]", V{Bytes{0xE8, 0x03, 0, 0, 7, 0, 0, 0}}, 1,
-       [](CKolvatDoc& d) { d.Graphs.GraphShowStr[0] = {1000, 7}; }},
-      {"MaxNumPnt", V{std::int32_t{-3}}, 1, [](CKolvatDoc& d) { d.Graphs.MaxNumPnt = -3; }},
-      // Typed as a hand-edited file holds them: digits as text, a number where text is due.
-      {"MaxNumPnt", V{std::string(" +500 ")}, 1, [](CKolvatDoc& d) { d.Graphs.MaxNumPnt = 500; }},
-      {"YMax[11]", V{std::int32_t{5}}, 1, [](CKolvatDoc& d) { d.Graphs.YMax[11] = 5.0; }},
-      {"HScrollLineSizeDiv", V{std::int32_t{0}}, 1, [](CKolvatDoc& d) { d.Graphs.HScrollLineSizeDiv = 0; }},
-      // maximum below minimum, zero page, position outside the range
-      {"HScrollInfo",
-       V{Bytes{28, 0, 0, 0, 0x17, 0, 0, 0, 0xF4, 1, 0, 0, 100, 0, 0, 0, 0, 0, 0, 0, 0xF9, 0xFF, 0xFF, 0xFF,
-               0, 0, 0, 0x80}},
-       1, [](CKolvatDoc& d) { d.Graphs.HScrollInfo = {28, 0x17, 500, 100, 0, -7, INT32_MIN}; }},
-      {"LogInpStateBmp[0][0]", V{std::int32_t{99}}, 1, [](CKolvatDoc& d) { d.LogInpColours.LogInpStateBmp[0][0] = 99; }},
-      // beyond a signed byte: the low 8 bits
-      {"LogInpStateBmp[0][1]", V{std::int32_t{300}}, 1, [](CKolvatDoc& d) { d.LogInpColours.LogInpStateBmp[0][1] = 44; }},
-      {"LogInpStateBmp[0][2]", V{std::int32_t{-129}}, 1, [](CKolvatDoc& d) { d.LogInpColours.LogInpStateBmp[0][2] = 127; }},
-      {"YMin[00]", V{std::string("abc")}, 1, [](CKolvatDoc& d) { d.Graphs.YMin[0] = 0.0; }},
-      {"YMax[00]", V{std::string("1e999")}, 1, [](CKolvatDoc& d) { d.Graphs.YMax[0] = 0.0; }},
-      {"YMax[01]", V{std::string("1,5")}, 1, [](CKolvatDoc& d) { d.Graphs.YMax[1] = 1.0; }},
-      {"GraphColors[00]", V{std::int32_t{-2}}, 1, [](CKolvatDoc& d) { d.Graphs.GraphColors[0] = 0xFFFFFFFE; }},
-      {"PenWidth[00]", V{std::int32_t{INT32_MIN}}, 1, [](CKolvatDoc& d) { d.Graphs.PenWidth[0] = INT32_MIN; }},
-  });
+  RunKeyCases(
+      *this,
+      {
+          {"ColumnParamNum00", V{std::int32_t{99}}, 1, [](CKolvatDoc& d) { d.Columns.ColumnParamNum[0] = 99; }},
+          {"ViewParamsNum1", V{std::int32_t{-5}}, 1, [](CKolvatDoc& d) { d.Panel.ViewParamsNum[1] = -5; }},
+          {"ParamUse00", V{std::int32_t{7}}, 1, [](CKolvatDoc& d) { d.Columns.ParamUse[0] = 7; }},
+          {"GraphShowStr[00]", V{Bytes{0xE8, 0x03, 0, 0, 7, 0, 0, 0}}, 1,
+           [](CKolvatDoc& d) {
+             d.Graphs.GraphShowStr[0] = {1000, 7};
+           }},
+          {"MaxNumPnt", V{std::int32_t{-3}}, 1, [](CKolvatDoc& d) { d.Graphs.MaxNumPnt = -3; }},
+          // Typed as a hand-edited file holds them: digits as text, a number where text is due.
+          {"MaxNumPnt", V{std::string(" +500 ")}, 1, [](CKolvatDoc& d) { d.Graphs.MaxNumPnt = 500; }},
+          {"YMax[11]", V{std::int32_t{5}}, 1, [](CKolvatDoc& d) { d.Graphs.YMax[11] = 5.0; }},
+          {"HScrollLineSizeDiv", V{std::int32_t{0}}, 1, [](CKolvatDoc& d) { d.Graphs.HScrollLineSizeDiv = 0; }},
+          // maximum below minimum, zero page, position outside the range
+          {"HScrollInfo", V{Bytes{28, 0, 0, 0, 0x17, 0, 0,    0,    0xF4, 1,    0, 0, 100, 0,
+                                  0,  0, 0, 0, 0,    0, 0xF9, 0xFF, 0xFF, 0xFF, 0, 0, 0,   0x80}},
+           1, [](CKolvatDoc& d) { d.Graphs.HScrollInfo = {28, 0x17, 500, 100, 0, -7, INT32_MIN}; }},
+          {"LogInpStateBmp[0][0]", V{std::int32_t{99}}, 1,
+           [](CKolvatDoc& d) { d.LogInpColours.LogInpStateBmp[0][0] = 99; }},
+          // beyond a signed byte: the low 8 bits
+          {"LogInpStateBmp[0][1]", V{std::int32_t{300}}, 1,
+           [](CKolvatDoc& d) { d.LogInpColours.LogInpStateBmp[0][1] = 44; }},
+          {"LogInpStateBmp[0][2]", V{std::int32_t{-129}}, 1,
+           [](CKolvatDoc& d) { d.LogInpColours.LogInpStateBmp[0][2] = 127; }},
+          {"YMin[00]", V{std::string("abc")}, 1, [](CKolvatDoc& d) { d.Graphs.YMin[0] = 0.0; }},
+          {"YMax[00]", V{std::string("1e999")}, 1, [](CKolvatDoc& d) { d.Graphs.YMax[0] = 0.0; }},
+          {"YMax[01]", V{std::string("1,5")}, 1, [](CKolvatDoc& d) { d.Graphs.YMax[1] = 1.0; }},
+          {"GraphColors[00]", V{std::int32_t{-2}}, 1, [](CKolvatDoc& d) { d.Graphs.GraphColors[0] = 0xFFFFFFFE; }},
+          {"PenWidth[00]", V{std::int32_t{INT32_MIN}}, 1, [](CKolvatDoc& d) { d.Graphs.PenWidth[0] = INT32_MIN; }},
+      });
 }
 
 TEST_F(SettingsTest, EachMaskWritesExactlyItsKeys) {

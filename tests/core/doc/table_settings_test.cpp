@@ -58,9 +58,9 @@ TEST(TableColumns, CellTextsAreTheTimeByPercent6uAndTheValuesByPercent8Point4g) 
   const struct {
     int param;
     const char* text;
-  } values[] = {{0, "   24.38"}, {1, "    1235"}, {2, "  0.0625"}, {3, "1.234e+04"}, {8, "    1210"},
-                {13, "     -50"}, {16, "       0"}, {17, "       1"}, {29, "     255"},
-                {30, "      -1"}, {-1, "      -1"}};
+  } values[] = {{0, "   24.38"},  {1, "    1235"},  {2, "  0.0625"},  {3, "1.234e+04"},
+                {8, "    1210"},  {13, "     -50"}, {16, "       0"}, {17, "       1"},
+                {29, "     255"}, {30, "      -1"}, {-1, "      -1"}};
   for (const auto& v : values) EXPECT_EQ(TableValueText(v.param, p), v.text) << v.param;
 
   // A short buffer is never overrun.
@@ -238,7 +238,8 @@ TEST(ApplyDialogs, NewColumnsOverHeldPointsAskBeforeTheHistoryGoes) {
     f.ui.answers = {c.answer, Answer::No};
     EXPECT_EQ(ApplyTableColumns(doc, columns), c.taken);
     EXPECT_EQ(doc.Columns, c.taken ? columns : before);
-    std::vector<std::string> asked{"История содержит 5 точек.\nНовые колонки сбросят накопленные данные. Сменить колонки?"};
+    std::vector<std::string> asked{
+        "История содержит 5 точек.\nНовые колонки сбросят накопленные данные. Сменить колонки?"};
     if (c.taken) asked.push_back("Запомнить в реестре?");
     EXPECT_EQ(f.ui.questions, asked);
     EXPECT_TRUE(f.settings.values.empty());
@@ -288,9 +289,7 @@ TEST(ViewParamsDialog, EntriesAreNameAndNickOfTheSixteenAnalogueParameters) {
   const std::vector<std::string> padded = ViewParamEntries(doc.Names, doc.Params);
   EXPECT_EQ(padded[15], "Ддиф ( Д)");
   EXPECT_EQ(padded[12], "Дбака (  )");
-  const struct {
-    int stored, entry;
-  } opens[] = {{0, 0}, {15, 15}, {16, -1}, {20, -1}, {-1, -1}, {1000, -1}};
+  const struct { int stored, entry; } opens[] = {{0, 0}, {15, 15}, {16, -1}, {20, -1}, {-1, -1}, {1000, -1}};
   for (const auto& o : opens) EXPECT_EQ(ViewParamEntryOf(o.stored), o.entry) << o.stored;
 }
 

@@ -45,16 +45,15 @@ TEST(TestMenu, TheStoredRegimeDumpAlwaysShowsRegimeFive) {
   DocFixture f;
   f.MakeDoc();
   TestReadEepRegimData(f.link, f.ui);
-  EXPECT_EQ(f.ui.messages, std::vector<std::string>{
-                               "NextReg0=5 NextReg1=5\n"
-                               "NextReg0_ParNum=00 NextReg1_ParNum=01\n"
-                               "NextRegim0_Cond=\">\"NextRegim1_Cond=\">\"\n"
-                               "NextRegim0_ParVal=78.000000 NextRegim1_ParVal=78.000000\n\n"
-                               "SignalEnb=00(h) AvarEnb=00(h)\n"
-                               "SignalFix=00(h) AvarFix=00(h)\n"
-                               "SignalInverse=00(h) AvarInverse=00(h)\n"
-                               "SignalSoundEnb=ffff(h) AvarSoundEnb=ffff(h)\n" +
-                               kFactoryRegim5Tail});
+  EXPECT_EQ(f.ui.messages, std::vector<std::string>{"NextReg0=5 NextReg1=5\n"
+                                                    "NextReg0_ParNum=00 NextReg1_ParNum=01\n"
+                                                    "NextRegim0_Cond=\">\"NextRegim1_Cond=\">\"\n"
+                                                    "NextRegim0_ParVal=78.000000 NextRegim1_ParVal=78.000000\n\n"
+                                                    "SignalEnb=00(h) AvarEnb=00(h)\n"
+                                                    "SignalFix=00(h) AvarFix=00(h)\n"
+                                                    "SignalInverse=00(h) AvarInverse=00(h)\n"
+                                                    "SignalSoundEnb=ffff(h) AvarSoundEnb=ffff(h)\n" +
+                                                    kFactoryRegim5Tail});
 }
 
 // The working regime's dump names the alarm fields "AvarStr."; thresholds of parameters from 8
@@ -75,20 +74,19 @@ TEST(TestMenu, TheWorkingRegimeDumpShowsEveryField) {
   r.LogOutData = 0x0A;
   ASSERT_TRUE(f.model.WriteCurRegimData(r));
   TestReadCurRegimData(f.link, f.ui);
-  EXPECT_EQ(f.ui.messages, std::vector<std::string>{
-                               "NextReg0=3 NextReg1=7\n"
-                               "NextReg0_ParNum=07 NextReg1_ParNum=08\n"
-                               "NextRegim0_Cond=\">\"NextRegim1_Cond=\"<\"\n"
-                               "NextRegim0_ParVal=-1.500000 NextRegim1_ParVal=1500.000000\n\n"
-                               "SignalEnb=102(h) AvarStr.Enb=a1(h)\n"
-                               "SignalFix=506(h) AvarStr.Fix=c3(h)\n"
-                               "SignalInverse=304(h) AvarStr.Inverse=b2(h)\n"
-                               "SignalSoundEnb=708(h) AvarStr.SoundEnb=d4(h)\n"
-                               "SignalLevels\n-0016 00001 -32768 32767 00000 00005 \n"
-                               "00006 00007 00008 00009 00010 -0001 \n"
-                               "AvarLevels\n00000 00000 00000 00000 00000 00000 \n"
-                               "00000 00000 00000 00000 00000 00099 \n"
-                               "LogOutData\n0 1 0 1\n"});
+  EXPECT_EQ(f.ui.messages, std::vector<std::string>{"NextReg0=3 NextReg1=7\n"
+                                                    "NextReg0_ParNum=07 NextReg1_ParNum=08\n"
+                                                    "NextRegim0_Cond=\">\"NextRegim1_Cond=\"<\"\n"
+                                                    "NextRegim0_ParVal=-1.500000 NextRegim1_ParVal=1500.000000\n\n"
+                                                    "SignalEnb=102(h) AvarStr.Enb=a1(h)\n"
+                                                    "SignalFix=506(h) AvarStr.Fix=c3(h)\n"
+                                                    "SignalInverse=304(h) AvarStr.Inverse=b2(h)\n"
+                                                    "SignalSoundEnb=708(h) AvarStr.SoundEnb=d4(h)\n"
+                                                    "SignalLevels\n-0016 00001 -32768 32767 00000 00005 \n"
+                                                    "00006 00007 00008 00009 00010 -0001 \n"
+                                                    "AvarLevels\n00000 00000 00000 00000 00000 00000 \n"
+                                                    "00000 00000 00000 00000 00000 00099 \n"
+                                                    "LogOutData\n0 1 0 1\n"});
 }
 
 TEST(TestMenu, EachTestAnswersItsFailureInItsOwnWords) {
@@ -127,19 +125,29 @@ TEST(Transfers, EachFailingOperationStopsTheCommandThere) {
     std::vector<std::pair<LinkOp, const char*>> ops;  // in order, with their failure texts
   };
   const Case cases[] = {
-      {"read all", ReadAllFromController, "Чтение всех параметров блока",
+      {"read all",
+       ReadAllFromController,
+       "Чтение всех параметров блока",
        {{LinkOp::ReadCurData, "Error ReadCurData"},
         {LinkOp::ReadCurRegimData, "Error ReadCurRegimData"},
         {LinkOp::ReadEepParams, "Error ReadEepParams"},
         {LinkOp::ReadEepRegimData, "Error ReadEepRegimData"}}},
       {"read data", ReadCurrentData, "Чтение данных блока", {{LinkOp::ReadCurData, "Error ReadCurData"}}},
-      {"read params", ReadCurrentParams, "Чтение текущих параметров блока",
+      {"read params",
+       ReadCurrentParams,
+       "Чтение текущих параметров блока",
        {{LinkOp::ReadCurRegimData, "Error ReadCurRegimData"}, {LinkOp::ReadEepParams, "Error ReadEepParams"}}},
-      {"read regime params", ReadCurrentRegimParams, "Чтение параметров текущего режима блока",
+      {"read regime params",
+       ReadCurrentRegimParams,
+       "Чтение параметров текущего режима блока",
        {{LinkOp::ReadCurRegimData, "Error ReadCurRegimData"}, {LinkOp::ReadEepParams, "Error ReadEepParams"}}},
-      {"write params", WriteParamsToController, "Запись параметров в блок",
+      {"write params",
+       WriteParamsToController,
+       "Запись параметров в блок",
        {{LinkOp::WriteParamData, "Ошибка записи в блок"}}},
-      {"write regime", WriteWorkRegimToController, "Запись режима в блок",
+      {"write regime",
+       WriteWorkRegimToController,
+       "Запись режима в блок",
        {{LinkOp::WriteCurRegimData, "Ошибка записи в блок"}}},
   };
   for (const Case& c : cases) {
@@ -179,8 +187,7 @@ TEST(Transfers, ReadAllFailingInTheMiddleKeepsTheRegimesReadBeforeIt) {
     f.model.FailOperationAfter(LinkOp::ReadEepRegimData, n);
     EXPECT_FALSE(ReadAllFromController(doc));
     EXPECT_EQ(f.ui.messages, std::vector<std::string>{"Error ReadEepRegimData"});
-    for (int k = 0; k < 8; ++k)
-      EXPECT_EQ(SameBytes(doc.Regims[k], FactoryRegim(k)), k < n) << "regime " << k;
+    for (int k = 0; k < 8; ++k) EXPECT_EQ(SameBytes(doc.Regims[k], FactoryRegim(k)), k < n) << "regime " << k;
     EXPECT_EQ(doc.CurDataValid + doc.RegimsValid, 0);
     EXPECT_TRUE(ReadAllFromController(doc));  // the counted failure was used up
     EXPECT_EQ(doc.RegimsValid, 1);
@@ -221,9 +228,9 @@ TEST(Transfers, WritesNeedTheirRecordReadFirst) {
   EXPECT_FALSE(WriteWorkRegimToController(doc));
   EXPECT_TRUE(ReadCurrentParams(doc));
   EXPECT_FALSE(WriteWorkRegimToController(doc));
-  EXPECT_EQ(f.ui.messages, (std::vector<std::string>{"Error ReadCurRegimData",
-                                                     "Структура режимов не была инициализирована",
-                                                     "Структура режимов не была инициализирована"}));
+  EXPECT_EQ(f.ui.messages,
+            (std::vector<std::string>{"Error ReadCurRegimData", "Структура режимов не была инициализирована",
+                                      "Структура режимов не была инициализирована"}));
   EXPECT_TRUE(ReadCurrentRegimParams(doc));
   doc.WorkRegim.LogOutData = 0x05;
   doc.Params.Adc[1].Offset = 77;

@@ -27,8 +27,8 @@ TEST(GraphYAxis, StepAndFormatFollowTheSpan) {
     double span, step;
     const char* format;
   } cases[] = {
-      {10.0, 2.0, "%6.0f"},  {100.0, 20.0, "%6.0f"}, {7.0, 2.0, "%6.0f"},  {1.0, 0.2, "%6.1f"},
-      {3.0, 1.0, "%6.1f"},   {0.05, 0.01, "%8.4g"},  {0.5, 0.1, "%8.4g"},  {2500.0, 500.0, "%6.0f"},
+      {10.0, 2.0, "%6.0f"}, {100.0, 20.0, "%6.0f"}, {7.0, 2.0, "%6.0f"}, {1.0, 0.2, "%6.1f"},
+      {3.0, 1.0, "%6.1f"},  {0.05, 0.01, "%8.4g"},  {0.5, 0.1, "%8.4g"}, {2500.0, 500.0, "%6.0f"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.span);
@@ -47,7 +47,7 @@ TEST(GraphYAxis, SmallerIntervalsShowDecimals) {
   const std::vector<GridLine> hundredths = {{100, "       0"}, {80, "    0.01"}, {60, "    0.02"},
                                             {40, "    0.03"},  {20, "    0.04"}, {0, "    0.05"}};
   EXPECT_EQ(YGrid({0.0, 0.05}, 2000.0, 100), hundredths);
-    // Below zero the first label is one step lower even on a multiple.
+  // Below zero the first label is one step lower even on a multiple.
   const std::vector<GridLine> negative = {{110, "  -4.0"}, {90, "  -3.0"}, {70, "  -2.0"},
                                           {50, "  -1.0"},  {30, "   0.0"}, {10, "   1.0"}};
   EXPECT_EQ(YGrid({-3.0, 1.5}, 20.0, 90), negative);
@@ -83,9 +83,8 @@ TEST(GraphXAxis, StepGivesMoreThanTwoIntervals) {
     int maxNumPnt;
     std::int64_t step;
   } cases[] = {
-      {1000, 10000, 200}, {30, 10000, 10}, {10000, 10000, 2000}, {5001, 10000, 1000}, {7, 10000, 2},
-      {2, 10000, 1},      {0, 10000, 1},   {1000, 1, 1},         {1000, 0, 1},        {1000, -5, 1},
-      {100, 3, 1},        {100, 1000, 20},
+      {1000, 10000, 200}, {30, 10000, 10}, {10000, 10000, 2000}, {5001, 10000, 1000}, {7, 10000, 2}, {2, 10000, 1},
+      {0, 10000, 1},      {1000, 1, 1},    {1000, 0, 1},         {1000, -5, 1},       {100, 3, 1},   {100, 1000, 20},
   };
   for (const Case& c : cases)
     EXPECT_EQ(XLabelStep(c.points, c.maxNumPnt), c.step) << c.points << " points, M " << c.maxNumPnt;
@@ -98,8 +97,7 @@ TEST(GraphXAxis, GridLinesAtMultiplesOfTheStep) {
   const std::vector<GridLine> shifted = {{30, "400"}, {150, "800"}, {270, "1200"}, {390, "1600"}, {510, "2000"}};
   EXPECT_EQ(XGrid(150, H(1000, 1500), 10000, 0.6, 2), shifted);
   // The window end is not limited to the history: the caller passes first after limiting it.
-  EXPECT_EQ(XGrid(0, H(30), 10000, 20.0, 1),
-            (std::vector<GridLine>{{0, "0"}, {200, "10"}, {400, "20"}}));
+  EXPECT_EQ(XGrid(0, H(30), 10000, 20.0, 1), (std::vector<GridLine>{{0, "0"}, {200, "10"}, {400, "20"}}));
 }
 
 TEST(GraphXAxis, BrokenStatesGiveFewOrNoLines) {

@@ -52,7 +52,8 @@ TEST(GraphBlockExtremes, StretchesGiveWhatAScanInOrderGives) {
   BlockExtremes fresh;
   fresh.Update(value, 700, 3);
   const std::pair<std::int64_t, std::int64_t> ranges[] = {
-      {0, 700}, {0, 1}, {5, 6}, {0, 16}, {16, 32}, {15, 17}, {10, 60}, {1, 699}, {130, 640}, {600, 1000}, {700, 1000}, {42, 42},
+      {0, 700}, {0, 1},   {5, 6},     {0, 16},     {16, 32},    {15, 17},
+      {10, 60}, {1, 699}, {130, 640}, {600, 1000}, {700, 1000}, {42, 42},
   };
   for (const auto& [a, b] : ranges) {
     SCOPED_TRACE(testing::Message() << a << " .. " << b);

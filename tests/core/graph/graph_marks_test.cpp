@@ -71,8 +71,7 @@ TEST(CommandMarkPlaces, OnlyPointsOfTheHistoryGetAMark) {
       MarksAt({std::numeric_limits<std::int64_t>::min(), -1, 3, 4, std::numeric_limits<std::int64_t>::max()});
   // Point 4 is the next one to come: its mark waits for it.
   const Pass pass = PassFor(H(), 4);
-  EXPECT_EQ(PlaceMarks(marks, pass.g.window, pass.map, pass.g.plotWidth, 2),
-            (std::vector<MarkPlace>{{2, 1, 0, 365}}));
+  EXPECT_EQ(PlaceMarks(marks, pass.g.window, pass.map, pass.g.plotWidth, 2), (std::vector<MarkPlace>{{2, 1, 0, 365}}));
   const Pass empty = PassFor(H(), 0);
   EXPECT_TRUE(PlaceMarks(marks, empty.g.window, empty.map, empty.g.plotWidth, 2).empty());
   EXPECT_TRUE(PlaceMarks({}, pass.g.window, pass.map, pass.g.plotWidth, 2).empty());
@@ -126,8 +125,7 @@ TEST(CommandMarkLabels, CutToTheRoomInWholeCharacters) {
       {"Пуск", 4, OnePerByte, "…"},
       {"ab\xF0", 25, TenPerChar, "a…"},  // a character cut short at the end
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(FitLabel(c.text, c.room, c.widthOf), c.expected) << c.text << " in " << c.room;
+  for (const Case& c : cases) EXPECT_EQ(FitLabel(c.text, c.room, c.widthOf), c.expected) << c.text << " in " << c.room;
 }
 
 }  // namespace

@@ -87,8 +87,8 @@ TEST(GraphPolyline, LongHistoryPaintsTheSameColumnsWithFourVerticesAColumnAtMost
     };
     for (const Case& c : cases) {
       SCOPED_TRACE(testing::Message() << c.from << " .. " << c.end << " in " << c.plotWidth);
-      const PlotMapping map{c.first, static_cast<double>(c.plotWidth) / static_cast<double>(c.end - c.first), 0.0,
-                            4.0, 400};
+      const PlotMapping map{c.first, static_cast<double>(c.plotWidth) / static_cast<double>(c.end - c.first), 0.0, 4.0,
+                            400};
       const std::vector<GraphPixel> every = EveryPointVertices(value, c.from, c.end, map);
       const std::vector<GraphPixel> drawn = GraphVertices(value, c.from, c.end, map, c.plotWidth);
       ASSERT_EQ(every.size(), static_cast<std::size_t>(c.end - c.from));
@@ -146,8 +146,7 @@ TEST(GraphPolyline, ColumnKeepsFirstExtremesInOrderAndLast) {
   // Six points in one column and four in the next: x 0 for points 0..5, x 1 for 6..9.
   const std::vector<double> v = {5, 9, 1, 7, 3, 4, 2, 8, 8, 6};
   const PlotMapping map{0, 1.0 / 6.0, 0.0, 10.0, 100};
-  const std::vector<GraphPixel> expect = {{0, 50}, {0, 10}, {0, 90}, {0, 60},
-                                          {1, 80}, {1, 20}, {1, 40}};
+  const std::vector<GraphPixel> expect = {{0, 50}, {0, 10}, {0, 90}, {0, 60}, {1, 80}, {1, 20}, {1, 40}};
   EXPECT_EQ(GraphVertices(Values(v), 0, 10, map, 1), expect);
 }
 
@@ -190,7 +189,7 @@ TEST(DeviceMapping, PenWidthsInDevicePixels) {
     double ratio;
     int device;
   };
-  const Case cases[] = {{1, 1.0, 1}, {2, 1.0, 2}, {5, 1.0, 5}, {0, 2.0, 1}, {1, 2.0, 1}, {2, 2.0, 4},
+  const Case cases[] = {{1, 1.0, 1}, {2, 1.0, 2},  {5, 1.0, 5}, {0, 2.0, 1}, {1, 2.0, 1}, {2, 2.0, 4},
                         {3, 2.0, 6}, {5, 2.0, 10}, {9, 2.0, 1}, {3, 1.5, 5}, {2, 1.25, 3}};
   for (const Case& c : cases)
     EXPECT_EQ(DevicePenWidth(c.penWidth, c.ratio), c.device) << c.penWidth << " at " << c.ratio;

@@ -14,8 +14,8 @@ inline void PrintTo(const GridLine& l, std::ostream* os) { *os << "{" << l.pos <
 inline void PrintTo(const GraphPixel& p, std::ostream* os) { *os << "(" << p.x << ", " << p.y << ")"; }
 inline void PrintTo(const PointWindow& w, std::ostream* os) { *os << "[" << w.first << ", " << w.end << ")"; }
 inline void PrintTo(const ScrollInfo& s, std::ostream* os) {
-  *os << "{min " << s.nMin << " max " << s.nMax << " page " << s.nPage << " pos " << s.nPos << " track "
-      << s.nTrackPos << "}";
+  *os << "{min " << s.nMin << " max " << s.nMax << " page " << s.nPage << " pos " << s.nPos << " track " << s.nTrackPos
+      << "}";
 }
 
 inline void PrintTo(const ValueExtremes& e, std::ostream* os) {

@@ -28,10 +28,10 @@ TEST(GraphWindow, LargeMaxNumPntDoesNotWrapIn32Bits) {
 }
 
 TEST(GraphWindow, BrokenStatesGiveEmptyOrWholeWindows) {
-  EXPECT_EQ(HorizontalWindow(H(1000, 0, 0), 10000), (PointWindow{0, 0}));       // range 0
+  EXPECT_EQ(HorizontalWindow(H(1000, 0, 0), 10000), (PointWindow{0, 0}));                // range 0
   EXPECT_EQ(HorizontalWindow({28, 0x17, 50, 10, 5, 0, 0}, 10000), (PointWindow{0, 0}));  // max < min
-  EXPECT_EQ(HorizontalWindow(H(-5, 100), 10000), (PointWindow{100, 100}));      // negative page
-  EXPECT_EQ(HorizontalWindow(H(), 0), (PointWindow{0, 0}));                     // M 0 counts as 1
+  EXPECT_EQ(HorizontalWindow(H(-5, 100), 10000), (PointWindow{100, 100}));               // negative page
+  EXPECT_EQ(HorizontalWindow(H(), 0), (PointWindow{0, 0}));                              // M 0 counts as 1
   EXPECT_EQ(HorizontalWindow(H(10000), -7), (PointWindow{0, 1}));
 
   const YInterval whole = VisibleInterval({28, 0x17, 7, 7, 0, 0, 0}, -3.0, 8.0);
@@ -83,20 +83,14 @@ TEST(GraphScroll, RequestsMoveByLinesAndPagesWithinTheRange) {
     R request;
     int thumb, lineDiv, expectPos;
   } cases[] = {
-      {1000, 0, R::LineDown, 0, 10, 100},
-      {1000, 500, R::LineUp, 0, 10, 400},
-      {1000, 50, R::LineUp, 0, 10, 0},
-      {1000, 0, R::PageDown, 0, 10, 1000},
+      {1000, 0, R::LineDown, 0, 10, 100},       {1000, 500, R::LineUp, 0, 10, 400},
+      {1000, 50, R::LineUp, 0, 10, 0},          {1000, 0, R::PageDown, 0, 10, 1000},
       {1000, 8500, R::PageDown, 0, 10, 9000},  // never beyond maximum - page
-      {1000, 500, R::PageUp, 0, 10, 0},
-      {1000, 0, R::ThumbPosition, 4321, 10, 4321},
-      {1000, 0, R::ThumbTrack, 9999, 10, 9000},
-      {1000, 0, R::ThumbTrack, -20, 10, 0},
-      {1000, 700, R::Other, 0, 10, 700},
-      {1000, 0, R::LineDown, 0, 4, 250},
-      {1000, 0, R::LineDown, 0, 0, 100},   // divisor 0 from a hand-edited file: the default 10
-      {1000, 0, R::LineDown, 0, -3, 100},
-      {0, 300, R::LineDown, 0, 10, 300},   // page 0: a line is 0 too
+      {1000, 500, R::PageUp, 0, 10, 0},         {1000, 0, R::ThumbPosition, 4321, 10, 4321},
+      {1000, 0, R::ThumbTrack, 9999, 10, 9000}, {1000, 0, R::ThumbTrack, -20, 10, 0},
+      {1000, 700, R::Other, 0, 10, 700},        {1000, 0, R::LineDown, 0, 4, 250},
+      {1000, 0, R::LineDown, 0, 0, 100},  // divisor 0 from a hand-edited file: the default 10
+      {1000, 0, R::LineDown, 0, -3, 100},       {0, 300, R::LineDown, 0, 10, 300},  // page 0: a line is 0 too
       {0, 300, R::PageDown, 0, 10, 300},
   };
   for (const Case& c : cases) {
@@ -115,17 +109,17 @@ TEST(GraphZoom, InHalvesAroundTheCentreOutDoublesWithinTheRange) {
     bool in;
     int page, pos, expectPage, expectPos;
   } cases[] = {
-      {true, 9, 100, 9, 100},        // below 10: nothing
-      {true, 10, 0, 5, 3},           // centre 5, new half page 2
+      {true, 9, 100, 9, 100},  // below 10: nothing
+      {true, 10, 0, 5, 3},     // centre 5, new half page 2
       {true, 1000, 0, 500, 250},
       {true, 1000, 9000, 500, 9250},
-      {false, 6000, 0, 10000, 0},    // more than the range: the whole range
+      {false, 6000, 0, 10000, 0},  // more than the range: the whole range
       {false, 6000, 3000, 10000, 0},
-      {false, 1000, 0, 2000, 0},     // centre 500 - 1000 is below 0
+      {false, 1000, 0, 2000, 0},  // centre 500 - 1000 is below 0
       {false, 1000, 4000, 2000, 3500},
       {false, 1000, 9000, 2000, 8000},  // lowered by the excess over the maximum
-      {false, 0, 0, 2, 0},           // a page of 0 can still be zoomed back
-      {false, -40, 100, 2, 99},     // taken as a page of 1 around 100
+      {false, 0, 0, 2, 0},              // a page of 0 can still be zoomed back
+      {false, -40, 100, 2, 99},         // taken as a page of 1 around 100
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << (c.in ? "in" : "out") << " page " << c.page << " pos " << c.pos);
@@ -140,11 +134,11 @@ TEST(GraphZoom, InHalvesAroundTheCentreOutDoublesWithinTheRange) {
 }
 
 TEST(GraphDrag, MovesAgainstTheMouseWithinTheRange) {
-  EXPECT_EQ(DragPosition(V(), 5000, 10, 100), 4900);   // 10 px of 100 with page 1000
+  EXPECT_EQ(DragPosition(V(), 5000, 10, 100), 4900);  // 10 px of 100 with page 1000
   EXPECT_EQ(DragPosition(V(), 5000, -7, 100), 5070);
   EXPECT_EQ(DragPosition(V(), 9000, -50, 100), 9000);  // never beyond maximum - page
   EXPECT_EQ(DragPosition(V(), 100, 50, 100), 0);
-  EXPECT_EQ(DragPosition(V(), 5000, 10, 0), 5000);     // a client height of 0
+  EXPECT_EQ(DragPosition(V(), 5000, 10, 0), 5000);  // a client height of 0
 }
 
 TEST(GraphAutoX, FirstPointBeyondTheWindowRescalesOrShifts) {
@@ -178,8 +172,8 @@ TEST(GraphAutoX, RepeatedPassesSettleWhateverTheHistoryAndSettings) {
       {H(), 1, 5, false, H(10000, 0)},
       {H(), 0, 5, true, H(1000, 9000)},
       {H(), -3, 5, false, H(10000, 0)},
-      {H(), 3, 2, false, H(6666, 0)},          // the truncated page still ends before point 2
-      {H(0, 0), 10000, 50, true, H(0, 50)},     // page 0: an empty window at the data's end
+      {H(), 3, 2, false, H(6666, 0)},                    // the truncated page still ends before point 2
+      {H(0, 0), 10000, 50, true, H(0, 50)},              // page 0: an empty window at the data's end
       {H(1000, 0, 0), 10000, 50, false, H(1000, 0, 0)},  // no range
       {H(), 2000000000, 1500000000, false, H(9375, 0)},  // M * page far beyond 32 bits
   };
@@ -199,9 +193,18 @@ TEST(GraphNumbers, SaturatingProductHoldsAtTheLimits) {
   constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
   constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
   const std::int64_t cases[][3] = {
-      {6, 7, 42},           {-6, 7, -42},    {-6, -7, 42},   {0, kMin, 0},    {kMax, 1, kMax},
-      {kMin, 1, kMin},      {kMin, -1, kMax}, {kMax, 2, kMax}, {kMax, -2, kMin}, {-(kMax / 2) - 1, 2, kMin},
-      {3037000499, 3037000499, 9223372030926249001}, {3037000500, 3037000500, kMax},
+      {6, 7, 42},
+      {-6, 7, -42},
+      {-6, -7, 42},
+      {0, kMin, 0},
+      {kMax, 1, kMax},
+      {kMin, 1, kMin},
+      {kMin, -1, kMax},
+      {kMax, 2, kMax},
+      {kMax, -2, kMin},
+      {-(kMax / 2) - 1, 2, kMin},
+      {3037000499, 3037000499, 9223372030926249001},
+      {3037000500, 3037000500, kMax},
   };
   for (const auto& c : cases) EXPECT_EQ(SaturatingProduct(c[0], c[1]), c[2]) << c[0] << " * " << c[1];
 }

@@ -25,18 +25,43 @@ TEST(GraphSettingsEdit, EachChangedItemCountsOnce) {
   };
   const Case cases[] = {
       {"nothing", [](GraphSettingsCopy&) {}, 0},
-      {"two lower limits", [](GraphSettingsCopy& c) { c.YMin[0] = 1; c.YMin[5] = -1; }, 1},
+      {"two lower limits",
+       [](GraphSettingsCopy& c) {
+         c.YMin[0] = 1;
+         c.YMin[5] = -1;
+       },
+       1},
       {"an upper limit", [](GraphSettingsCopy& c) { c.YMax[11] = 7; }, 1},
       {"a choice", [](GraphSettingsCopy& c) { c.GraphShowStr[3].Shown = 0; }, 1},
-      {"colours", [](GraphSettingsCopy& c) { c.GraphColors[1] = 0xFF; c.GraphColors[2] = 0xFF00; }, 1},
-      {"grid and text", [](GraphSettingsCopy& c) { c.GridColor = 1; c.TextColor = 2; }, 2},
+      {"colours",
+       [](GraphSettingsCopy& c) {
+         c.GraphColors[1] = 0xFF;
+         c.GraphColors[2] = 0xFF00;
+       },
+       1},
+      {"grid and text",
+       [](GraphSettingsCopy& c) {
+         c.GridColor = 1;
+         c.TextColor = 2;
+       },
+       2},
       {"pen width", [](GraphSettingsCopy& c) { c.PenWidth[4] = 3; }, 1},
       {"X range", [](GraphSettingsCopy& c) { c.MaxNumPnt = 5000; }, 1},
       {"mark colour", [](GraphSettingsCopy& c) { c.MarkColor = 0x0000FF; }, 1},
       {"selection only", [](GraphSettingsCopy& c) { c.SelGraph = 4; }, 0},
-      {"all nine", [](GraphSettingsCopy& c) {
-         c.YMin[0] = 1; c.YMax[0] = 2; c.GraphShowStr[0].Param = 7; c.GraphColors[0] = 3;
-         c.GridColor = 4; c.TextColor = 5; c.PenWidth[0] = 2; c.MaxNumPnt = 9; c.MarkColor = 6; }, 9},
+      {"all nine",
+       [](GraphSettingsCopy& c) {
+         c.YMin[0] = 1;
+         c.YMax[0] = 2;
+         c.GraphShowStr[0].Param = 7;
+         c.GraphColors[0] = 3;
+         c.GridColor = 4;
+         c.TextColor = 5;
+         c.PenWidth[0] = 2;
+         c.MaxNumPnt = 9;
+         c.MarkColor = 6;
+       },
+       9},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -88,7 +88,7 @@ struct PickFixture {
 };
 
 TEST(GraphPick, NearestShownCurveLowerNumberOnEqualDistances) {
-  PickFixture f;  // the click at the right edge is at point 999, limited to the last point 1
+  PickFixture f;              // the click at the right edge is at point 999, limited to the last point 1
   EXPECT_EQ(f.Pick(100), 2);  // 20 pixels from each
   EXPECT_EQ(f.Pick(101), 2);
   EXPECT_EQ(f.Pick(99), 5);
@@ -165,8 +165,9 @@ TEST(GraphAutoScaleY, ValuesAboveYMaxAskWhetherToWidenTheLimits) {
   yes.ui.answers = {Answer::Yes};
   const auto widened = yes.Run(values);
   ASSERT_TRUE(widened);
-  EXPECT_EQ(yes.ui.questions,
-            std::vector<std::string>{"Значения параметра выходят за установленный диапазон.\nИзменить границы диапазона?"});
+  EXPECT_EQ(
+      yes.ui.questions,
+      std::vector<std::string>{"Значения параметра выходят за установленный диапазон.\nИзменить границы диапазона?"});
   EXPECT_EQ(widened->yMax, 112.0);
   EXPECT_EQ(widened->yMin, 0.0);
   EXPECT_EQ(widened->v, V(2142, 1));  // 24 / 112 of the range, 88 / 112 from the bottom
@@ -184,7 +185,7 @@ TEST(GraphAutoScaleY, ValuesAboveYMaxAskWhetherToWidenTheLimits) {
 
 TEST(GraphAutoScaleY, NothingToFitChangesNothing) {
   AutoScaleFixture f;
-  EXPECT_FALSE(f.Run({5.0}));                                 // one point
+  EXPECT_FALSE(f.Run({5.0}));                                          // one point
   EXPECT_FALSE(f.Run(Ramp(1.0, 2.0, 10), 0.0, 100.0, H(1000, 5000)));  // window after the data
   EXPECT_FALSE(f.Run(Ramp(1.0, 2.0, 10), 0.0, 100.0, H(1000, 0, 0)));  // no horizontal range
   EXPECT_FALSE(f.Run({std::nan(""), std::numeric_limits<double>::infinity()}));

@@ -51,8 +51,10 @@ void ReferenceSegment(Canvas& c, std::int64_t x0, std::int64_t y0, std::int64_t 
   const std::int64_t dx = x1 - x0, dy = y1 - y0;
   const std::int64_t n = std::max(std::abs(dx), std::abs(dy));
   for (std::int64_t t = 0; t < n; ++t) {
-    const double x = static_cast<double>(x0) + static_cast<double>(dx) * static_cast<double>(t) / static_cast<double>(n);
-    const double y = static_cast<double>(y0) + static_cast<double>(dy) * static_cast<double>(t) / static_cast<double>(n);
+    const double x =
+        static_cast<double>(x0) + static_cast<double>(dx) * static_cast<double>(t) / static_cast<double>(n);
+    const double y =
+        static_cast<double>(y0) + static_cast<double>(dy) * static_cast<double>(t) / static_cast<double>(n);
     c.Put(static_cast<std::int64_t>(std::floor(x + 0.5)), static_cast<std::int64_t>(std::floor(y + 0.5)));
   }
 }
@@ -86,7 +88,9 @@ TEST(LineRaster, SegmentsPaintTheTextbookLine) {
     ReferenceSegment(expected, x0, y0, x1, y1);
     ++octants[static_cast<std::size_t>(kind)][static_cast<std::size_t>(Octant(x1 - x0, y1 - y0))];
     ASSERT_EQ(drawn, expected) << "segment " << k << ": (" << x0 << ", " << y0 << ") to (" << x1 << ", " << y1
-                               << ")\ndrawn:\n" << drawn.Picture() << "expected:\n" << expected.Picture();
+                               << ")\ndrawn:\n"
+                               << drawn.Picture() << "expected:\n"
+                               << expected.Picture();
   }
   for (const auto& kind : octants)
     for (int count : kind) EXPECT_GT(count, 100);
@@ -116,7 +120,7 @@ TEST(LineRaster, SegmentsAreClippedToTheImage) {
   PutSegment(c.Buffer(), 3, -5, 3, 4, kInk);
   PutSegment(c.Buffer(), 8, 4, 8, -3, kInk);  // upwards, beyond the top
   PutSegment(c.Buffer(), 6, 1, 6, 3, kInk);
-  PutSegment(c.Buffer(), 0, 4, 0, 3, kInk);   // its first pixel only
+  PutSegment(c.Buffer(), 0, 4, 0, 3, kInk);    // its first pixel only
   PutSegment(c.Buffer(), 10, 0, 10, 4, kInk);  // right of the canvas
   EXPECT_EQ(c.Picture(),
             "...#....#.|||\n"
@@ -180,7 +184,8 @@ TEST(LineRaster, PolylinesAreTheirSegmentsUnderTheNib) {
       std::string list;
       for (const GraphPixel& p : verts) list += "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ") ";
       ASSERT_EQ(drawn, expected) << "width " << width << ", trial " << trial << ": " << list << "\ndrawn:\n"
-                                 << drawn.Picture() << "expected:\n" << expected.Picture();
+                                 << drawn.Picture() << "expected:\n"
+                                 << expected.Picture();
     }
   }
 }

@@ -72,11 +72,11 @@ TEST(RecordedView, SelectionMovesToAGraphTheFileHolds) {
     int expected;
   };
   const Case cases[] = {
-      {0, {0, 3}, -1, 0},   // held: kept
-      {5, {1, 3}, -1, 1},   // not held: the first shown graph held
-      {5, {1, 3}, 1, 3},    // ... skipping one switched off
-      {5, {}, -1, 5},       // nothing held: kept
-      {40, {2}, -1, 2},     // a stored number out of range counts as graph 0, which is not held
+      {0, {0, 3}, -1, 0},  // held: kept
+      {5, {1, 3}, -1, 1},  // not held: the first shown graph held
+      {5, {1, 3}, 1, 3},   // ... skipping one switched off
+      {5, {}, -1, 5},      // nothing held: kept
+      {40, {2}, -1, 2},    // a stored number out of range counts as graph 0, which is not held
   };
   for (const Case& c : cases) {
     GraphViewState live = Live();

@@ -47,8 +47,7 @@ struct Expected {
     d.LogInp = static_cast<std::uint8_t>(gen.Next() % 16);
     d.LogOut = R.LogOutData;
     for (int i = 0; i < 6; ++i)
-      d.PwmData[i] = (R.PwmAuto & (1 << i)) ? static_cast<std::uint8_t>(gen.Next() * 100 / 32767)
-                                            : R.PwmManual[i];
+      d.PwmData[i] = (R.PwmAuto & (1 << i)) ? static_cast<std::uint8_t>(gen.Next() * 100 / 32767) : R.PwmManual[i];
     d.WorkRegNum = regimNumber;
     d.WrkStart = run;
     d.SysTimeSec = static_cast<std::uint8_t>(c % 60);
@@ -77,8 +76,7 @@ std::vector<Byte> Snapshot(const ControllerModel& m) {
   add(Encode(m.StoredParams()));
   for (int n = 0; n < ControllerModel::kRegimCount; ++n) add(Encode(m.StoredRegim(n)));
   add(Encode(m.WorkingRegim()));
-  const std::uint32_t scalars[] = {m.WorkingRegimNumber(), m.RunFlag(), m.StepCounter(),
-                                   m.GeneratorState()};
+  const std::uint32_t scalars[] = {m.WorkingRegimNumber(), m.RunFlag(), m.StepCounter(), m.GeneratorState()};
   for (std::uint32_t v : scalars)
     for (int i = 0; i < 4; ++i) s.push_back(static_cast<Byte>(v >> (8 * i)));
   return s;
@@ -98,8 +96,7 @@ RegimData DistinctRegim() {
 TEST(ControllerModel, StartsFromTheFactoryImage) {
   ControllerModel m;
   EXPECT_TRUE(SameBytes(m.StoredParams(), FactoryEepParams()));
-  for (int n = 0; n < ControllerModel::kRegimCount; ++n)
-    EXPECT_TRUE(SameBytes(m.StoredRegim(n), FactoryRegim(n))) << n;
+  for (int n = 0; n < ControllerModel::kRegimCount; ++n) EXPECT_TRUE(SameBytes(m.StoredRegim(n), FactoryRegim(n))) << n;
   EXPECT_TRUE(SameBytes(m.WorkingRegim(), FactoryRegim(1)));
   EXPECT_EQ(m.WorkingRegimNumber(), 1);
   EXPECT_EQ(m.RunFlag(), 0);
@@ -178,10 +175,9 @@ TEST(ControllerModel, HostileCalibrationGivesOffset) {
     std::uint16_t adc0;
   };
   const Case cases[] = {
-      {{100, 0.0f}, 100},  {{-5, 0.0f}, 65531}, {{100, nan}, 100},
-      {{100, 1e-30f}, 100},  // 2e32 counts do not fit
-      {{100, inf}, 100},     // 200 / inf is a zero count
-      {{0, -1.0f}, 65336},   // -200 in 16 bits
+      {{100, 0.0f}, 100},  {{-5, 0.0f}, 65531}, {{100, nan}, 100}, {{100, 1e-30f}, 100},  // 2e32 counts do not fit
+      {{100, inf}, 100},                                                                  // 200 / inf is a zero count
+      {{0, -1.0f}, 65336},                                                                // -200 in 16 bits
   };
   for (const Case& c : cases) {
     ControllerModel m;
@@ -461,19 +457,29 @@ TEST(HRD, EachOperationFailsAloneWhenItsOwnFailureIsSet) {
   };
   static constexpr Call kCalls[] = {
       {LinkOp::EchoTest, "EchoTest", [](HRD& l) { return l.EchoTest(); }},
-      {LinkOp::ReadCurData, "ReadCurData", [](HRD& l) { CurData d; return l.ReadCurData(d); }},
+      {LinkOp::ReadCurData, "ReadCurData",
+       [](HRD& l) {
+         CurData d;
+         return l.ReadCurData(d);
+       }},
       {LinkOp::ReadCurRegimData, "ReadCurRegimData",
-       [](HRD& l) { RegimData r; return l.ReadCurRegimData(r); }},
+       [](HRD& l) {
+         RegimData r;
+         return l.ReadCurRegimData(r);
+       }},
       {LinkOp::ReadEepRegimData, "ReadEepRegimData",
-       [](HRD& l) { RegimData r; return l.ReadEepRegimData(r, 3); }},
+       [](HRD& l) {
+         RegimData r;
+         return l.ReadEepRegimData(r, 3);
+       }},
       {LinkOp::ReadEepParams, "ReadEepParams",
-       [](HRD& l) { EepParams p; return l.ReadEepParams(p); }},
-      {LinkOp::WriteCurRegimData, "WriteCurRegimData",
-       [](HRD& l) { return l.WriteCurRegimData(FactoryRegim(2)); }},
-      {LinkOp::WriteEepRegimData, "WriteEepRegimData",
-       [](HRD& l) { return l.WriteEepRegimData(3, FactoryRegim(3)); }},
-      {LinkOp::WriteParamData, "WriteParamData",
-       [](HRD& l) { return l.WriteParamData(FactoryEepParams()); }},
+       [](HRD& l) {
+         EepParams p;
+         return l.ReadEepParams(p);
+       }},
+      {LinkOp::WriteCurRegimData, "WriteCurRegimData", [](HRD& l) { return l.WriteCurRegimData(FactoryRegim(2)); }},
+      {LinkOp::WriteEepRegimData, "WriteEepRegimData", [](HRD& l) { return l.WriteEepRegimData(3, FactoryRegim(3)); }},
+      {LinkOp::WriteParamData, "WriteParamData", [](HRD& l) { return l.WriteParamData(FactoryEepParams()); }},
       {LinkOp::WriteWorkParamData, "WriteWorkParamData",
        [](HRD& l) { return l.WriteWorkParamData(kWorkStartStop, 1); }},
   };

@@ -16,8 +16,8 @@ namespace {
 
 bool SameTermios(const termios& a, const termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
-         std::equal(std::begin(a.c_cc), std::end(a.c_cc), std::begin(b.c_cc)) &&
-         cfgetispeed(&a) == cfgetispeed(&b) && cfgetospeed(&a) == cfgetospeed(&b);
+         std::equal(std::begin(a.c_cc), std::end(a.c_cc), std::begin(b.c_cc)) && cfgetispeed(&a) == cfgetispeed(&b) &&
+         cfgetospeed(&a) == cfgetospeed(&b);
 }
 
 TEST(LineSettingsMapping, ReadsSpeedSizeParityAndStopBits) {
@@ -57,8 +57,14 @@ TEST(LineSettingsMapping, AppliedSettingsReadBackAndLeaveTheRestAlone) {
   cooked.c_cc[VINTR] = 3;
   cfsetspeed(&cooked, B300);
 
-  const LineSettings even{.BaudRate = 9600, .ByteSize = 8, .Parity = kEvenParity, .StopBits = kTwoStopBits,
-                          .ParityCheck = true, .Binary = true, .IgnoreModem = true, .Receiver = true};
+  const LineSettings even{.BaudRate = 9600,
+                          .ByteSize = 8,
+                          .Parity = kEvenParity,
+                          .StopBits = kTwoStopBits,
+                          .ParityCheck = true,
+                          .Binary = true,
+                          .IgnoreModem = true,
+                          .Receiver = true};
   termios t = cooked;
   ASSERT_TRUE(ApplyLineSettings(even, t));
   EXPECT_EQ(ReadLineSettings(t), even);
@@ -71,16 +77,24 @@ TEST(LineSettingsMapping, AppliedSettingsReadBackAndLeaveTheRestAlone) {
 
   // Every code reads back as written; Binary off keeps the found processing.
   for (std::uint8_t parity = kNoParity; parity <= kSpaceParity; ++parity) {
-    const LineSettings s{.BaudRate = 57600, .ByteSize = static_cast<std::uint8_t>(5 + parity % 4), .Parity = parity,
-                         .StopBits = kOneStopBit, .OutX = true, .InX = true, .CtsFlow = true};
+    const LineSettings s{.BaudRate = 57600,
+                         .ByteSize = static_cast<std::uint8_t>(5 + parity % 4),
+                         .Parity = parity,
+                         .StopBits = kOneStopBit,
+                         .OutX = true,
+                         .InX = true,
+                         .CtsFlow = true};
     t = cooked;
     ASSERT_TRUE(ApplyLineSettings(s, t));
     EXPECT_EQ(ReadLineSettings(t), s) << int{parity};
     EXPECT_EQ(t.c_lflag, cooked.c_lflag);
   }
 
-  const LineSettings refused[] = {{.BaudRate = 12345}, {.BaudRate = 0}, {.BaudRate = 9600, .ByteSize = 9},
-                                  {.BaudRate = 9600, .ByteSize = 4},   {.BaudRate = 9600, .Parity = 5},
+  const LineSettings refused[] = {{.BaudRate = 12345},
+                                  {.BaudRate = 0},
+                                  {.BaudRate = 9600, .ByteSize = 9},
+                                  {.BaudRate = 9600, .ByteSize = 4},
+                                  {.BaudRate = 9600, .Parity = 5},
                                   {.BaudRate = 9600, .StopBits = 1}};
   for (const LineSettings& s : refused) {
     t = cooked;

@@ -194,8 +194,7 @@ void PutBits(std::array<Byte, N>& b, std::size_t offset, std::uint32_t bits) {
 }
 
 // Signalling and quiet NaNs with payloads, negative zero, a denormal, infinity.
-constexpr std::uint32_t kOddFloats[] = {0x7FA00001, 0xFFC12345, 0x7F800001, 0x80000000,
-                                        0x00000001, 0xFF800000};
+constexpr std::uint32_t kOddFloats[] = {0x7FA00001, 0xFFC12345, 0x7F800001, 0x80000000, 0x00000001, 0xFF800000};
 
 TEST(RecordRoundTrip, ArbitraryImagesComeBackByteForByte) {
   std::mt19937 gen(20240601);
@@ -290,9 +289,8 @@ TEST(FactoryContents, ParameterBlockImage) {
     w.U16(0);
     w.U32(0x3F800000);  // 1.0f
   }
-  for (unsigned v : {0x00, 0x00, 0x01, 0x00, 0x02, 0x00, 0x03, 0x00, 0x04, 0x00, 0x05,
-                     0x00, 0x08, 0x00, 0x0b, 0x00, 0x01, 0x02, 0x01, 0x03, 0x01, 0x04,
-                     0x01, 0x05, 0x01, 0x06, 0x01, 0x07, 0x08, 0x00, 0x0b, 0x00})
+  for (unsigned v : {0x00, 0x00, 0x01, 0x00, 0x02, 0x00, 0x03, 0x00, 0x04, 0x00, 0x05, 0x00, 0x08, 0x00, 0x0b, 0x00,
+                     0x01, 0x02, 0x01, 0x03, 0x01, 0x04, 0x01, 0x05, 0x01, 0x06, 0x01, 0x07, 0x08, 0x00, 0x0b, 0x00})
     w.U8(v);
 
   const auto img = w.Image<EepParams::kSize>();
@@ -388,10 +386,9 @@ TEST(RawUnits, Temperatures) {
   };
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
-  for (const Case& c : {Case{78.0, 1248}, Case{20.07, 321}, Case{-1.0, -16}, Case{-20.07, -321},
-                        Case{0.06, 0}, Case{2047.9375, 32767}, Case{2048.0, -32768},
-                        Case{4096.0, 0}, Case{nan, 0}, Case{inf, 0}, Case{-inf, 0},
-                        Case{1e300, 0}, Case{-1e300, 0}}) {
+  for (const Case& c : {Case{78.0, 1248}, Case{20.07, 321}, Case{-1.0, -16}, Case{-20.07, -321}, Case{0.06, 0},
+                        Case{2047.9375, 32767}, Case{2048.0, -32768}, Case{4096.0, 0}, Case{nan, 0}, Case{inf, 0},
+                        Case{-inf, 0}, Case{1e300, 0}, Case{-1e300, 0}}) {
     EXPECT_EQ(TempToRaw(c.degrees), c.raw) << c.degrees;
   }
   EXPECT_EQ(TempFromRaw(1248), 78.0);
@@ -416,8 +413,8 @@ TEST(RawUnits, AnalogueChannels) {
   const Case cases[] = {
       {-50.0, {200, 0.5f}, 100},
       {200.0, {100, 0.5f}, 500},
-      {1.9, {0, 1.0f}, 1},       // truncation, not rounding
-      {-1.9, {0, 1.0f}, -1},     // toward zero
+      {1.9, {0, 1.0f}, 1},    // truncation, not rounding
+      {-1.9, {0, 1.0f}, -1},  // toward zero
       {-1.9, {10, 1.0f}, 9},
       {100.0, {0, -2.0f}, -50},
       {40000.0, {0, 1.0f}, -25536},  // low 16 bits
@@ -436,8 +433,7 @@ TEST(RawUnits, AnalogueChannels) {
       {std::nextafter(0x1p63, 0.0), {32767, 1.0f}, 0x7BFF},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(AnalogToRaw(c.value, c.cal), c.raw)
-        << c.value << " offset " << c.cal.Offset << " mult " << c.cal.Mult;
+    EXPECT_EQ(AnalogToRaw(c.value, c.cal), c.raw) << c.value << " offset " << c.cal.Offset << " mult " << c.cal.Mult;
   }
 }
 
@@ -452,12 +448,18 @@ TEST(CtrlParams, KindAndNicknameSlot) {
     const char* factoryNick;
   };
   const Case cases[] = {
-      {0, K::Temperature, 0, "Тб"},     {7, K::Temperature, 7, "Т7"},
-      {8, K::Analogue, 12, "Дб"},       {11, K::Analogue, 15, "А3"},
-      {12, K::LogicInput, 26, "И1"},    {15, K::LogicInput, 29, "И4"},
-      {16, K::TempDifference, 8, "D1"}, {19, K::TempDifference, 11, "D4"},
-      {20, K::RegimeTime, -1, ""},      {21, K::None, -1, ""},
-      {-1, K::None, -1, ""},            {255, K::None, -1, ""},
+      {0, K::Temperature, 0, "Тб"},
+      {7, K::Temperature, 7, "Т7"},
+      {8, K::Analogue, 12, "Дб"},
+      {11, K::Analogue, 15, "А3"},
+      {12, K::LogicInput, 26, "И1"},
+      {15, K::LogicInput, 29, "И4"},
+      {16, K::TempDifference, 8, "D1"},
+      {19, K::TempDifference, 11, "D4"},
+      {20, K::RegimeTime, -1, ""},
+      {21, K::None, -1, ""},
+      {-1, K::None, -1, ""},
+      {255, K::None, -1, ""},
   };
   const EepParams p = FactoryEepParams();
   for (const Case& c : cases) {

@@ -55,8 +55,12 @@ std::vector<std::string> Lines(const std::string& text) {
 
 // The report of a port that opened, with the settings found and the settings it then held.
 std::vector<std::string> SuccessLines(int fd, const std::string& first, const std::string& second) {
-  return {"Success opening port hCom=" + Hex(fd), "GetComState=Success", first, "SetComState=Success",
-          second, "Success Init RS232"};
+  return {"Success opening port hCom=" + Hex(fd),
+          "GetComState=Success",
+          first,
+          "SetComState=Success",
+          second,
+          "Success Init RS232"};
 }
 
 // Reports whether anything opened, changed or created the watched paths.
@@ -108,8 +112,9 @@ TEST_F(SerialPortTest, OpeningATerminalReportsEachStepAndSetsTheControllersLine)
   EXPECT_EQ(port->PortOpen, 1);
   EXPECT_EQ(port->PortName, pty.path);
   // A pseudo-terminal keeps no parity bit (its driver drops PARENB), and the report says so.
-  EXPECT_EQ(Lines(port->PortMsg), SuccessLines(port->Handle(), "First DCB: BaudRate=19200 ByteSize=8 Parity=0 StopBits=0",
-                                               "Second DCB: BaudRate=9600 ByteSize=8 Parity=0 StopBits=2"));
+  EXPECT_EQ(Lines(port->PortMsg),
+            SuccessLines(port->Handle(), "First DCB: BaudRate=19200 ByteSize=8 Parity=0 StopBits=0",
+                         "Second DCB: BaudRate=9600 ByteSize=8 Parity=0 StopBits=2"));
   EXPECT_EQ(ui.messages, std::vector<std::string>{port->PortMsg});
 
   const termios t = pty.Get();
@@ -147,8 +152,9 @@ TEST_F(SerialPortTest, ParityCheckFollowsBitZeroOfTheStoredFlag) {
                        {"RS-232/NumStopBits", 0}};
     auto port = MakePort();
     ASSERT_EQ(port->OpenPort(pty.path, false), 1);
-    EXPECT_EQ(Lines(port->PortMsg), SuccessLines(port->Handle(), "First DCB: BaudRate=38400 ByteSize=8 Parity=0 StopBits=2",
-                                                 "Second DCB: BaudRate=9600 ByteSize=8 Parity=0 StopBits=2"));
+    EXPECT_EQ(Lines(port->PortMsg),
+              SuccessLines(port->Handle(), "First DCB: BaudRate=38400 ByteSize=8 Parity=0 StopBits=2",
+                           "Second DCB: BaudRate=9600 ByteSize=8 Parity=0 StopBits=2"));
     const termios t = pty.Get();
     EXPECT_EQ((t.c_iflag & INPCK) != 0, c.check);
     EXPECT_EQ(cfgetospeed(&t), speed_t{B9600});
@@ -345,8 +351,8 @@ struct CountingSettings : MemorySettings {
 
 TEST(SerialPortSettings, MissingOrUnsetKeysTakeDefaultsAndTheEndSavesAllSix) {
   const std::map<std::string, MemorySettings::Value> stored = {
-      {"RS-232/ComPortNumber", -1},       {"RS-232/BaudRate", 19200},      {"RS-232/bParityCheck", std::string("x")},
-      {"RS-232/ParityType", -1},          {"RS-232/EnbMsg", 0},            {"Settings/Other", 5},
+      {"RS-232/ComPortNumber", -1}, {"RS-232/BaudRate", 19200}, {"RS-232/bParityCheck", std::string("x")},
+      {"RS-232/ParityType", -1},    {"RS-232/EnbMsg", 0},       {"Settings/Other", 5},
   };
   CountingSettings settings;
   settings.values = stored;
@@ -366,9 +372,8 @@ TEST(SerialPortSettings, MissingOrUnsetKeysTakeDefaultsAndTheEndSavesAllSix) {
     port.ComPortNumber = -1;
   }
   const std::map<std::string, MemorySettings::Value> saved = {
-      {"RS-232/ComPortNumber", -1}, {"RS-232/BaudRate", 4800}, {"RS-232/bParityCheck", 1},
-      {"RS-232/ParityType", 2},     {"RS-232/NumStopBits", 2}, {"RS-232/EnbMsg", 0},
-      {"Settings/Other", 5},
+      {"RS-232/ComPortNumber", -1}, {"RS-232/BaudRate", 4800}, {"RS-232/bParityCheck", 1}, {"RS-232/ParityType", 2},
+      {"RS-232/NumStopBits", 2},    {"RS-232/EnbMsg", 0},      {"Settings/Other", 5},
   };
   EXPECT_EQ(settings.values, saved);
   EXPECT_EQ(settings.flushedAfter, std::vector<int>{6});
@@ -444,10 +449,10 @@ TEST(SerialPortList, ListsRealDevicesFromTheDeviceTreeInNaturalOrder) {
     bool driver;
     std::optional<std::string> type;
   } entries[] = {
-      {"ttyS0", true, "4\n"},     {"ttyS1", true, "0\n"},  {"ttyS10", true, "1\n"},   {"ttyS2", true, "16550A"},
-      {"ttyS3", true, "00\n"},    {"ttyS4", false, "4\n"}, {"ttyS7", true, "15\n"},   {"ttyS8", true, ""},
-      {"ttyUSB0", true, {}},      {"ttyUSB10", true, {}},  {"ttyUSB9", true, {}},     {"ttyACM0", true, {}},
-      {"tty0", false, {}},        {"console", false, {}},  {"ptmx", false, {}},
+      {"ttyS0", true, "4\n"},  {"ttyS1", true, "0\n"},  {"ttyS10", true, "1\n"}, {"ttyS2", true, "16550A"},
+      {"ttyS3", true, "00\n"}, {"ttyS4", false, "4\n"}, {"ttyS7", true, "15\n"}, {"ttyS8", true, ""},
+      {"ttyUSB0", true, {}},   {"ttyUSB10", true, {}},  {"ttyUSB9", true, {}},   {"ttyACM0", true, {}},
+      {"tty0", false, {}},     {"console", false, {}},  {"ptmx", false, {}},
   };
   for (const auto& e : entries) {
     const auto entry = tty / e.name;

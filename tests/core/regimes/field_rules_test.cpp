@@ -22,22 +22,37 @@ TEST(FieldRules, WholeNumberFieldsTakeTheirRangeOrNothing) {
   };
   const std::optional<long long> refused = std::nullopt;
   const Case cases[] = {
-      {FieldKind::PwmManual, "0", 0},         {FieldKind::PwmManual, "100", 100},
-      {FieldKind::PwmManual, " 55 ", 55},     {FieldKind::PwmManual, "101", refused},
-      {FieldKind::PwmManual, "300", refused}, {FieldKind::PwmManual, "-1", refused},
-      {FieldKind::PwmManual, "50.5", refused}, {FieldKind::PwmManual, "50,0", 50},
-      {FieldKind::PwmSetting, "65535", 65535}, {FieldKind::PwmSetting, "65536", refused},
-      {FieldKind::PwmSetting, "70000", refused}, {FieldKind::PwmSetting, "1e4", 10000},
-      {FieldKind::PwmPeriod, "-5", refused},  {FieldKind::PwmPeriod, "12.7", refused},
-      {FieldKind::PwmPeriod, "0", 0},         {FieldKind::PwmPeriod, "abc12x", refused},
-      {FieldKind::NextRegime, "7", 7},        {FieldKind::NextRegime, "15", 15},
-      {FieldKind::NextRegime, "17", refused}, {FieldKind::NextRegime, "", refused},
-      {FieldKind::AdcOffset, "-32768", -32768}, {FieldKind::AdcOffset, "32767", 32767},
-      {FieldKind::AdcOffset, "99999999999", refused}, {FieldKind::AdcOffset, "70000", refused},
+      {FieldKind::PwmManual, "0", 0},
+      {FieldKind::PwmManual, "100", 100},
+      {FieldKind::PwmManual, " 55 ", 55},
+      {FieldKind::PwmManual, "101", refused},
+      {FieldKind::PwmManual, "300", refused},
+      {FieldKind::PwmManual, "-1", refused},
+      {FieldKind::PwmManual, "50.5", refused},
+      {FieldKind::PwmManual, "50,0", 50},
+      {FieldKind::PwmSetting, "65535", 65535},
+      {FieldKind::PwmSetting, "65536", refused},
+      {FieldKind::PwmSetting, "70000", refused},
+      {FieldKind::PwmSetting, "1e4", 10000},
+      {FieldKind::PwmPeriod, "-5", refused},
+      {FieldKind::PwmPeriod, "12.7", refused},
+      {FieldKind::PwmPeriod, "0", 0},
+      {FieldKind::PwmPeriod, "abc12x", refused},
+      {FieldKind::NextRegime, "7", 7},
+      {FieldKind::NextRegime, "15", 15},
+      {FieldKind::NextRegime, "17", refused},
+      {FieldKind::NextRegime, "", refused},
+      {FieldKind::AdcOffset, "-32768", -32768},
+      {FieldKind::AdcOffset, "32767", 32767},
+      {FieldKind::AdcOffset, "99999999999", refused},
+      {FieldKind::AdcOffset, "70000", refused},
       {FieldKind::AdcOffset, "12abc", refused},
-      {FieldKind::Level, "-32768", -32768},   {FieldKind::Level, "32768", refused},
-      {FieldKind::GraphPoints, "5000", 5000}, {FieldKind::GraphPoints, "2147483647", 2147483647},
-      {FieldKind::GraphPoints, "0", refused}, {FieldKind::GraphPoints, "2147483648", refused},
+      {FieldKind::Level, "-32768", -32768},
+      {FieldKind::Level, "32768", refused},
+      {FieldKind::GraphPoints, "5000", 5000},
+      {FieldKind::GraphPoints, "2147483647", 2147483647},
+      {FieldKind::GraphPoints, "0", refused},
+      {FieldKind::GraphPoints, "2147483648", refused},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.typed) + " kind " + std::to_string(static_cast<int>(c.kind)));
@@ -54,8 +69,9 @@ TEST(FieldRules, FloatingFieldsTakeAnyFiniteValueOfTheirType) {
     std::optional<float> value;
   };
   const Case cases[] = {
-      {"1,5", 1.5f},  {"1.5", 1.5f},  {"0", 0.0f},   {"-2.5e-1", -0.25f}, {"3.4e38", 3.4e38f},
-      {"3.5e38", std::nullopt}, {"1e39", std::nullopt}, {"0,5x", std::nullopt}, {"", std::nullopt},
+      {"1,5", 1.5f},          {"1.5", 1.5f},          {"0", 0.0f},
+      {"-2.5e-1", -0.25f},    {"3.4e38", 3.4e38f},    {"3.5e38", std::nullopt},
+      {"1e39", std::nullopt}, {"0,5x", std::nullopt}, {"", std::nullopt},
   };
   for (FieldKind kind : {FieldKind::Coefficient, FieldKind::AdcMultiplier}) {
     for (const Case& c : cases) {

@@ -34,28 +34,18 @@ TEST(LevelConversions, TemperaturesInSixteenths) {
   const LevelScale sixteenths{LevelScale::Unit::Sixteenths, {}};
   const LevelCase cases[] = {
       {"85.55", 1368},  // truncated, not rounded
-      {"-10.03", -160},
-      {"78", 1248},
-      {"20.07", 321},
-      {"  +5 ", 80},    // blanks around and a sign
-      {"85,5", 1368},   // the decimal comma of a Russian desktop
-      {"1e1", 160},
-      {"-0.0625", -1},
-      {"2047.9375", 32767},
-      {"-2048", -32768},
+      {"-10.03", -160},      {"78", 1248},
+      {"20.07", 321},        {"  +5 ", 80},  // blanks around and a sign
+      {"85,5", 1368},                        // the decimal comma of a Russian desktop
+      {"1e1", 160},          {"-0.0625", -1},
+      {"2047.9375", 32767},  {"-2048", -32768},
       {"3000", kRefused},  // 48000 does not fit the word
-      {"2047.99", kRefused},
-      {"-2048.0625", kRefused},
-      {"1e5", kRefused},
-      {"1e39", kRefused},  // beyond single precision
-      {"1e400", kRefused},
-      {"5x", kRefused},
-      {"abc12x", kRefused},
-      {"abc", kRefused},
-      {"", kRefused},
-      {"-", kRefused},
-      {"1.5.2", kRefused},
-      {"1,5,", kRefused},
+      {"2047.99", kRefused}, {"-2048.0625", kRefused},
+      {"1e5", kRefused},     {"1e39", kRefused},  // beyond single precision
+      {"1e400", kRefused},   {"5x", kRefused},
+      {"abc12x", kRefused},  {"abc", kRefused},
+      {"", kRefused},        {"-", kRefused},
+      {"1.5.2", kRefused},   {"1,5,", kRefused},
       {"1 5", kRefused},
   };
   for (const LevelCase& c : cases) {
@@ -76,17 +66,17 @@ TEST(LevelConversions, AnalogueChannelsThroughTheirCalibration) {
   };
   const Case cases[] = {
       {{100, 0.5f}, {"10", 120}},
-      {{0, 2.0f}, {"7", 3}},        // 3.5 truncated
+      {{0, 2.0f}, {"7", 3}},  // 3.5 truncated
       {{0, 0.25f}, {"5", 20}},
       {{512, 0.25f}, {"20", 592}},
-      {{512, 0.1f}, {"20", 711}},   // 199.99999702 in double truncates to 199
-      {{0, 0.1f}, {"0.1", 1}},      // single 0.1 over single 0.1 is exactly 1
-      {{100, 0.5f}, {"-60", -20}},  // below Offset
-      {{100, 0.5f}, {"16333.5", 32767}},   // (32767 - 100) x 0.5, the word's top
-      {{100, 0.5f}, {"-16434", -32768}},   // (-32768 - 100) x 0.5, its bottom
+      {{512, 0.1f}, {"20", 711}},         // 199.99999702 in double truncates to 199
+      {{0, 0.1f}, {"0.1", 1}},            // single 0.1 over single 0.1 is exactly 1
+      {{100, 0.5f}, {"-60", -20}},        // below Offset
+      {{100, 0.5f}, {"16333.5", 32767}},  // (32767 - 100) x 0.5, the word's top
+      {{100, 0.5f}, {"-16434", -32768}},  // (-32768 - 100) x 0.5, its bottom
       {{100, 0.5f}, {"16334", kRefused}},
       {{100, 0.5f}, {"-16434.5", kRefused}},
-      {{0, -2.0f}, {"10", -5}},     // a negative Mult turns the range round
+      {{0, -2.0f}, {"10", -5}},  // a negative Mult turns the range round
       {{0, -2.0f}, {"-65534", 32767}},
       {{0, -2.0f}, {"65536", -32768}},
       {{0, -2.0f}, {"-65536", kRefused}},
@@ -128,18 +118,12 @@ TEST(LevelConversions, ShownAnalogueValues) {
   };
   const float negNan = -kNan;
   const Case shown[] = {
-      {{100, 0.5f}, 120, "      10"},
-      {{0, 2.0f}, 3, "       6"},
-      {{512, 0.1f}, 711, "    19.9"},
+      {{100, 0.5f}, 120, "      10"},       {{0, 2.0f}, 3, "       6"}, {{512, 0.1f}, 711, "    19.9"},
       {{0, 1.0f}, -25536, "-2.554e+04"},  // wider than eight
-      {{7, 0.0f}, 3, "       0"},   // -4 x 0 is -0
-      {{7, -0.0f}, 9, "       0"},
-      {{7, 0.0f}, 7, "       0"},
-      {{7, kNan}, 3, "     nan"},
-      {{7, negNan}, 3, "     nan"},
-      {{7, kInf}, 9, "     inf"},
-      {{7, kInf}, 3, "    -inf"},
-      {{7, kInf}, 7, "     nan"},   // 0 x inf
+      {{7, 0.0f}, 3, "       0"},         // -4 x 0 is -0
+      {{7, -0.0f}, 9, "       0"},          {{7, 0.0f}, 7, "       0"}, {{7, kNan}, 3, "     nan"},
+      {{7, negNan}, 3, "     nan"},         {{7, kInf}, 9, "     inf"}, {{7, kInf}, 3, "    -inf"},
+      {{7, kInf}, 7, "     nan"},            // 0 x inf
       {{-32768, 3e38f}, 32767, "     inf"},  // beyond the float range
       {{32767, 3e38f}, -32768, "    -inf"},
   };
@@ -154,8 +138,8 @@ TEST(LevelConversions, ShownAnalogueValues) {
 TEST(LevelConversions, RawValuesCoefficientsAndIntegerFields) {
   const LevelScale raw{LevelScale::Unit::Raw, {}};
   const LevelCase raws[] = {
-      {"1", 1}, {"300", 300}, {"-1", -1}, {"32767", 32767}, {"-32768", -32768}, {"3e4", 30000},
-      {"-2.9", kRefused}, {"70000", kRefused}, {"abc", kRefused}, {"1e39", kRefused},
+      {"1", 1},       {"300", 300},       {"-1", -1},          {"32767", 32767},  {"-32768", -32768},
+      {"3e4", 30000}, {"-2.9", kRefused}, {"70000", kRefused}, {"abc", kRefused}, {"1e39", kRefused},
   };
   for (const LevelCase& c : raws) {
     SCOPED_TRACE(c.typed);
@@ -169,17 +153,18 @@ TEST(LevelConversions, RawValuesCoefficientsAndIntegerFields) {
     std::optional<float> value;
   };
   const Coefficient coefficients[] = {
-      {"1e-3", 0.001f},   {"0.123456", 0.123456f}, {"-2.5e2", -250.0f}, {"3.4e38", 3.4e38f},
-      {"1,5", 1.5f},      {" 0 ", 0.0f},           {"1e39", std::nullopt}, {"abc", std::nullopt},
-      {"-2.5e2x", std::nullopt}, {"nan", std::nullopt}, {"inf", std::nullopt},
+      {"1e-3", 0.001f},       {"0.123456", 0.123456f}, {"-2.5e2", -250.0f},
+      {"3.4e38", 3.4e38f},    {"1,5", 1.5f},           {" 0 ", 0.0f},
+      {"1e39", std::nullopt}, {"abc", std::nullopt},   {"-2.5e2x", std::nullopt},
+      {"nan", std::nullopt},  {"inf", std::nullopt},
   };
   for (const Coefficient& c : coefficients) {
     SCOPED_TRACE(c.typed);
     const Typed<float> t = SingleFromText(c.typed, FieldKind::Coefficient, "Кпроп");
     ASSERT_EQ(t.value.has_value(), c.value.has_value());
     if (c.value) {
-        EXPECT_EQ(std::bit_cast<std::uint32_t>(*t.value), std::bit_cast<std::uint32_t>(*c.value));
-      }
+      EXPECT_EQ(std::bit_cast<std::uint32_t>(*t.value), std::bit_cast<std::uint32_t>(*c.value));
+    }
   }
   EXPECT_EQ(ShownCoefficient(0.001f), "   0.001");
   EXPECT_EQ(ShownCoefficient(0.123456f), "  0.1235");

@@ -113,7 +113,7 @@ TEST(RegimeFile, LinesNameEachFieldWithRawAndShownValues) {
 
   EXPECT_EQ(lines[0], "Kolvat1 regimes file, layout 1");
   EXPECT_EQ(lines[1], "Режим 0\tNextReg\t" + Format("%u\t%d, %d", FactoryRegim(0).NextReg, NextReg0(FactoryRegim(0)),
-                                                              NextReg1(FactoryRegim(0))));
+                                                    NextReg1(FactoryRegim(0))));
   const std::vector<std::string> expected = {
       "Режим 3\tNextReg\t82\t2, 5",
       "Режим 3\tCondFlags\t1\t<, >",
@@ -135,8 +135,8 @@ TEST(RegimeFile, LinesNameEachFieldWithRawAndShownValues) {
   }
   // Ten records: eight stored regimes and the working one of 92 fields each, 87 of parameters.
   EXPECT_EQ(lines.size(), 1u + 9u * 92u + 87u);
-  EXPECT_EQ(lines.back().substr(0, lines.back().rfind('\t')), "Параметры\tCtrlData[31]\t" +
-                                                                   Format("%u", c.params.CtrlData[31]));
+  EXPECT_EQ(lines.back().substr(0, lines.back().rfind('\t')),
+            "Параметры\tCtrlData[31]\t" + Format("%u", c.params.CtrlData[31]));
 }
 
 // Each bad line is refused with its number, and the file's contents are not taken.
@@ -228,7 +228,13 @@ struct RegimeFileCommands : ::testing::Test, test::LoggedDocFixture {
 
   RegimeFileRecords Records() {
     CKolvatDoc& d = *doc;
-    return {d.Regims, d.WorkRegim, d.Params, d.Link(), d.Ui(), d.Folders, [&d] { return ReadForRegimeSheet(d); },
+    return {d.Regims,
+            d.WorkRegim,
+            d.Params,
+            d.Link(),
+            d.Ui(),
+            d.Folders,
+            [&d] { return ReadForRegimeSheet(d); },
             [&d](std::string_view text) { d.LogCommand(text); }};
   }
   bool Load() {
@@ -271,7 +277,7 @@ TEST_F(RegimeFileCommands, SavedRegimeComesBackAfterAChangeWhenTheUserAgrees) {
   EXPECT_TRUE(SameContents(ModelContents(), saved));
   EXPECT_TRUE(SameBytes(doc->Regims[3], saved.stored[3]));
   EXPECT_EQ(Entries(), (std::vector<std::string>{"Режимы блока сохранены в файл " + filePath,
-                                                  "В блок записан режим 3 из файла " + filePath}));
+                                                 "В блок записан режим 3 из файла " + filePath}));
   EXPECT_TRUE(ui.messages.empty());
 }
 
@@ -311,8 +317,8 @@ TEST_F(RegimeFileCommands, RefusedFileWritesNothing) {
   EXPECT_FALSE(Load());
   const std::string error = Format("Строка %d: значение \"70000\" поля Рабочий режим PwmSet0[1] вне диапазона 0..65535",
                                    static_cast<int>(at) + 1);
-  EXPECT_EQ(ui.messages,
-            (std::vector<std::string>{"Файл режимов " + filePath + " не принят, в блок ничего не записано.\n" + error}));
+  EXPECT_EQ(ui.messages, (std::vector<std::string>{"Файл режимов " + filePath +
+                                                   " не принят, в блок ничего не записано.\n" + error}));
   EXPECT_TRUE(asked.empty());
   EXPECT_TRUE(SameContents(ModelContents(), before));
   EXPECT_EQ(Entries().back(), "Файл режимов " + filePath + " не принят: " + error);

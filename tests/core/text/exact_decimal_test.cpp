@@ -44,20 +44,13 @@ TEST(ExactDecimal, TheRecordersNumbersAreExactDecimalsInLowestTerms) {
     ExactDecimal expected;
   };
   const Case cases[] = {
-      {"   78.25", {7825, -2, Kind::Number}},
-      {"     100", {1, 2, Kind::Number}},
-      {"0.0100", {1, -2, Kind::Number}},
-      {"-1.234e+04", {-1234, 1, Kind::Number}},
-      {"12,5", {125, -1, Kind::Number}},
-      {"+3", {3, 0, Kind::Number}},
-      {"       0", {0, 0, Kind::Number}},
-      {"      -0", {0, 0, Kind::NegZero}},
-      {"     nan", {0, 0, Kind::NaN}},
-      {"    -NaN", {0, 0, Kind::NegNaN}},
-      {"     inf", {0, 0, Kind::Inf}},
-      {"-Infinity", {0, 0, Kind::NegInf}},
-      {"1e22", {1, 22, Kind::Number}},
-      {"1e-22", {1, -22, Kind::Number}},
+      {"   78.25", {7825, -2, Kind::Number}}, {"     100", {1, 2, Kind::Number}},
+      {"0.0100", {1, -2, Kind::Number}},      {"-1.234e+04", {-1234, 1, Kind::Number}},
+      {"12,5", {125, -1, Kind::Number}},      {"+3", {3, 0, Kind::Number}},
+      {"       0", {0, 0, Kind::Number}},     {"      -0", {0, 0, Kind::NegZero}},
+      {"     nan", {0, 0, Kind::NaN}},        {"    -NaN", {0, 0, Kind::NegNaN}},
+      {"     inf", {0, 0, Kind::Inf}},        {"-Infinity", {0, 0, Kind::NegInf}},
+      {"1e22", {1, 22, Kind::Number}},        {"1e-22", {1, -22, Kind::Number}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -67,8 +60,8 @@ TEST(ExactDecimal, TheRecordersNumbersAreExactDecimalsInLowestTerms) {
 }
 
 TEST(ExactDecimal, BeyondTheExactRangeTheDoubleIsReadAsStrtodReadsIt) {
-  for (const char* text : {"9007199254740993", "12345678901234567890123", "1e23", "1.234e+30", "4.9e-324",
-                           "1e-400", "-1e400", "1e400", "0.1e-22", "123456789012345678.5"}) {
+  for (const char* text : {"9007199254740993", "12345678901234567890123", "1e23", "1.234e+30", "4.9e-324", "1e-400",
+                           "-1e400", "1e400", "0.1e-22", "123456789012345678.5"}) {
     SCOPED_TRACE(text);
     const ExactDecimal d = ParseFileNumber(text);
     EXPECT_EQ(d.kind, Kind::Other);

@@ -29,9 +29,7 @@ TEST(Cp1251, EveryDefinedByteSurvivesTheRoundTrip) {
   EXPECT_EQ(Utf8ToCp1251(utf8), all);
 }
 
-TEST(Cp1251, UndefinedByteDecodesAsQuestionMark) {
-  EXPECT_EQ(Cp1251ToUtf8("a\x98z"), "a?z");
-}
+TEST(Cp1251, UndefinedByteDecodesAsQuestionMark) { EXPECT_EQ(Cp1251ToUtf8("a\x98z"), "a?z"); }
 
 TEST(Cp1251, BytesDecodeToTheirCharacters) {
   struct Case {
@@ -39,9 +37,9 @@ TEST(Cp1251, BytesDecodeToTheirCharacters) {
     const char* utf8;
   };
   const Case cases[] = {
-      {0x41, "A"},  {0x80, "Ђ"}, {0x88, "€"}, {0x96, "–"},      {0x97, "—"}, {0x99, "™"},
+      {0x41, "A"},      {0x80, "Ђ"}, {0x88, "€"}, {0x96, "–"}, {0x97, "—"}, {0x99, "™"},
       {0xA0, "\u00A0"}, {0xA8, "Ё"}, {0xAB, "«"}, {0xB8, "ё"}, {0xB9, "№"}, {0xBB, "»"},
-      {0xBF, "ї"},  {0xC0, "А"}, {0xDF, "Я"}, {0xE0, "а"},      {0xFF, "я"},
+      {0xBF, "ї"},      {0xC0, "А"}, {0xDF, "Я"}, {0xE0, "а"}, {0xFF, "я"},
   };
   for (const Case& c : cases) {
     const std::string byte(1, static_cast<char>(c.byte));
@@ -50,9 +48,7 @@ TEST(Cp1251, BytesDecodeToTheirCharacters) {
   }
 }
 
-TEST(Cp1251, KindLettersEncode) {
-  EXPECT_EQ(Utf8ToCp1251("ТДАИОШ"), "\xD2\xC4\xC0\xC8\xCE\xD8");
-}
+TEST(Cp1251, KindLettersEncode) { EXPECT_EQ(Utf8ToCp1251("ТДАИОШ"), "\xD2\xC4\xC0\xC8\xCE\xD8"); }
 
 TEST(Cp1251, CharactersWithoutAByteBecomeOneQuestionMarkEach) {
   EXPECT_EQ(Utf8ToCp1251("a日本b"), "a??b");
@@ -65,16 +61,20 @@ TEST(Cp1251, MalformedUtf8BecomesOneQuestionMarkPerBadSpot) {
     std::string cp1251;
   };
   const Case cases[] = {
-      {"\x80", "?"},                          // stray continuation byte
-      {"a\xC3", "a?"},                        // cut short at the end
-      {"\xE2\x82", "?"},                      // three-byte sequence cut short at the end
-      {"\xE2\x82" "A", "?A"},                 // cut short by an ASCII character
-      {"\xF0\x9F\x98", "?"},                  // four-byte sequence cut short
-      {"\xD0" "\xD0\x90", "?\xC0"},           // broken lead, then a good А
-      {"\xC0\xAF", "??"},                     // overlong '/'
-      {"\xE0\x80\xAF", "???"},                // overlong three-byte form
-      {"\xED\xA0\x80", "???"},                // surrogate
-      {"\xF4\x90\x80\x80", "????"},           // beyond U+10FFFF
+      {"\x80", "?"},      // stray continuation byte
+      {"a\xC3", "a?"},    // cut short at the end
+      {"\xE2\x82", "?"},  // three-byte sequence cut short at the end
+      {"\xE2\x82"
+       "A",
+       "?A"},                 // cut short by an ASCII character
+      {"\xF0\x9F\x98", "?"},  // four-byte sequence cut short
+      {"\xD0"
+       "\xD0\x90",
+       "?\xC0"},                     // broken lead, then a good А
+      {"\xC0\xAF", "??"},            // overlong '/'
+      {"\xE0\x80\xAF", "???"},       // overlong three-byte form
+      {"\xED\xA0\x80", "???"},       // surrogate
+      {"\xF4\x90\x80\x80", "????"},  // beyond U+10FFFF
       {"\xFF\xFE", "??"},
       {std::string("\0x", 2), std::string("\0x", 2)},  // NUL is a character like any other
   };
@@ -331,13 +331,35 @@ TEST(ParseTypedNumber, TakesOnlyOneWholeNumber) {
     std::optional<double> expected;
   };
   const Case cases[] = {
-      {"78.25", 78.25},    {"1,5", 1.5},      {" \t-0,5 ", -0.5}, {"+3.5e2", 350},   {"2,5E-3", 0.0025},
-      {"-.5", -0.5},       {"5.", 5},         {",5", 0.5},        {"00012.50", 12.5}, {"0", 0},
-      {"12abc", std::nullopt}, {"abc12x", std::nullopt}, {"1.2.3", std::nullopt}, {"1,2,3", std::nullopt},
-      {"1e", std::nullopt},    {"1e+", std::nullopt},    {"1 000", std::nullopt}, {"0x10", std::nullopt},
-      {"", std::nullopt},      {"  ", std::nullopt},     {"-", std::nullopt},     {".", std::nullopt},
-      {"- 5", std::nullopt},   {"+-5", std::nullopt},    {"5\n", std::nullopt},   {"inf", std::nullopt},
-      {"nan", std::nullopt},   {"1e999", std::nullopt},  {"-1e999", std::nullopt},
+      {"78.25", 78.25},
+      {"1,5", 1.5},
+      {" \t-0,5 ", -0.5},
+      {"+3.5e2", 350},
+      {"2,5E-3", 0.0025},
+      {"-.5", -0.5},
+      {"5.", 5},
+      {",5", 0.5},
+      {"00012.50", 12.5},
+      {"0", 0},
+      {"12abc", std::nullopt},
+      {"abc12x", std::nullopt},
+      {"1.2.3", std::nullopt},
+      {"1,2,3", std::nullopt},
+      {"1e", std::nullopt},
+      {"1e+", std::nullopt},
+      {"1 000", std::nullopt},
+      {"0x10", std::nullopt},
+      {"", std::nullopt},
+      {"  ", std::nullopt},
+      {"-", std::nullopt},
+      {".", std::nullopt},
+      {"- 5", std::nullopt},
+      {"+-5", std::nullopt},
+      {"5\n", std::nullopt},
+      {"inf", std::nullopt},
+      {"nan", std::nullopt},
+      {"1e999", std::nullopt},
+      {"-1e999", std::nullopt},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ParseTypedNumber(c.text), c.expected) << "text: \"" << c.text << '"';
@@ -349,7 +371,10 @@ TEST(LimitText, CutsAtCharacterBoundaries) {
   EXPECT_EQ(LimitText("abc", 10), "abc");
   EXPECT_EQ(LimitText("Тб", 0), "");
   EXPECT_EQ(LimitText("", 3), "");
-  EXPECT_EQ(LimitText("a\xE2\x82" "bc", 2), "a\xE2\x82");  // a broken sequence is one character
+  EXPECT_EQ(LimitText("a\xE2\x82"
+                      "bc",
+                      2),
+            "a\xE2\x82");  // a broken sequence is one character
 }
 
 // ---- float to integer ----
@@ -374,48 +399,48 @@ TEST(TruncOr, OutOfRangeAndNonFiniteGiveTheFallback) {
   constexpr std::int64_t kMin64 = std::numeric_limits<std::int64_t>::min();
 
   CheckTrunc<std::int64_t>(-7, {
-      {3.99, 3},
-      {-3.99, -3},
-      {-0.5, 0},
-      {nan, -7},
-      {inf, -7},
-      {-inf, -7},
-      {1e300, -7},
-      {-1e300, -7},
-      {two63, -7},
-      {std::nextafter(two63, 0.0), 9223372036854774784},
-      {-two63, kMin64},
-      {std::nextafter(-two63, -inf), -7},
-  });
+                                   {3.99, 3},
+                                   {-3.99, -3},
+                                   {-0.5, 0},
+                                   {nan, -7},
+                                   {inf, -7},
+                                   {-inf, -7},
+                                   {1e300, -7},
+                                   {-1e300, -7},
+                                   {two63, -7},
+                                   {std::nextafter(two63, 0.0), 9223372036854774784},
+                                   {-two63, kMin64},
+                                   {std::nextafter(-two63, -inf), -7},
+                               });
   CheckTrunc<std::int32_t>(-7, {
-      {2147483647.9, 2147483647},
-      {2147483648.0, -7},
-      {-2147483648.9, -2147483647 - 1},
-      {-2147483649.0, -7},
-  });
+                                   {2147483647.9, 2147483647},
+                                   {2147483648.0, -7},
+                                   {-2147483648.9, -2147483647 - 1},
+                                   {-2147483649.0, -7},
+                               });
   CheckTrunc<std::int16_t>(-7, {
-      {32767.9, 32767},
-      {32768.0, -7},
-      {-32768.5, -32768},
-      {-32769.0, -7},
-      {nan, -7},
-  });
+                                   {32767.9, 32767},
+                                   {32768.0, -7},
+                                   {-32768.5, -32768},
+                                   {-32769.0, -7},
+                                   {nan, -7},
+                               });
   CheckTrunc<std::uint16_t>(7, {
-      {65535.5, 65535},
-      {65536.0, 7},
-      {-0.9, 0},
-      {-1.0, 7},
-  });
+                                   {65535.5, 65535},
+                                   {65536.0, 7},
+                                   {-0.9, 0},
+                                   {-1.0, 7},
+                               });
   CheckTrunc<std::uint8_t>(7, {
-      {255.0, 255},
-      {256.0, 7},
-  });
+                                  {255.0, 255},
+                                  {256.0, 7},
+                              });
   CheckTrunc<std::uint64_t>(7, {
-      {std::ldexp(1.0, 64), 7},
-      {std::nextafter(std::ldexp(1.0, 64), 0.0), 18446744073709549568u},
-      {-1.0, 7},
-      {inf, 7},
-  });
+                                   {std::ldexp(1.0, 64), 7},
+                                   {std::nextafter(std::ldexp(1.0, 64), 0.0), 18446744073709549568u},
+                                   {-1.0, 7},
+                                   {inf, 7},
+                               });
 }
 
 }  // namespace

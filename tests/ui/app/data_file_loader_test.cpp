@@ -72,8 +72,8 @@ private slots:
     const RecordingOnDisk file(300'000, "Тбака");
     DataFileLoader loader(file.path, {});
     std::vector<int> steps;
-    QObject::connect(&loader, &DataFileLoader::progressed, &loader, [&](int step) { steps.push_back(step); },
-                     Qt::DirectConnection);
+    QObject::connect(
+        &loader, &DataFileLoader::progressed, &loader, [&](int step) { steps.push_back(step); }, Qt::DirectConnection);
     const DataFileLoader::Loaded loaded = RunOnThread(loader);
     QVERIFY2(loaded.load.data, loaded.load.error.c_str());
     QCOMPARE(loaded.load.data->PointCount(), 300'000);
@@ -91,10 +91,13 @@ private slots:
     const RecordingOnDisk file(300'000, "Тбака");
     DataFileLoader loader(file.path, {});
     int reports = 0;
-    QObject::connect(&loader, &DataFileLoader::progressed, &loader, [&](int) {
-      ++reports;
-      loader.Cancel();
-    }, Qt::DirectConnection);
+    QObject::connect(
+        &loader, &DataFileLoader::progressed, &loader,
+        [&](int) {
+          ++reports;
+          loader.Cancel();
+        },
+        Qt::DirectConnection);
     const DataFileLoader::Loaded loaded = RunOnThread(loader);
     QVERIFY(loaded.load.cancelled);
     QVERIFY(!loaded.load.data);

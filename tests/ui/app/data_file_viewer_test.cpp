@@ -38,7 +38,9 @@ QStringList Headings(const CMListView& table) {
   return out;
 }
 
-QString Cell(const CMListView& table, int row, int column) { return table.Model().index(row, column).data().toString(); }
+QString Cell(const CMListView& table, int row, int column) {
+  return table.Model().index(row, column).data().toString();
+}
 
 QByteArray ReadAll(const QString& path) {
   QFile f(path);
@@ -132,7 +134,8 @@ private slots:
       for (int row = 0; row < live.RowCount(); ++row) QCOMPARE(Cell(shown, row, s), Cell(live, row, c));
     }
     for (int row = 0; row < 7; ++row) {
-      const QString regime = row < 4 ? QString() : QString::number(r.Doc().PointAt(static_cast<std::size_t>(row)).WorkRegNum);
+      const QString regime =
+          row < 4 ? QString() : QString::number(r.Doc().PointAt(static_cast<std::size_t>(row)).WorkRegNum);
       QCOMPARE(Cell(shown, row, 1), regime);
     }
     // The change is marked after the command logged before the same row.
@@ -140,7 +143,8 @@ private slots:
     const auto at = std::find_if(marks.begin(), marks.end(), [](const kolvat::CommandMark& m) { return m.point == 4; });
     QVERIFY(at != marks.end() && std::next(at) != marks.end());
     QCOMPARE(*at, (kolvat::CommandMark{4, "Смена режима"}));
-    QCOMPARE(*std::next(at), (kolvat::CommandMark{4, "Смена колонок: добавлены Режим, ВремРеж, Старт, Авар(h), Сигн(h)"}));
+    QCOMPARE(*std::next(at),
+             (kolvat::CommandMark{4, "Смена колонок: добавлены Режим, ВремРеж, Старт, Авар(h), Сигн(h)"}));
     const QString status = viewer->findChild<QLabel*>(QStringLiteral("Remarks"))->text();
     QVERIFY2(status.startsWith(QStringLiteral("Строк данных: 7; Смен колонок: 1")), qPrintable(status));
     viewer->close();
@@ -169,11 +173,11 @@ private slots:
     QVERIFY(menu != nullptr);
     QStringList items;
     for (QAction* a : menu->actions()) items << (a->isSeparator() ? QStringLiteral("-") : a->text());
-    QCOMPARE(items, (QStringList{QStringLiteral("Вкл/Откл вывода сетки"), QStringLiteral("Расширить по X"),
-                                 QStringLiteral("Сжать по X"), QStringLiteral("Растянуть по Y"),
-                                 QStringLiteral("Сжать по Y"),
-                                 QStringLiteral("Автомасштабирование выбранного графика по Y"),
-                                 QStringLiteral("Метки команд"), QStringLiteral("-"), QStringLiteral("Закрыть")}));
+    QCOMPARE(items,
+             (QStringList{QStringLiteral("Вкл/Откл вывода сетки"), QStringLiteral("Расширить по X"),
+                          QStringLiteral("Сжать по X"), QStringLiteral("Растянуть по Y"), QStringLiteral("Сжать по Y"),
+                          QStringLiteral("Автомасштабирование выбранного графика по Y"), QStringLiteral("Метки команд"),
+                          QStringLiteral("-"), QStringLiteral("Закрыть")}));
     QPointer<DataFileWindow> guard(viewer);
     viewer->findChild<QAction*>(QStringLiteral("Close"))->trigger();
     QTRY_VERIFY(guard.isNull());  // closed and deleted

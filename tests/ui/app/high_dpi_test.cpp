@@ -18,8 +18,8 @@
 #include "ui/app/main_frame.h"
 #include "ui/platform/qt_settings_backend.h"
 #include "ui/res/command_icons.h"
-#include "ui/views/dial_form_view.h"
 #include "ui/res/panel_pictures.h"
+#include "ui/views/dial_form_view.h"
 #include "ui/views/graph_view.h"
 
 using kolvat::CKolvatApp;
@@ -33,8 +33,8 @@ struct ScaledApp {
 
   ScaledApp() {
     CKolvatApp::Services services;
-    auto settings = std::make_unique<kolvat::QtSettingsBackend>(dir.filePath(QStringLiteral("Kolvat1.ini")),
-                                                                QSettings::IniFormat);
+    auto settings =
+        std::make_unique<kolvat::QtSettingsBackend>(dir.filePath(QStringLiteral("Kolvat1.ini")), QSettings::IniFormat);
     settings->WriteInt("RS-232", "ComPortNumber", 0);  // no serial device of the machine
     services.settings = std::move(settings);
     services.ui = std::make_unique<kolvat::test::FakeUi>();

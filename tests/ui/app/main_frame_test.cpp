@@ -4,17 +4,15 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QDropEvent>
-#include <QMimeData>
-#include <QSettings>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QMenu>
-#include <QMessageBox>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTableWidget>
@@ -116,9 +114,7 @@ private slots:
     QVERIFY(QTest::qWaitForWindowExposed(&frame));
     const int menu = frame.menuBar()->height();
     QVERIFY(menu > 0);
-    const struct {
-      int client, panel;
-    } cases[] = {{600, 200}, {500, 220}, {515, 200}, {514, 220}};
+    const struct { int client, panel; } cases[] = {{600, 200}, {500, 220}, {515, 200}, {514, 220}};
     for (const auto& c : cases) {
       frame.resize(760, menu + c.client);
       QCOMPARE(frame.height(), menu + c.client);
@@ -147,7 +143,7 @@ private slots:
     QCOMPARE(t.Doc().HistorySize(), 2u);
     QCOMPARE(t.Frame().Table().RowCount(), 2);
     QVERIFY(t.Frame().Graph().PassPending());  // each accumulated point asks for a pass
-    QCOMPARE(t.Doc().GraphRedraw, 1);  // the first pass is a full one
+    QCOMPARE(t.Doc().GraphRedraw, 1);          // the first pass is a full one
     t.Trigger(32798);
     QCOMPARE(t.Doc().MonitoringOn, 0);
     QCOMPARE(monitoring->text(), QStringLiteral("СтартМон."));
@@ -252,28 +248,66 @@ private slots:
       }
     }
     const QStringList expected = {
-        "&File", "  57600 &New\tCtrl+N", "  57601 &Open...\tCtrl+O", "  57603 &Save\tCtrl+S", "  57604 Save &As...",
-        "  -", "  57607 &Print...\tCtrl+P", "  57609 Print Pre&view", "  57606 P&rint Setup...", "  -",
-        "  57616 Recent File", "  -", "  57665 E&xit",
-        "&Edit", "  57643 &Undo\tCtrl+Z", "  -", "  57635 Cu&t\tCtrl+X", "  57634 &Copy\tCtrl+C", "  57637 &Paste\tCtrl+V",
-        "&View", "  59392 &Toolbar", "  59393 &Status Bar", "  57653 S&plit", "  -", "  32797 Видеть Конец Списка",
+        "&File",
+        "  57600 &New\tCtrl+N",
+        "  57601 &Open...\tCtrl+O",
+        "  57603 &Save\tCtrl+S",
+        "  57604 Save &As...",
+        "  -",
+        "  57607 &Print...\tCtrl+P",
+        "  57609 Print Pre&view",
+        "  57606 P&rint Setup...",
+        "  -",
+        "  57616 Recent File",
+        "  -",
+        "  57665 E&xit",
+        "&Edit",
+        "  57643 &Undo\tCtrl+Z",
+        "  -",
+        "  57635 Cu&t\tCtrl+X",
+        "  57634 &Copy\tCtrl+C",
+        "  57637 &Paste\tCtrl+V",
+        "&View",
+        "  59392 &Toolbar",
+        "  59393 &Status Bar",
+        "  57653 S&plit",
+        "  -",
+        "  32797 Видеть Конец Списка",
         "  32814 Метки команд",
-        "Сервис", "  32815 Сохранить режимы в файл...", "  32816 Загрузить режимы из файла...",
+        "Сервис",
+        "  32815 Сохранить режимы в файл...",
+        "  32816 Загрузить режимы из файла...",
         "  32817 Открыть файл данных...",
-        "&Help", "  57664 &About Kolvat1...",
+        "&Help",
+        "  57664 &About Kolvat1...",
         "32771 SetCom",
-        "Test", "  32772 Test RS", "  32773 ReadCurData", "  32774 RdCurRegimData", "  32775 RdEepRegNum",
-        "  32776 RdEepRarams", "  -", "  32813 Аварии и сигналы модели...",
-        "УстПарам.", "  32777 Уст.Режимов", "  32792 Уст.АЦП", "  32793 Уст.Имен", "  32794 Уст.Колонок",
-        "  32795 Уст. Вывод.Парам", "  32799 Лог команд", "  32800 Расшир.запись данных",
+        "Test",
+        "  32772 Test RS",
+        "  32773 ReadCurData",
+        "  32774 RdCurRegimData",
+        "  32775 RdEepRegNum",
+        "  32776 RdEepRarams",
+        "  -",
+        "  32813 Аварии и сигналы модели...",
+        "УстПарам.",
+        "  32777 Уст.Режимов",
+        "  32792 Уст.АЦП",
+        "  32793 Уст.Имен",
+        "  32794 Уст.Колонок",
+        "  32795 Уст. Вывод.Парам",
+        "  32799 Лог команд",
+        "  32800 Расшир.запись данных",
         "  32812 Разреш звук.сигн. при ошибке связи",
-        "32796 СбросДанных", "32798 СтартМон.", "32801 УпрГраф",
+        "32796 СбросДанных",
+        "32798 СтартМон.",
+        "32801 УпрГраф",
     };
     QCOMPARE(seen, expected);
     QCOMPARE(t.Frame().Action(32777)->statusTip(), QStringLiteral("Усановки параметров режимов работы"));
     QCOMPARE(t.Frame().Action(32798)->statusTip(), QStringLiteral("Включение/отключение накопления данных"));
     const QList<QKeySequence> undo = t.Frame().Action(57643)->shortcuts();
-    QCOMPARE(undo, (QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+Z")), QKeySequence(QStringLiteral("Alt+Backspace"))}));
+    QCOMPARE(undo, (QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+Z")),
+                                        QKeySequence(QStringLiteral("Alt+Backspace"))}));
     QCOMPARE(t.Frame().Action(57680)->shortcut(), QKeySequence(Qt::Key_F6));
   }
 
@@ -488,7 +522,8 @@ private slots:
         "GraphShowStr%5B00%5D=@ByteArray(\\x28\\0\\0\\0\\x1\\0\\0\\0)\n"
         "GraphShowStr%5B01%5D=@ByteArray(\\xff\\xff\\xff\\xff\\x1\\0\\0\\0)\n"
         "MaxNumPnt=-5\n"
-        "HScrollInfo=@ByteArray(\\x1c\\0\\0\\0\\x17\\0\\0\\0\\0\\0\\0\\0\\xff\\xff\\xff\\xff\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0)\n");
+        "HScrollInfo=@ByteArray("
+        "\\x1c\\0\\0\\0\\x17\\0\\0\\0\\0\\0\\0\\0\\xff\\xff\\xff\\xff\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0)\n");
     QCOMPARE(t.Doc().Graphs.GraphShowStr[0].Param, 40);
     t.Doc().SelGraph = 40;
     t.Frame().RebuildGraphSelector();
@@ -630,7 +665,7 @@ private slots:
                                   QMessageBox::Yes | QMessageBox::No, &t.Frame());
       QTimer::singleShot(0, [signalNumber] { std::raise(signalNumber); });
       QTimer::singleShot(5000, box, [box] { box->done(-1); });  // a test that failed ends anyway
-      QVERIFY(box->exec() != -1);  // put away by the signal, not by the time limit
+      QVERIFY(box->exec() != -1);                               // put away by the signal, not by the time limit
       QCOMPARE(quits.size(), 1);
       QCOMPARE(quits.at(0).at(0).toInt(), signalNumber);
       QVERIFY(!t.Frame().isVisible());
@@ -672,7 +707,8 @@ private slots:
       kolvat::test::Control<QPushButton>(d, 1247)->click();
       kolvat::test::Control<QPushButton>(d, 1)->click();
     };
-    const std::string resetAsked = "История содержит 3 точки.\nНовые колонки сбросят накопленные данные. Сменить колонки?";
+    const std::string resetAsked =
+        "История содержит 3 точки.\nНовые колонки сбросят накопленные данные. Сменить колонки?";
     OnNextDialog(clearAllAndOk);
     t.ui->answers = {kolvat::UserInterface::Answer::No};
     t.Trigger(32794);
@@ -695,7 +731,7 @@ private slots:
     QCOMPARE(t.Frame().Table().RowCount(), 0);
     QCOMPARE(t.Doc().HistorySize(), 0u);
     QCOMPARE(t.Doc().DataHeaderLine(), std::string("Time\t"));  // the data file records no values either
-    QCOMPARE(t.Doc().GraphRedraw, 1);  // the next pass draws everything again
+    QCOMPARE(t.Doc().GraphRedraw, 1);                           // the next pass draws everything again
     QCOMPARE(LogEntries(log).last(), QStringLiteral("Очищены накопленные данные"));
     const QSettings stored(t.dir.filePath(QStringLiteral("Kolvat1.ini")), QSettings::IniFormat);
     QCOMPARE(stored.value(QStringLiteral("Settings/ParamUse01")).toInt(), 0);

@@ -36,15 +36,15 @@
 #include "ui/dialogs/param_names_dialog.h"
 #include "ui/dialogs/regime_differences_dialog.h"
 #include "ui/dialogs/view_params_dialog.h"
+#include "ui/platform/qt_user_interface.h"
 #include "ui/regimes/alarm_signal_dialog.h"
+#include "ui/regimes/guarded_tabs.h"
 #include "ui/regimes/log_out_dialog.h"
 #include "ui/regimes/pwm_pid_dialog.h"
-#include "ui/views/column_settings_dialog.h"
-#include "ui/views/graph_settings_dialog.h"
-#include "ui/platform/qt_user_interface.h"
-#include "ui/regimes/guarded_tabs.h"
 #include "ui/regimes/regime_sheet_dialog.h"
+#include "ui/views/column_settings_dialog.h"
 #include "ui/views/dial_form_view.h"
+#include "ui/views/graph_settings_dialog.h"
 
 using kolvat::RegimeSheetDialog;
 using kolvat::test::TestApp;
@@ -63,7 +63,8 @@ QScreen* ScreenAt(const QRect& area) {
 // KOLVAT_FIT_SHOTS=/tmp/fit writes what the tests look at there.
 void Shot(QWidget& window, const QString& name) {
   const QString folder = qEnvironmentVariable("KOLVAT_FIT_SHOTS");
-  if (!folder.isEmpty() && QDir().mkpath(folder)) window.grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+  if (!folder.isEmpty() && QDir().mkpath(folder))
+    window.grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
 }
 
 QString Where(const QRect& r) {
@@ -155,8 +156,8 @@ private slots:
       std::unique_ptr<QDialog> dialog(make());
       dialog->show();
       QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
-      QVERIFY2(kLaptop.contains(dialog->frameGeometry()), qPrintable(QString::fromUtf8(name) + QLatin1Char(' ') +
-                                                                       Where(dialog->frameGeometry())));
+      QVERIFY2(kLaptop.contains(dialog->frameGeometry()),
+               qPrintable(QString::fromUtf8(name) + QLatin1Char(' ') + Where(dialog->frameGeometry())));
       for (const QAbstractButton* b : dialog->findChildren<QAbstractButton*>()) {
         if (!b->isVisibleTo(dialog.get())) continue;
         const QRect r(b->mapTo(dialog.get(), QPoint(0, 0)), b->size());
@@ -209,8 +210,9 @@ private slots:
     for (const QWidget* w : form->findChildren<QWidget*>())
       if (w->isVisible()) used |= QRect(w->mapTo(form, QPoint(0, 0)), w->size());
     const QSize natural = form->sizeHint();
-    QVERIFY2(used.left() <= 2 && used.top() <= 2 && used.width() <= natural.width() && used.height() <= natural.height(),
-             qPrintable(Where(used) + QStringLiteral(" for %1x%2").arg(natural.width()).arg(natural.height())));
+    QVERIFY2(
+        used.left() <= 2 && used.top() <= 2 && used.width() <= natural.width() && used.height() <= natural.height(),
+        qPrintable(Where(used) + QStringLiteral(" for %1x%2").arg(natural.width()).arg(natural.height())));
     QVERIFY2(std::abs(exit->width() - exit->sizeHint().width()) <= 4,
              qPrintable(QStringLiteral("%1 for %2").arg(exit->width()).arg(exit->sizeHint().width())));
     Shot(frame, QStringLiteral("main-window-1920x1080-maximised"));

@@ -27,7 +27,8 @@ constexpr int kLampIds[2][4] = {{1250, 1251, 1252, 1253}, {1254, 1255, 1256, 125
 Table Shown(const LogInpColoursDialog& d) {
   Table t{};
   for (int s = 0; s < 2; ++s)
-    for (int j = 0; j < 4; ++j) t[s][j] = static_cast<std::int8_t>(Control<PictureButton>(d, kLampIds[s][j])->Picture());
+    for (int j = 0; j < 4; ++j)
+      t[s][j] = static_cast<std::int8_t>(Control<PictureButton>(d, kLampIds[s][j])->Picture());
   return t;
 }
 

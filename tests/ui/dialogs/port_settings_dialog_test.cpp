@@ -91,7 +91,8 @@ private slots:
     const struct {
       int id;
       const char* text;
-    } buttons[] = {{1004, "Close ComPort"}, {1002, "GetDefaultSettings"}, {1003, "SetAsDefault"}, {1, "OK"}, {2, "Cancel"}};
+    } buttons[] = {
+        {1004, "Close ComPort"}, {1002, "GetDefaultSettings"}, {1003, "SetAsDefault"}, {1, "OK"}, {2, "Cancel"}};
     for (const auto& b : buttons) {
       auto* button = Control<QPushButton>(*d, b.id);
       QVERIFY2(button != nullptr, b.text);
@@ -150,10 +151,20 @@ private slots:
       const char* entry;
       int number;
     } cases[] = {
-        {"COM3", 3},         {"COM12", 12},         {"COM", 0},         {"COMx", 0},
-        {"COM-4", -4},       {"COM 5", 5},          {"COM99999999999", INT_MAX},
-        {"/dev/ttyS0", 1},   {"/dev/ttyS31", 32},   {"/dev/ttyUSB0", 7}, {"/dev/ttyS", 7},
-        {"/dev/ttyS2x", 7},  {"/dev/pts/3", 7},     {"Нет СОМ портов", -1},
+        {"COM3", 3},
+        {"COM12", 12},
+        {"COM", 0},
+        {"COMx", 0},
+        {"COM-4", -4},
+        {"COM 5", 5},
+        {"COM99999999999", INT_MAX},
+        {"/dev/ttyS0", 1},
+        {"/dev/ttyS31", 32},
+        {"/dev/ttyUSB0", 7},
+        {"/dev/ttyS", 7},
+        {"/dev/ttyS2x", 7},
+        {"/dev/pts/3", 7},
+        {"Нет СОМ портов", -1},
     };
     for (const auto& c : cases) QCOMPARE(PortSettingsDialog::PortNumberOf(QString::fromUtf8(c.entry), 7), c.number);
   }
@@ -165,19 +176,36 @@ private slots:
     const QString baudRange = QStringLiteral("Please enter an integer between 2400 and 115200.");
     const QString portRange = QStringLiteral("Please enter an integer between -1 and 32.");
     const QString notANumber = QStringLiteral("Please enter an integer.");
-    QTest::newRow("baud 1200") << "1" << "1200" << baudRange;
-    QTest::newRow("baud 230400") << "1" << "230400" << baudRange;
-    QTest::newRow("baud 2400") << "1" << "2400" << "";
-    QTest::newRow("baud 115200") << "32" << "115200" << "";
-    QTest::newRow("baud huge") << "1" << "99999999999999999999999" << baudRange;
-    QTest::newRow("baud empty") << "1" << "" << notANumber;
-    QTest::newRow("baud negative") << "1" << "-9600" << baudRange;
-    QTest::newRow("port 33") << "33" << "9600" << portRange;
-    QTest::newRow("port -2") << "-2" << "9600" << portRange;
-    QTest::newRow("port -1") << "-1" << "9600" << "";
-    QTest::newRow("port 0") << "0" << "4800" << "";
-    QTest::newRow("port minus") << "-" << "9600" << notANumber;
-    QTest::newRow("both bad: the port first") << "33" << "1200" << portRange;
+    QTest::newRow("baud 1200") << "1"
+                               << "1200" << baudRange;
+    QTest::newRow("baud 230400") << "1"
+                                 << "230400" << baudRange;
+    QTest::newRow("baud 2400") << "1"
+                               << "2400"
+                               << "";
+    QTest::newRow("baud 115200") << "32"
+                                 << "115200"
+                                 << "";
+    QTest::newRow("baud huge") << "1"
+                               << "99999999999999999999999" << baudRange;
+    QTest::newRow("baud empty") << "1"
+                                << "" << notANumber;
+    QTest::newRow("baud negative") << "1"
+                                   << "-9600" << baudRange;
+    QTest::newRow("port 33") << "33"
+                             << "9600" << portRange;
+    QTest::newRow("port -2") << "-2"
+                             << "9600" << portRange;
+    QTest::newRow("port -1") << "-1"
+                             << "9600"
+                             << "";
+    QTest::newRow("port 0") << "0"
+                            << "4800"
+                            << "";
+    QTest::newRow("port minus") << "-"
+                                << "9600" << notANumber;
+    QTest::newRow("both bad: the port first") << "33"
+                                              << "1200" << portRange;
   }
   void okChecksTheEditsFirst() {
     QFETCH(QString, port);
@@ -237,7 +265,8 @@ private slots:
       QCOMPARE(r.port->BaudRate, 19200);
       QCOMPARE(r.port->ComPortNumber, 7);
       QVERIFY(r.port->PortMsg.starts_with("Success opening port hCom="));
-      QVERIFY(r.port->PortMsg.ends_with("\nSecond DCB: BaudRate=9600 ByteSize=8 Parity=0 StopBits=2\nSuccess Init RS232"));
+      QVERIFY(
+          r.port->PortMsg.ends_with("\nSecond DCB: BaudRate=9600 ByteSize=8 Parity=0 StopBits=2\nSuccess Init RS232"));
       QCOMPARE(r.ui.messages, shown ? std::vector<std::string>{r.port->PortMsg} : std::vector<std::string>{});
       const termios t = pty.Get();
       QCOMPARE(cfgetospeed(&t), speed_t{B9600});

@@ -9,9 +9,9 @@
 
 #include "core/doc/kolvat_doc.h"
 #include "core/doc/settings_store.h"
-#include "tests/support/settings_samples.h"
 #include "tests/support/doc_fakes.h"
 #include "tests/support/memory_settings.h"
+#include "tests/support/settings_samples.h"
 #include "ui/platform/qt_settings_backend.h"
 
 using kolvat::CKolvatDoc;
@@ -154,8 +154,8 @@ private slots:
     QTemporaryDir dir;
     QtSettingsBackend store(dir.filePath(QStringLiteral("w.ini")), QSettings::IniFormat);
     MemorySettings memory;
-    for (kolvat::SettingsBackend* backend : {static_cast<kolvat::SettingsBackend*>(&store),
-                                            static_cast<kolvat::SettingsBackend*>(&memory)}) {
+    for (kolvat::SettingsBackend* backend :
+         {static_cast<kolvat::SettingsBackend*>(&store), static_cast<kolvat::SettingsBackend*>(&memory)}) {
       QVERIFY(backend->WriteInt("Settings", "A", -7));
       QVERIFY(backend->ReadString("Settings", "A") == std::optional<std::string>("-7"));
       QVERIFY(backend->ReadInt("Settings", "A") == std::optional<std::int32_t>(-7));

@@ -220,8 +220,8 @@ private slots:
                                       << QStringList{QStringLiteral("Логи (*.log *.txt)")};
     QTest::newRow("no terminator") << QStringLiteral("A|*.a|B|*.b")
                                    << QStringList{QStringLiteral("A (*.a)"), QStringLiteral("B (*.b)")};
-    QTest::newRow("stops at the empty name") << QStringLiteral("A|*.a||B|*.b||")
-                                             << QStringList{QStringLiteral("A (*.a)")};
+    QTest::newRow("stops at the empty name")
+        << QStringLiteral("A|*.a||B|*.b||") << QStringList{QStringLiteral("A (*.a)")};
     QTest::newRow("name without pattern") << QStringLiteral("A|*.a|B") << QStringList{QStringLiteral("A (*.a)")};
     QTest::newRow("empty") << QString() << QStringList{};
   }
@@ -270,7 +270,8 @@ private slots:
     QTemporaryDir dir;
     OnNextModal<QFileDialog>([](QFileDialog* d) { ClickSave(d); });
     QtUserInterface ui;
-    const auto path = ui.ChooseSaveFile(Request(dir.filePath(QStringLiteral("Журнал")), UserInterface::ExistingFile::ConfirmReplace));
+    const auto path =
+        ui.ChooseSaveFile(Request(dir.filePath(QStringLiteral("Журнал")), UserInterface::ExistingFile::ConfirmReplace));
     QCOMPARE(path, dir.filePath(QStringLiteral("Журнал.txt")).toStdString());
   }
 
@@ -288,8 +289,7 @@ private slots:
       ClickSave(d);
     });
     QtUserInterface ui;
-    QCOMPARE(ui.ChooseSaveFile(Request(existing, UserInterface::ExistingFile::ConfirmReplace)),
-             existing.toStdString());
+    QCOMPARE(ui.ChooseSaveFile(Request(existing, UserInterface::ExistingFile::ConfirmReplace)), existing.toStdString());
     QVERIFY(asked);
   }
 
@@ -365,7 +365,8 @@ private slots:
     QtUserInterface ui;
     const char* const allFiles = "Все файлы (*.*)|*.*||";
     if (save) {
-      UserInterface::SaveFileRequest request = Request(dir.filePath(QStringLiteral("b.txt")), UserInterface::ExistingFile::ConfirmReplace);
+      UserInterface::SaveFileRequest request =
+          Request(dir.filePath(QStringLiteral("b.txt")), UserInterface::ExistingFile::ConfirmReplace);
       request.filter = allFiles;
       QCOMPARE(ui.ChooseSaveFile(request), std::nullopt);
     } else {
@@ -399,7 +400,8 @@ private slots:
     const QString documents = root + QStringLiteral("/Документы");
     QVERIFY(QDir(root).mkpath(QStringLiteral("Документы")));
     QVERIFY(QDir(root).mkpath(QStringLiteral("last")));
-    if (lastUsed == QLatin1String("last") || lastUsed == QLatin1String("gone")) lastUsed = root + QLatin1Char('/') + lastUsed;
+    if (lastUsed == QLatin1String("last") || lastUsed == QLatin1String("gone"))
+      lastUsed = root + QLatin1Char('/') + lastUsed;
     const QString expected = kept ? lastUsed : documents;
 
     QtUserInterface ui;
@@ -411,7 +413,8 @@ private slots:
       offered = d->selectedFiles();
       d->reject();
     });
-    UserInterface::SaveFileRequest request = Request(QStringLiteral("/proc/kmsg"), UserInterface::ExistingFile::ConfirmReplace);
+    UserInterface::SaveFileRequest request =
+        Request(QStringLiteral("/proc/kmsg"), UserInterface::ExistingFile::ConfirmReplace);
     request.folder = lastUsed.toStdString();
     QCOMPARE(ui.ChooseSaveFile(request), std::nullopt);
     QCOMPARE(saveIn, expected);
@@ -467,8 +470,8 @@ private slots:
       }
     });
     QtUserInterface ui;
-    const auto got = ui.Question("Запомнить в реестре?", withCancel ? UserInterface::Buttons::YesNoCancel
-                                                                    : UserInterface::Buttons::YesNo);
+    const auto got = ui.Question("Запомнить в реестре?",
+                                 withCancel ? UserInterface::Buttons::YesNoCancel : UserInterface::Buttons::YesNo);
     QCOMPARE(int(got), answer);
     QCOMPARE(buttonCount, withCancel ? 3 : 2);
   }

@@ -58,9 +58,7 @@ constexpr float kInf = std::numeric_limits<float>::infinity();
 struct Rig {
   kolvat::test::DocFixture fixture;
   CKolvatDoc& doc = fixture.MakeDoc();
-  Rig() {
-    doc.Params.Adc = {AdcCal{10, 1.0f}, AdcCal{0, 2.0f}, AdcCal{100, 0.5f}, AdcCal{-20, 0.25f}};
-  }
+  Rig() { doc.Params.Adc = {AdcCal{10, 1.0f}, AdcCal{0, 2.0f}, AdcCal{100, 0.5f}, AdcCal{-20, 0.25f}}; }
 };
 
 QString Text(const QWidget& d, int id) { return Control<QLineEdit>(d, id)->text(); }
@@ -68,16 +66,16 @@ void Type(const QWidget& d, int id, const char* text) { Control<QLineEdit>(d, id
 void Click(const QWidget& d, int id) { Control<QPushButton>(d, id)->click(); }
 
 // Whole records compared, with the first differing byte named.
-#define QCOMPARE_RECORD(actual, expected)                                                           \
-  do {                                                                                              \
-    const auto a_ = kolvat::Encode(actual);                                                         \
-    const auto e_ = kolvat::Encode(expected);                                                       \
-    std::size_t at_ = 0;                                                                            \
-    while (at_ < a_.size() && a_[at_] == e_[at_]) ++at_;                                            \
+#define QCOMPARE_RECORD(actual, expected)                                                              \
+  do {                                                                                                 \
+    const auto a_ = kolvat::Encode(actual);                                                            \
+    const auto e_ = kolvat::Encode(expected);                                                          \
+    std::size_t at_ = 0;                                                                               \
+    while (at_ < a_.size() && a_[at_] == e_[at_]) ++at_;                                               \
     QVERIFY2(at_ == a_.size(), qPrintable(QStringLiteral("records differ at byte %1: %2, expected %3") \
-                                              .arg(at_)                                             \
-                                              .arg(at_ < a_.size() ? a_[at_] : 0)                   \
-                                              .arg(at_ < e_.size() ? e_[at_] : 0)));               \
+                                              .arg(at_)                                                \
+                                              .arg(at_ < a_.size() ? a_[at_] : 0)                      \
+                                              .arg(at_ < e_.size() ? e_[at_] : 0)));                   \
   } while (false)
 
 // The dialog run as the panel runs it, modal, with one control clicked from inside its loop.
@@ -117,8 +115,8 @@ private slots:
     QCOMPARE(d.windowTitle(), QStringLiteral("Установка параметров ШИМ и ПИД регулятора 2 \"От\""));
     QCOMPARE(Control<QGroupBox>(d, 1315)->title(), QStringLiteral("ПИД регулятор 2"));
     QCOMPARE(Control<QGroupBox>(d, 1316)->title(), QStringLiteral("ШИМ2-1"));
-    QCOMPARE(kolvat::test::LabelTexts(d), (QStringList{"Входн.Парам.", "Уставка", "Кпроп", "Кинт", "Кдиф",
-                                                        "Ручн.Уст", "Уст.0", "Уст.100"}));
+    QCOMPARE(kolvat::test::LabelTexts(d),
+             (QStringList{"Входн.Парам.", "Уставка", "Кпроп", "Кинт", "Кдиф", "Ручн.Уст", "Уст.0", "Уст.100"}));
     auto* input = Control<QComboBox>(d, 1188);
     QVERIFY(input->isEditable());
     QCOMPARE(ComboItems(input), (QStringList{"Тб", "Тд", "Тк", "Тв", "Та", "Т5", "Т6", "Т7", "Дб", "ПС", "А2", "А3",
@@ -286,12 +284,13 @@ private slots:
     QTest::newRow("Кинт abc") << 139 << 1191 << "abc" << head.arg("Кинт") + single;
     QTest::newRow("Кдиф trailing") << 139 << 1192 << "-2.5e2x" << head.arg("Кдиф") + single;
     // Channel 1 runs on temperature 0: sixteenths.
-    QTest::newRow("Уставка 3000") << 139 << 1189 << "3000" << head.arg("Уставка") + "Введите число от -2048 до 2047.9375.";
+    QTest::newRow("Уставка 3000") << 139 << 1189 << "3000"
+                                  << head.arg("Уставка") + "Введите число от -2048 до 2047.9375.";
     // Input 3 is a temperature, input 9 ADC 1 {0, 2}.
     QTest::newRow("alarm level 3000") << 140 << 1206 << "3000"
                                       << head.arg("Уровень (Авария)") + "Введите число от -2048 до 2047.9375.";
-    QTest::newRow("signal level letters") << 140 << 1207 << "abc"
-                                          << head.arg("Уровень (Сигнал)") + "Введите число от -2048 до 2047.9375.";
+    QTest::newRow("signal level letters")
+        << 140 << 1207 << "abc" << head.arg("Уровень (Сигнал)") + "Введите число от -2048 до 2047.9375.";
   }
   void refusedTextsChangeNothing() {
     QFETCH(int, dialog);
@@ -381,9 +380,10 @@ private slots:
     const struct {
       int id;
       bool checked;
-    } boxes[] = {{1198, true}, {1200, false}, {1202, true}, {1204, false},
-                 {1199, false}, {1201, true}, {1203, false}, {1205, true}};
-    for (const auto& b : boxes) QVERIFY2(Control<QCheckBox>(d, b.id)->isChecked() == b.checked, qPrintable(QString::number(b.id)));
+    } boxes[] = {{1198, true},  {1200, false}, {1202, true},  {1204, false},
+                 {1199, false}, {1201, true},  {1203, false}, {1205, true}};
+    for (const auto& b : boxes)
+      QVERIFY2(Control<QCheckBox>(d, b.id)->isChecked() == b.checked, qPrintable(QString::number(b.id)));
     QCOMPARE(Text(d, 1206), QStringLiteral("    85.5"));
     QCOMPARE(Text(d, 1207), QStringLiteral("     -10"));
     for (const int id : {1206, 1207}) QVERIFY(!Control<QLineEdit>(d, id)->isHidden());
@@ -439,7 +439,9 @@ private slots:
       r.doc.WorkRegim.AvarStr.Levels[8] = 300;
       r.doc.WorkRegim.SignalStr.Levels[8] = 300;
       AlarmSignalDialog d(8, r.doc, nullptr);
-      QCOMPARE(Text(d, 1206), mult == 0.0f ? QStringLiteral("       0") : mult == kInf ? QStringLiteral("     inf") : QStringLiteral("     nan"));
+      QCOMPARE(Text(d, 1206), mult == 0.0f   ? QStringLiteral("       0")
+                              : mult == kInf ? QStringLiteral("     inf")
+                                             : QStringLiteral("     nan"));
       Type(d, 1207, "55");
       Click(d, 1);
       QCOMPARE(d.result(), int(QDialog::Rejected));

@@ -89,7 +89,8 @@ void Apply(QWidget* page, int id = 1133) { Control<QPushButton>(*page, id)->clic
 
 // A typed text the field does not take: "Применить" shows the one message that names the field,
 // puts the focus back in the edit with its text selected, and the working copy keeps what it had.
-void ExpectRefused(SheetRig& r, QWidget* page, int id, const char* typed, const std::string& message, int apply = 1133) {
+void ExpectRefused(SheetRig& r, QWidget* page, int id, const char* typed, const std::string& message,
+                   int apply = 1133) {
   const RegimData before = r.Working(0);
   r.ui.messages.clear();
   auto* edit = Control<QLineEdit>(*page, id);
@@ -123,10 +124,12 @@ private slots:
       std::int16_t stored;
       const char* shown;
     } cases[] = {
-        {0, 1000, "85.55", 1368, "    85.5"},   {1, 1004, "-10.03", -160, "     -10"},
-        {2, 1005, "2047.9375", 32767, "    2048"},  {3, 1006, " 20,5 ", 328, "    20.5"},
-        {8, 1011, "10", 120, "      10"},       // offset 100, multiplier 0.5
-        {9, 1012, "0", 7, "       0"},          // multiplier 0: the offset itself
+        {0, 1000, "85.55", 1368, "    85.5"},
+        {1, 1004, "-10.03", -160, "     -10"},
+        {2, 1005, "2047.9375", 32767, "    2048"},
+        {3, 1006, " 20,5 ", 328, "    20.5"},
+        {8, 1011, "10", 120, "      10"},  // offset 100, multiplier 0.5
+        {9, 1012, "0", 7, "       0"},     // multiplier 0: the offset itself
     };
     for (const Case& c : cases) Type(page, c.id, c.typed);
     Control<QCheckBox>(*page, 1026)->setChecked(true);  // "Разрешение" of ЛогВход2
@@ -238,7 +241,7 @@ private slots:
     QCOMPARE(Text(page, 1096), QStringLiteral("    85.5"));
     QCOMPARE(Control<QComboBox>(*page, 1138)->currentIndex(), -1);
     QCOMPARE(Text(page, 1110), QStringLiteral("     2.5"));  // sixteenths, no calibration
-    Control<QComboBox>(*page, 1137)->setCurrentIndex(10);     // ADC 2: offset 0, multiplier 0.25
+    Control<QComboBox>(*page, 1137)->setCurrentIndex(10);    // ADC 2: offset 0, multiplier 0.25
     Type(page, 1103, "5");
     Type(page, 1104, "1e-3");
     Apply(page, 1142);
@@ -254,9 +257,12 @@ private slots:
     QCOMPARE(Text(page, 1103), QStringLiteral("       5"));
     QCOMPARE(Text(page, 1104), QStringLiteral("   0.001"));
 
-    ExpectRefused(r, page, 1103, "8192", Refusal("Значение (ПИД регулятор 1)", "Введите число от -8192 до 8191.75."), 1142);
-    ExpectRefused(r, page, 1105, "1e39", Refusal("Кинт (ПИД регулятор 1)", "Введите число от -3.4e+38 до 3.4e+38."), 1142);
-    ExpectRefused(r, page, 1098, "0,5x", Refusal("Кинт (ПИД регулятор 0)", "Введите число от -3.4e+38 до 3.4e+38."), 1142);
+    ExpectRefused(r, page, 1103, "8192", Refusal("Значение (ПИД регулятор 1)", "Введите число от -8192 до 8191.75."),
+                  1142);
+    ExpectRefused(r, page, 1105, "1e39", Refusal("Кинт (ПИД регулятор 1)", "Введите число от -3.4e+38 до 3.4e+38."),
+                  1142);
+    ExpectRefused(r, page, 1098, "0,5x", Refusal("Кинт (ПИД регулятор 0)", "Введите число от -3.4e+38 до 3.4e+38."),
+                  1142);
     Type(page, 1098, "0,5");  // the decimal comma
     Apply(page, 1142);
     QCOMPARE(r.Working(0).Pid[0].Ki, 0.5f);
@@ -308,7 +314,8 @@ private slots:
     ExpectRefused(r, page, 1103, "17", Refusal("Номер следующего режима (Следующий режим 1)", regime));
     ExpectRefused(r, page, 1107, "xyz", Refusal("Номер следующего режима (Следующий режим 2)", regime));
     // "Вр" is a whole number of the word.
-    ExpectRefused(r, page, 1109, "1.5", Refusal("Значение (Следующий режим 2)", "Введите целое число от -32768 до 32767."));
+    ExpectRefused(r, page, 1109, "1.5",
+                  Refusal("Значение (Следующий режим 2)", "Введите целое число от -32768 до 32767."));
   }
 
   void logicOutputLevelsToggle() {
@@ -355,7 +362,8 @@ private slots:
     r.ui.answers = {Answer::Cancel};
     r.Sub(kPwm);
     QCOMPARE(r.CurrentSub(), int{kAlarms});
-    QCOMPARE(r.ui.questions, std::vector<std::string>{"Данные аварий или сигналов\nрежима 0 были изменены.\nЗапомнить изменения?"});
+    QCOMPARE(r.ui.questions,
+             std::vector<std::string>{"Данные аварий или сигналов\nрежима 0 были изменены.\nЗапомнить изменения?"});
     r.ui.answers = {Answer::No};
     r.Sub(kPwm);
     QCOMPARE(r.CurrentSub(), int{kPwm});
@@ -364,8 +372,9 @@ private slots:
     r.ui.questions.clear();
     r.ui.answers = {Answer::Yes, Answer::No};
     QVERIFY(r.sheet->Tabs()->RequestIndex(1));
-    QCOMPARE(r.ui.questions, (std::vector<std::string>{"Данные аварий или сигналов\nрежима 0 были изменены.\nЗапомнить изменения?",
-                                                      "Данные режима 0 были изменены.\nЗаписать в блок?"}));
+    QCOMPARE(r.ui.questions,
+             (std::vector<std::string>{"Данные аварий или сигналов\nрежима 0 были изменены.\nЗапомнить изменения?",
+                                       "Данные режима 0 были изменены.\nЗаписать в блок?"}));
     QCOMPARE(r.model.StoredRegim(0).AvarStr.Levels[0], r.doc.Regims[0].AvarStr.Levels[0]);
     QVERIFY(r.doc.Regims[0].AvarStr.Levels[0] != 800);
     // Coming back shows the document's values again, on each sub-page as it is shown.
@@ -502,7 +511,8 @@ private slots:
       QCOMPARE(d.result(), int(QDialog::Accepted));
       f.ui.messages.clear();
     }
-    const std::array<AdcCal, 4> expected = {AdcCal{1, 0.123456f}, AdcCal{4464, 0.5f}, AdcCal{12, 0.25f}, AdcCal{-5, 3.0f}};
+    const std::array<AdcCal, 4> expected = {AdcCal{1, 0.123456f}, AdcCal{4464, 0.5f}, AdcCal{12, 0.25f},
+                                            AdcCal{-5, 3.0f}};
     for (std::size_t k = 0; k < 4; ++k) {
       QCOMPARE(doc.Params.Adc[k].Offset, expected[k].Offset);
       QCOMPARE(doc.Params.Adc[k].Mult, expected[k].Mult);

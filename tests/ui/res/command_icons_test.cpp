@@ -198,8 +198,10 @@ private slots:
       QImage sharp = doubled.toImage().convertToFormat(QImage::Format_ARGB32);
       sharp.setDevicePixelRatio(1.0);
       const QImage stretched = Render(icon, 16).scaled(32, 32, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-      QVERIFY2(PartlyTransparent(sharp) < PartlyTransparent(stretched),
-               qPrintable(Name(id) + QStringLiteral(": %1 vs %2").arg(PartlyTransparent(sharp)).arg(PartlyTransparent(stretched))));
+      QVERIFY2(
+          PartlyTransparent(sharp) < PartlyTransparent(stretched),
+          qPrintable(Name(id) +
+                     QStringLiteral(": %1 vs %2").arg(PartlyTransparent(sharp)).arg(PartlyTransparent(stretched))));
       QCOMPARE(sharp, Render(icon, 32));
     }
   }

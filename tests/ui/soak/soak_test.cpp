@@ -58,8 +58,8 @@ private slots:
     kolvat::test::FakeUi& ui = *fakeUi;
     kolvat::test::FakeClock& clock = *fakeClock;
     kolvat::CKolvatApp::Services services;
-    auto settings = std::make_unique<kolvat::QtSettingsBackend>(dir.filePath(QStringLiteral("Kolvat1.ini")),
-                                                                QSettings::IniFormat);
+    auto settings =
+        std::make_unique<kolvat::QtSettingsBackend>(dir.filePath(QStringLiteral("Kolvat1.ini")), QSettings::IniFormat);
     settings->WriteInt("Settings", "MaxNumPnt", 1000000);
     settings->WriteInt("RS-232", "ComPortNumber", 0);
     services.settings = std::move(settings);
@@ -91,11 +91,12 @@ private slots:
     const double seconds = static_cast<double>(elapsed.elapsed()) / 1000.0;
     const long long taken = HeapBytes() - before;
     const double perPoint = static_cast<double>(taken) / static_cast<double>(doc.HistorySize());
-    std::printf("soak: %ld ticks in %.1f s (%.1f us a tick), %zu points, %zu table rows; memory %.1f B per point "
-                "(history %.1f B per point)\n",
-                ticks, seconds, seconds * 1e6 / static_cast<double>(ticks), doc.HistorySize(),
-                static_cast<std::size_t>(frame.Table().RowCount()), perPoint,
-                static_cast<double>(doc.Points().BytesHeld()) / static_cast<double>(doc.HistorySize()));
+    std::printf(
+        "soak: %ld ticks in %.1f s (%.1f us a tick), %zu points, %zu table rows; memory %.1f B per point "
+        "(history %.1f B per point)\n",
+        ticks, seconds, seconds * 1e6 / static_cast<double>(ticks), doc.HistorySize(),
+        static_cast<std::size_t>(frame.Table().RowCount()), perPoint,
+        static_cast<double>(doc.Points().BytesHeld()) / static_cast<double>(doc.HistorySize()));
 
     // The frame's own timer adds a point now and then while the views paint.
     const auto points = static_cast<long>(doc.HistorySize());

@@ -2,8 +2,8 @@
 
 #include <QAccessible>
 #include <QCheckBox>
-#include <QDialog>
 #include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "core/doc/kolvat_doc.h"
 #include "core/doc/catalogue.h"
+#include "core/doc/kolvat_doc.h"
 #include "core/doc/panel_state.h"
 #include "core/text/cp1251.h"
 #include "core/text/format.h"
@@ -88,7 +88,9 @@ private slots:
   // tooltips tell the long names, and the lamps' meaning and state.
   void assistiveTechnologyReadsNicknamesAndStates() {
     PanelRig t;
-    const auto name = [&t](int id) { return QAccessible::queryAccessibleInterface(t.Control(id))->text(QAccessible::Name); };
+    const auto name = [&t](int id) {
+      return QAccessible::queryAccessibleInterface(t.Control(id))->text(QAccessible::Name);
+    };
     const auto reads = [&t, &name](int id) {
       return name(id) + QLatin1Char(' ') +
              QAccessible::queryAccessibleInterface(t.Control(id))->text(QAccessible::Value).trimmed();
@@ -104,8 +106,7 @@ private slots:
         {1179, "Мб", "МощБака(ш1)"},  // PWM 0
         {1164, "Дб", "Дбака"},        // alarm row 8: the first analogue channel
         {1190, "И1", "НетВоды"},      // alarm row 12: the first logic input
-        {1221, "О1", "ЛогВых1"},
-        {1213, "И1", "НетВоды"},
+        {1221, "О1", "ЛогВых1"},     {1213, "И1", "НетВоды"},
     };
     for (const Label& l : labels) {
       const QString nick = QString::fromUtf8(l.nick);
@@ -337,7 +338,8 @@ private slots:
     QCOMPARE(caption, QStringLiteral("138"));
     QCOMPARE(t.doc->Panel.ViewParamsNum[3], 9);
     QCOMPARE(t.Text(1230), QStringLiteral("D2"));
-    QCOMPARE(t.Text(1020), QString::fromStdString(kolvat::Format("%8.4g", kolvat::ParamValueFrom(9, t.doc->Current, t.doc->Params))));
+    QCOMPARE(t.Text(1020),
+             QString::fromStdString(kolvat::Format("%8.4g", kolvat::ParamValueFrom(9, t.doc->Current, t.doc->Params))));
 
     const kolvat::RegimData before = t.doc->WorkRegim;
     OnNextDialog([](QDialog* d) { d->reject(); });
@@ -349,8 +351,7 @@ private slots:
       OnNextDialog([](QDialog* d) { d->accept(); });
       t.Control<QPushButton>(id)->click();
     }
-    QCOMPARE(t.Log(), (QStringList{"Изменены параметры ШИМ и ПИД 2",
-                                   "Изменены параметры аварий и сигналов параметра 9",
+    QCOMPARE(t.Log(), (QStringList{"Изменены параметры ШИМ и ПИД 2", "Изменены параметры аварий и сигналов параметра 9",
                                    "Изменены параметры ЛогВыхода 1"}));
     QVERIFY(kolvat::SameBytes(t.model.WorkingRegim(), t.doc->WorkRegim));
 

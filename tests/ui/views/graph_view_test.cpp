@@ -18,8 +18,8 @@
 #include "core/graph/graph_polyline.h"
 #include "tests/support/doc_fixture.h"
 #include "tests/support/temp_dir.h"
-#include "ui/views/frame_services.h"
 #include "ui/platform/qt_convert.h"
+#include "ui/views/frame_services.h"
 #include "ui/views/graph_view.h"
 
 using kolvat::CGView;
@@ -194,9 +194,8 @@ private slots:
     QCOMPARE(r.view->MarkerRect(), QRect(r.X(99) + 2, y - 2, 4, 4));
     for (int b = 0; b < 4; ++b)
       for (int a = 0; a < 4; ++a) QCOMPARE(r.At(r.X(99) + 2 + a, y - 2 + b), r.Rgb(kRed));
-    QCOMPARE(r.view->accessibleDescription(),
-             QStringLiteral("Выбран график 1: %1, последнее значение 50")
-                 .arg(QString::fromStdString(r.Doc().Names.ParamName[0])));
+    QCOMPARE(r.view->accessibleDescription(), QStringLiteral("Выбран график 1: %1, последнее значение 50")
+                                                  .arg(QString::fromStdString(r.Doc().Names.ParamName[0])));
 
     QVERIFY(r.view->SelectGraph(1));
     QCOMPARE(r.rebuilds, 1);
@@ -295,7 +294,8 @@ private slots:
     ViewRig one(1.0), two(2.0);
     for (ViewRig* r : {&one, &two}) {
       r->Show(0, 0, kRed);
-      for (int i = 0; i < 100; ++i) r->Add({20.0f + 0.6f * static_cast<float>(i)});  // steeper than 1 device pixel a column
+      for (int i = 0; i < 100; ++i)
+        r->Add({20.0f + 0.6f * static_cast<float>(i)});  // steeper than 1 device pixel a column
       for (int i = 0; i < 100; ++i) r->Add({80.0f});
       r->Full();
     }
@@ -338,7 +338,8 @@ private slots:
       QVERIFY2(near(one, QPoint(p.x() / 2, p.y() / 2), 1), qPrintable(QString("%1,%2").arg(p.x()).arg(p.y())));
     for (int y = 0; y < kCy; ++y)
       for (int x = 0; x < kCx; ++x)
-        if (one.At(x, y) == one.Rgb(kRed)) QVERIFY2(near(two, QPoint(x, y), 2), qPrintable(QString("%1,%2").arg(x).arg(y)));
+        if (one.At(x, y) == one.Rgb(kRed))
+          QVERIFY2(near(two, QPoint(x, y), 2), qPrintable(QString("%1,%2").arg(x).arg(y)));
 
     for (ViewRig* r : {&one, &two}) {
       r->view->ToggleGrid();
@@ -424,10 +425,10 @@ private slots:
         {"zoom Y out", [](CGView& v) { v.ZoomYBy(Zoom::Out); }, 1000, 0, 2000, 8000},
         {"line right", [](CGView& v) { v.horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd); },
          1000, 100, 1000, 9000},
-        {"page down", [](CGView& v) { v.verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd); },
-         1000, 0, 1000, 9000},
-        {"page up", [](CGView& v) { v.verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepSub); },
-         1000, 0, 1000, 8000},
+        {"page down", [](CGView& v) { v.verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd); }, 1000,
+         0, 1000, 9000},
+        {"page up", [](CGView& v) { v.verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepSub); }, 1000,
+         0, 1000, 8000},
     };
     for (const Case& c : cases) {
       ViewRig r;
@@ -635,8 +636,8 @@ private slots:
     const QString line = QString(100, 'M') + 'R' + QString(99, 'M');
     // Without a line, below the labels' row.
     const QString below = QString(80, '.') + 'R' + QString(99, '.');
-    QCOMPARE(r.Column(92), line);    // point 250 at 0.37 px a point
-    QCOMPARE(r.Column(240), line);   // point 650
+    QCOMPARE(r.Column(92), line);   // point 250 at 0.37 px a point
+    QCOMPARE(r.Column(240), line);  // point 650
     QCOMPARE(r.Column(91).mid(20), below);
     QCOMPARE(r.Column(277).mid(20).count('M'), 0);  // the newest point: no mark yet
     QVERIFY(r.CountInk(ViewRig::kMark) > 2 * 199);  // the labels

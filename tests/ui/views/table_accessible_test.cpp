@@ -55,7 +55,8 @@ struct RecordingRig : kolvat::test::DocFixture {
   // A row as a reader hears it, its cells joined as the data file joins its fields.
   QString ReadRow(int row) const {
     QStringList cells;
-    for (int c = 0; c < AccessibleTable()->columnCount(); ++c) cells << AccessibleTable()->cellAt(row, c)->text(QAccessible::Name);
+    for (int c = 0; c < AccessibleTable()->columnCount(); ++c)
+      cells << AccessibleTable()->cellAt(row, c)->text(QAccessible::Name);
     return cells.join(QLatin1Char('\t'));
   }
   QString ReadHeadings() const {

@@ -56,8 +56,7 @@ struct TableRig : kolvat::test::DocFixture {
   }
   QStringList Row(int r) const {
     QStringList out;
-    for (int c = 0; c < table->Model().columnCount(); ++c)
-      out << table->Model().index(r, c).data().toString();
+    for (int c = 0; c < table->Model().columnCount(); ++c) out << table->Model().index(r, c).data().toString();
     return out;
   }
   static QString Q(const std::string& s) { return QString::fromStdString(s); }
