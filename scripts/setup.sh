@@ -38,6 +38,7 @@ BUILD_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-qpa-plugins li
 # natively, and xdpyinfo, to ask an X server whether it is really there.
 RUN_PACKAGES=(qt6-wayland x11-utils)
 # clang and libclang-rt-14-dev (libFuzzer's runtime) build the fuzz targets; desktop-file-utils
-# checks the installed launcher entry; libtsan2 is GCC's ThreadSanitizer runtime.
+# checks the installed launcher entry; libtsan2 is GCC's ThreadSanitizer runtime; clang-format
+# holds the sources to .clang-format.
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth desktop-file-utils clang libclang-rt-14-dev
-  libtsan2)
+  libtsan2 clang-format)
