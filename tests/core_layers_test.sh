@@ -14,23 +14,13 @@ declare -A allowed=(
   [regimes]="regimes doc link platform text"
 )
 
+source "$(dirname "$0")/include_layers.sh"
 status=0
+check_include_layers "$core" core || status=1
+# Beyond the directions: graph and regimes never take the whole document, and nothing takes Qt.
 while IFS= read -r file; do
   layer=${file#"$core"/}
   layer=${layer%%/*}
-  if [ -z "${allowed[$layer]+x}" ]; then
-    echo "$file: folder core/$layer has no place in the layers"
-    status=1
-    continue
-  fi
-  while IFS= read -r included; do
-    target=${included#core/}
-    target=${target%%/*}
-    case " ${allowed[$layer]} " in
-      *" $target "*) ;;
-      *) echo "$file: core/$layer must not include $included"; status=1 ;;
-    esac
-  done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\(core\/[^"]*\)".*/\1/p' "$file")
   case $layer in
     graph | regimes)
       if grep -Eq '^[[:space:]]*#[[:space:]]*include[[:space:]]*"core/doc/kolvat_doc\.h"' "$file"; then
