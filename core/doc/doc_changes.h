@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 namespace kolvat {
@@ -30,6 +31,9 @@ public:
   virtual void RecordsChanged(unsigned /*records*/) {}
   // What the status line says about the history and the recording may have changed.
   virtual void StatusChanged() {}
+  // The alarm journal gained its newest count events (raised or cleared alarm and signal bits),
+  // or acknowledgements changed (count 0).
+  virtual void AlarmEventsAdded(std::size_t /*count*/) {}
 };
 
 // The document's listeners, told in the order they started listening. The frame decides that
@@ -58,6 +62,9 @@ public:
   }
   void StatusChanged() {
     Tell([](DocumentListener& l) { l.StatusChanged(); });
+  }
+  void AlarmEventsAdded(std::size_t count) {
+    Tell([count](DocumentListener& l) { l.AlarmEventsAdded(count); });
   }
 
 private:

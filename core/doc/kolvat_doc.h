@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/doc/alarm_journal.h"
 #include "core/doc/catalogue.h"
 #include "core/doc/command_marks.h"
 #include "core/doc/display_settings.h"
@@ -134,6 +135,8 @@ public:
   void ClearHistory();
   // The commands logged while monitoring, at the points they came before.
   const CommandMarks& Marks() const { return marks_; }
+  // The alarm and signal events seen since start (the newest AlarmJournal::kLimit).
+  const AlarmJournal& Alarms() const { return alarms_; }
 
   // --- Status: what the frame's status line says about the history and the recording. Each
   // source keeps its own text ("" when all is well); StatusText is what is current.
@@ -206,6 +209,8 @@ private:
   Clock& clock_;
   PointHistory History;
   CommandMarks marks_;
+  AlarmJournal alarms_;
+  AlarmWatch alarmWatch_;
   bool historyFull_ = false;
   bool ticking_ = false;
   std::string historyStatus_;
