@@ -1,6 +1,12 @@
 #include "core/doc/alarm_journal.h"
 
+#include <array>
+#include <cmath>
 #include <utility>
+
+#include "core/doc/catalogue.h"
+#include "core/doc/shown_values.h"
+#include "core/text/format.h"
 
 namespace kolvat {
 
@@ -24,6 +30,67 @@ int CatalogueIndexOfInput(int n) {
   if (n < 8) return n;       // temperatures
   if (n < 12) return n + 4;  // analogue channels 12..15
   return n + 4;              // logic inputs 16..19
+}
+
+namespace {
+
+// The event line's beginnings: [kind][raised].
+constexpr std::array<std::array<const char*, 2>, 2> kEventHeads{{
+    {"Авария снята: ", "Авария: "},
+    {"Сигнал снят: ", "Сигнал: "},
+}};
+
+std::string Trimmed(std::string s) {
+  const auto first = s.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return s.substr(first, s.find_last_not_of(' ') - first + 1);
+}
+
+}  // namespace
+
+const RegimData* AlarmSources::LevelsOf(int regime) const {
+  if (workRegim && regime == workRegimNumber) return &*workRegim;
+  if (regims && regime >= 0 && regime < static_cast<int>(regims->size()))
+    return &(*regims)[static_cast<std::size_t>(regime)];
+  return nullptr;
+}
+
+AlarmEvent AlarmSources::Describe(AlarmEdge edge, int regime, std::optional<float> value) const {
+  AlarmEvent e;
+  e.edge = edge;
+  e.regime = regime;
+  if (value && std::isfinite(*value)) {
+    e.value = *value;
+    e.valueText = Trimmed(Format(kValueFormat, static_cast<double>(*value)));
+  }
+  const int index = CatalogueIndexOfInput(edge.input);
+  if (IsParamIndex(index)) e.longName = names.ParamName[static_cast<std::size_t>(index)];
+  if (params) e.nickName = Trimmed(NickNameText(*params, NickSlotOfParam(index)));
+  const RegimData* levels = LevelsOf(regime);
+  // Logic inputs (12..15) have no level: the regime's level table stops at 11.
+  if (levels != nullptr && params && edge.input >= 0 && edge.input < 12) {
+    const AvSgStr& block = edge.kind == AlarmKind::Alarm ? levels->AvarStr : levels->SignalStr;
+    e.levelText =
+        Trimmed(LevelText(block.Levels[static_cast<std::size_t>(edge.input)], ScaleOfCtrlParam(edge.input, *params)));
+  }
+  return e;
+}
+
+std::string AlarmEventText(const AlarmEvent& event) {
+  std::string text = kEventHeads[event.edge.kind == AlarmKind::Alarm ? 0 : 1][event.edge.raised ? 1 : 0];
+  text += event.nickName.empty() ? Format("вход %d", event.edge.input) : event.nickName;
+  if (!event.longName.empty()) text += " (" + event.longName + ")";
+  if (!event.valueText.empty()) text += " = " + event.valueText;
+  if (!event.levelText.empty()) text += ", уровень " + event.levelText;
+  text += Format(", режим %d", event.regime);
+  return text;
+}
+
+bool IsAlarmEventText(std::string_view text) {
+  for (const auto& heads : kEventHeads)
+    for (const char* head : heads)
+      if (text.starts_with(head)) return true;
+  return false;
 }
 
 std::vector<AlarmEdge> AlarmWatch::Next(std::uint16_t alarms, std::uint16_t signals) {

@@ -1,13 +1,17 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
 #include <deque>
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "core/doc/display_settings.h"
 #include "core/link/records.h"
 
 // The alarm and signal journal: every rise and fall of a bit of the controller's alarm and
@@ -49,6 +53,30 @@ struct AlarmEvent {
   bool acknowledged = false;
   bool operator==(const AlarmEvent&) const = default;
 };
+
+// What an event is described with: the parameter names and the controller's records as the
+// document holds them when the event is seen (or, for a recorded file, when it is opened).
+struct AlarmSources {
+  ParamNameSettings names;
+  std::optional<EepParams> params;
+  std::optional<RegimData> workRegim;  // the controller's working regime
+  int workRegimNumber = -1;            // its number, -1 unknown
+  std::optional<std::array<RegimData, 8>> regims;
+
+  // The regime whose levels apply in regime `regime`: the working copy when it is that regime,
+  // else the stored regime; null when neither is known.
+  const RegimData* LevelsOf(int regime) const;
+  // The edge of a record with its circumstances; time, point and time counter are the caller's.
+  // A value not known (a column not recorded) or not finite is shown as none.
+  AlarmEvent Describe(AlarmEdge edge, int regime, std::optional<float> value) const;
+};
+
+// One line for the command log and the graph marks: "Авария: T1 (Тбака) = 95.56, уровень 90,
+// режим 3"; a cleared one begins "Авария снята:", signals "Сигнал:" and "Сигнал снят:". Logic
+// inputs have no level.
+std::string AlarmEventText(const AlarmEvent& event);
+// Whether a command log entry's text is an event's line rather than a command.
+bool IsAlarmEventText(std::string_view text);
 
 // Turns a stream of records into events. The first record after start, and the first after
 // Forget (the link was lost), is a baseline: its raised bits are not events.

@@ -7,14 +7,19 @@
 
 namespace kolvat {
 
-void CKolvatDoc::LogCommand(std::string_view text) {
-  if (!LogOn || !LogFile.IsOpen()) return;
+bool CKolvatDoc::WriteLogEntry(std::string_view text) {
+  if (!LogOn || !LogFile.IsOpen()) return false;
   // The text is appended as it stands: a "%" in it is not a format.
   std::string line = FormatTime("%d.%m.%Y %H:%M:%S ", clock_.Local(SampleTime));
   line += Format("Счетчик времени=%-6u; ", TimeCounter);
   line += text;
   line += '\n';
   LogFile.Write(line);  // a lost entry is not reported
+  return true;
+}
+
+void CKolvatDoc::LogCommand(std::string_view text) {
+  if (!WriteLogEntry(text)) return;
   // The next point is the first sampled after the command, so a mark never stands before what
   // led to it; a reset's own entry thus marks point 0 of the new history.
   if (MonitoringOn) marks_.Add(static_cast<std::int64_t>(History.Size()), text);

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/doc/alarm_journal.h"
 #include "core/doc/data_file_reader.h"
 #include "core/platform/read_only_file.h"
 #include "core/text/ascii.h"
@@ -91,7 +92,8 @@ CommandMarks MarksFromLog(std::string_view logBytes, const RecordedData& data) {
   std::vector<LogEntry> entries;
   for (std::string_view line : SplitLines(logBytes)) {
     std::optional<LogEntry> e = ParseLogEntry(line);
-    if (e && e->stamp >= from && e->stamp <= to) entries.push_back(std::move(*e));
+    // The alarm journal's lines are marked from the data file's own alarm columns.
+    if (e && e->stamp >= from && e->stamp <= to && !IsAlarmEventText(e->text)) entries.push_back(std::move(*e));
   }
 
   // Rows are written only while monitoring; the live program marks nothing while it is off. It

@@ -32,6 +32,12 @@ struct PanelFieldSettings {
   bool operator==(const PanelFieldSettings&) const = default;
 };
 
+// What a new alarm does beyond the journal (mask 0x8000).
+struct AlarmSettings {
+  int AlarmSound = 1;  // sounds the warning
+  bool operator==(const AlarmSettings&) const = default;
+};
+
 // Picture number of each logic input's lamp: [0][j] for the input at 0, [1][j] at 1 (mask 0x0010).
 struct LogInpColourSettings {
   std::array<std::array<std::int8_t, kLogInputs>, 2> LogInpStateBmp{};

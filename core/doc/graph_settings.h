@@ -45,7 +45,8 @@ struct GraphSettings {
   std::array<GraphShow, kGraphCount> GraphShowStr{};
   std::array<Colour, kGraphCount> GraphColors{};
   std::array<int, kGraphCount> PenWidth{};
-  Colour MarkColor = 0;  // the command marks' lines and labels
+  Colour MarkColor = 0;       // the command marks' lines and labels
+  Colour AlarmMarkColor = 0;  // the raised alarms' marks
   bool operator==(const GraphSettings&) const = default;
 };
 

@@ -44,6 +44,11 @@ public:
   virtual std::string ParamName(int param) const = 0;
   // The commands marked on the graphs.
   virtual const CommandMarks& Marks() const = 0;
+  // The raised alarms marked on the graphs, in their own colour.
+  virtual const CommandMarks& AlarmMarks() const {
+    static const CommandMarks none;
+    return none;
+  }
   // Each point stands for this many time-counter ticks: the X readout and labels count in ticks.
   virtual int SampleDivisor() const = 0;
   // A new point scrolls the table to it ("Видеть Конец Списка" of the live history).

@@ -1,8 +1,10 @@
 #include "core/doc/kolvat_doc.h"
 
+#include <bit>
 #include <filesystem>
 #include <optional>
 
+#include "core/doc/settings_store.h"
 #include "core/link/hrd.h"
 #include "core/platform/clock.h"
 #include "core/text/format.h"
@@ -61,6 +63,7 @@ TickResult CKolvatDoc::Tick() {
     case TickResult::Accumulated:
       Changes.CurrentDataRead(true);
       if (result == TickResult::Accumulated) Changes.PointAppended();
+      if (newAlarmEvents_ > 0) Changes.AlarmEventsAdded(newAlarmEvents_);
       Changes.StatusChanged();
       break;
   }
@@ -82,10 +85,22 @@ TickResult CKolvatDoc::TickOnce() {
   if (SampleDivisor > 1 && TimeCounter % static_cast<std::uint32_t>(SampleDivisor) != 0) return TickResult::Skipped;
   SampleTime = clock_.Now();
 
+  newAlarmEvents_ = 0;
   CurData read;
-  if (!link_.ReadCurData(read)) return TickResult::ReadFailed;
+  if (!link_.ReadCurData(read)) {
+    // What was raised while the link was down is not known: the next record is a new baseline.
+    alarmWatch_.Forget();
+    return TickResult::ReadFailed;
+  }
   Current = read;
   CurDataValid = 1;
+  const std::vector<AlarmEdge> edges = alarmWatch_.Next(Current.AvarState, Current.SignalState);
+  const TickResult result = AccumulateCurrent();
+  if (!edges.empty()) NoteAlarmEdges(edges, result == TickResult::Accumulated);
+  return result;
+}
+
+TickResult CKolvatDoc::AccumulateCurrent() {
   if (!MonitoringOn) return TickResult::Shown;
 
   if (ResetPending) {
@@ -98,6 +113,58 @@ TickResult CKolvatDoc::TickOnce() {
   ++PointCount;
   return TickResult::Accumulated;
 }
+
+AlarmSources CKolvatDoc::CurrentAlarmSources() const {
+  AlarmSources sources;
+  sources.names = Names;
+  if (ParamsValid) sources.params = Params;
+  if (WorkRegimValid && CurDataValid) {
+    sources.workRegim = WorkRegim;
+    sources.workRegimNumber = Current.WorkRegNum;
+  }
+  if (RegimsValid) sources.regims = Regims;
+  return sources;
+}
+
+void CKolvatDoc::NoteAlarmEdges(const std::vector<AlarmEdge>& edges, bool accumulated) {
+  const AlarmSources sources = CurrentAlarmSources();
+  const std::int64_t point = accumulated ? static_cast<std::int64_t>(History.Size()) - 1 : -1;
+  for (const AlarmEdge& edge : edges) {
+    const int index = CatalogueIndexOfInput(edge.input);
+    // Analogue values need the calibration of the parameter block: none before it is read.
+    AlarmEvent event = sources.Describe(edge, Current.WorkRegNum,
+                                        ParamsValid ? std::optional<float>(ParamValue(index)) : std::nullopt);
+    event.time = SampleTime;
+    event.point = point;
+    event.timeCounter = TimeCounter;
+    const std::string text = AlarmEventText(event);
+    WriteLogEntry(text);
+    // A raised alarm is marked at the point that first shows it.
+    if (point >= 0 && edge.kind == AlarmKind::Alarm && edge.raised) alarmMarks_.Add(point, text);
+    alarms_.Add(std::move(event));
+    ++newAlarmEvents_;
+  }
+}
+
+void CKolvatDoc::AcknowledgeAlarms(std::span<const std::size_t> indices) {
+  alarms_.Acknowledge(indices);
+  Changes.AlarmEventsAdded(0);
+  Changes.StatusChanged();
+}
+
+void CKolvatDoc::AcknowledgeAllAlarms() {
+  alarms_.AcknowledgeAll();
+  Changes.AlarmEventsAdded(0);
+  Changes.StatusChanged();
+}
+
+void CKolvatDoc::ToggleAlarmSound() {
+  Alarm.AlarmSound = Alarm.AlarmSound ? 0 : 1;
+  SaveSettings(kSaveAlarmSettings);
+  Changes.SettingsChanged(kSaveAlarmSettings);
+}
+
+int CKolvatDoc::ActiveAlarms() const { return CurDataValid ? std::popcount(Current.AvarState) : 0; }
 
 void CKolvatDoc::ToggleMonitoring() {
   const bool wasOn = MonitoringOn != 0;
@@ -132,6 +199,7 @@ bool CKolvatDoc::ConfirmResetHistory(ResetCause cause) {
 void CKolvatDoc::ClearHistory() {
   History.Clear();
   marks_.Clear();  // their points are gone with the history
+  alarmMarks_.Clear();
   // The memory is back, so accumulation may resume.
   historyFull_ = false;
   historyStatus_.clear();

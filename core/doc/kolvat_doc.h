@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <ctime>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/doc/alarm_journal.h"
 #include "core/doc/catalogue.h"
@@ -61,6 +63,7 @@ public:
   PanelFieldSettings Panel;            // mask 0x0008
   LogInpColourSettings LogInpColours;  // mask 0x0010
   // Graphs (mask 0x7FE0) and the live graph view's state are the GraphViewState part.
+  AlarmSettings Alarm;     // mask 0x8000
   int KeepEndVisible = 1;  // not persisted
 
   // --- Acquisition counters and times
@@ -114,6 +117,8 @@ public:
   // The switches "Видеть Конец Списка" and "Расшир.запись данных".
   void ToggleKeepEndVisible() { KeepEndVisible = KeepEndVisible ? 0 : 1; }
   void ToggleExtendedRecording() { ExtendedRecording = ExtendedRecording ? 0 : 1; }
+  // The switch "Звук при аварии"; saved at once.
+  void ToggleAlarmSound();
   // A quick edit's working regime, as its dialog took it; announced before it is written.
   void ChangeWorkRegim(const RegimData& regim);
   // The regime sheet edits the records in place, page by page, writing them as it goes: when it
@@ -135,8 +140,19 @@ public:
   void ClearHistory();
   // The commands logged while monitoring, at the points they came before.
   const CommandMarks& Marks() const { return marks_; }
-  // The alarm and signal events seen since start (the newest AlarmJournal::kLimit).
+  // The alarm and signal events seen since start (the newest AlarmJournal::kLimit). Each tick
+  // that reads the current data compares its alarm and signal words with the previous record's;
+  // the first record after start or after a failed read is a baseline. Events are logged while
+  // the log is on, and raised alarms are marked at their point while monitoring.
   const AlarmJournal& Alarms() const { return alarms_; }
+  const CommandMarks& AlarmMarks() const { return alarmMarks_; }
+  // Acknowledges raised events of the journal by index, or all of them; announced.
+  void AcknowledgeAlarms(std::span<const std::size_t> indices);
+  void AcknowledgeAllAlarms();
+  // Alarm bits raised in the last record read.
+  int ActiveAlarms() const;
+  // The names and records events are described with now; a recorded file's viewer takes them too.
+  AlarmSources CurrentAlarmSources() const;
 
   // --- Status: what the frame's status line says about the history and the recording. Each
   // source keeps its own text ("" when all is well); StatusText is what is current.
@@ -196,6 +212,10 @@ private:
   };
   DataColumns CurrentDataColumns() const;
   TickResult TickOnce();
+  TickResult AccumulateCurrent();
+  void NoteAlarmEdges(const std::vector<AlarmEdge>& edges, bool accumulated);
+  // Writes a log entry stamped with the sample's time and counter; false when the log is off.
+  bool WriteLogEntry(std::string_view text);
 
   // Asks for a file name with the save-file dialog, offering name's file name in the purpose's
   // folder, and opens the chosen file; name takes the chosen path. False when the user cancels or
@@ -211,6 +231,8 @@ private:
   CommandMarks marks_;
   AlarmJournal alarms_;
   AlarmWatch alarmWatch_;
+  CommandMarks alarmMarks_;
+  std::size_t newAlarmEvents_ = 0;  // by the tick running now
   bool historyFull_ = false;
   bool ticking_ = false;
   std::string historyStatus_;

@@ -38,6 +38,8 @@ std::string LiveHistory::ParamName(int param) const {
 
 const CommandMarks& LiveHistory::Marks() const { return doc_.Marks(); }
 
+const CommandMarks& LiveHistory::AlarmMarks() const { return doc_.AlarmMarks(); }
+
 int LiveHistory::SampleDivisor() const { return doc_.SampleDivisor; }
 
 bool LiveHistory::FollowsNewest() const { return doc_.KeepEndVisible == 1; }

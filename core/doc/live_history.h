@@ -27,6 +27,7 @@ public:
   ValueAt ParamValues(int param) const override;
   std::string ParamName(int param) const override;
   const CommandMarks& Marks() const override;
+  const CommandMarks& AlarmMarks() const override;
   int SampleDivisor() const override;
   bool FollowsNewest() const override;
 

@@ -50,6 +50,12 @@ int RecordedData::ColumnOfParam(int param) const {
   return -1;
 }
 
+const RecordedData::Column* RecordedData::ColumnNamed(std::string_view heading) const {
+  for (const Column& c : columns_)
+    if (c.heading == heading) return &c;
+  return nullptr;
+}
+
 ValueAt RecordedData::ParamValues(int param) const {
   const int k = ColumnOfParam(param);
   if (k < 0) return {};

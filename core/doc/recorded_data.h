@@ -7,6 +7,8 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/doc/catalogue.h"
@@ -47,6 +49,11 @@ public:
   int SampleDivisor() const override { return 1; }
 
   int ColumnOfParam(int param) const;
+  // The column with this heading (UTF-8), or null.
+  const Column* ColumnNamed(std::string_view heading) const;
+  // The raised alarms rebuilt from the file's alarm column, drawn in their own colour.
+  const CommandMarks& AlarmMarks() const override { return alarmMarks_; }
+  void SetAlarmMarks(CommandMarks marks) { alarmMarks_ = std::move(marks); }
   // The marks of a command log, shown with the file's own marks of the rows where its columns
   // change (kColumnsChangedText).
   void AddLogMarks(const CommandMarks& logMarks);
@@ -69,6 +76,7 @@ private:
   std::vector<std::size_t> order_;                      // the table's order of columns_: the file's order, merged
   std::size_t pointCount_ = 0;
   CommandMarks marks_;
+  CommandMarks alarmMarks_;
   std::string remarks_;
 };
 

@@ -163,7 +163,8 @@ constexpr int kLogInpKeys =
 constexpr ScrollInfo kDefaultHScroll{28, 0x17, 0, 10000, 1000, 0, 1000};
 constexpr ScrollInfo kDefaultVScroll{28, 0x17, 0, 10000, 1000, 9000, 100};
 constexpr std::int32_t kDefaultColour = 0x808080;
-constexpr std::int32_t kDefaultMarkColour = 0x800000;  // dark blue: apart from the grey grid and text
+constexpr std::int32_t kDefaultMarkColour = 0x800000;       // dark blue: apart from the grey grid and text
+constexpr std::int32_t kDefaultAlarmMarkColour = 0x0000C0;  // red, as the alarm lamps
 
 using Names = ParamNameSettings;
 using Cols = ColumnSettings;
@@ -206,6 +207,10 @@ const SettingKeyGroup kKeyGroups[] = {
     // Saved with the grid colour; last, so that the keys written before it keep their order.
     Keys<AsInteger<kGraphs, &G::MarkColor>>("MarkColor", 1, 0, kMaskGridColor,
                                             [](int) -> V { return kDefaultMarkColour; }),
+    Keys<AsInteger<kGraphs, &G::AlarmMarkColor>>("AlarmMarkColor", 1, 0, kMaskGridColor,
+                                                 [](int) -> V { return kDefaultAlarmMarkColour; }),
+    Keys<AsInteger<&D::Alarm, &AlarmSettings::AlarmSound>>("AlarmSound", 1, 0, kMaskAlarmSound,
+                                                           [](int) -> V { return 1; }),
 };
 
 static_assert(std::tuple_size_v<decltype(Names::ParamName)> == kParamCount);

@@ -22,23 +22,25 @@ enum SettingsMask : unsigned {
   kMaskMaxNumPnt = 0x0020,
   kMaskHScrollLineSizeDiv = 0x0040,
   kMaskHScrollInfo = 0x0080,
-  kMaskGridColor = 0x0100,  // GridColor and MarkColor
+  kMaskGridColor = 0x0100,  // GridColor, MarkColor and AlarmMarkColor
   kMaskTextColor = 0x0200,
   kMaskYRange = 0x0400,  // YMin and YMax
   kMaskVScrollLineSizeDiv = 0x0800,
   kMaskVScrollInfo = 0x1000,
   kMaskGraphShowStr = 0x2000,
   kMaskGraphPens = 0x4000,  // GraphColors and PenWidth
+  kMaskAlarmSound = 0x8000,
 };
 
 // The masks the callers save with.
-inline constexpr unsigned kSaveAllSettings = 0x7FFF;
-inline constexpr unsigned kSaveOnExit = 0x4FFF;  // everything but VScrollInfo and GraphShowStr
+inline constexpr unsigned kSaveAllSettings = 0xFFFF;
+inline constexpr unsigned kSaveOnExit = 0xCFFF;  // everything but VScrollInfo and GraphShowStr
 inline constexpr unsigned kSaveParamNames = 0x0001;
 inline constexpr unsigned kSaveTableColumns = 0x0006;
 inline constexpr unsigned kSaveViewParams = 0x0008;
 inline constexpr unsigned kSaveLogInpColours = 0x0010;
 inline constexpr unsigned kSaveGraphSettings = 0x7FE0;
+inline constexpr unsigned kSaveAlarmSettings = 0x8000;
 
 // Names of every key that SaveSettings(mask) writes, in the order it writes them.
 std::vector<std::string> SettingKeyNames(unsigned mask);

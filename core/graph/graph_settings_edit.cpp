@@ -5,8 +5,8 @@
 namespace kolvat {
 
 GraphSettingsCopy CopyGraphSettings(const GraphSettings& g, int selGraph) {
-  return {g.YMin,      g.YMax,     g.GraphShowStr, g.GraphColors, g.GridColor,
-          g.TextColor, g.PenWidth, g.MaxNumPnt,    selGraph,      g.MarkColor};
+  return {g.YMin,     g.YMax,      g.GraphShowStr, g.GraphColors, g.GridColor,     g.TextColor,
+          g.PenWidth, g.MaxNumPnt, selGraph,       g.MarkColor,   g.AlarmMarkColor};
 }
 
 int CountChangedGraphItems(const GraphSettingsCopy& copy, const GraphSettings& g) {
@@ -18,7 +18,8 @@ int CountChangedGraphItems(const GraphSettingsCopy& copy, const GraphSettings& g
                           copy.TextColor != g.TextColor,
                           copy.PenWidth != g.PenWidth,
                           copy.MaxNumPnt != g.MaxNumPnt,
-                          copy.MarkColor != g.MarkColor};
+                          copy.MarkColor != g.MarkColor,
+                          copy.AlarmMarkColor != g.AlarmMarkColor};
   int count = 0;
   for (bool c : changed) count += c ? 1 : 0;
   return count;
@@ -41,6 +42,7 @@ int ApplyGraphSettings(GraphSettings& g, int& selGraph, const GraphSettingsCopy&
   g.PenWidth = copy.PenWidth;
   g.MaxNumPnt = copy.MaxNumPnt;
   g.MarkColor = copy.MarkColor;
+  g.AlarmMarkColor = copy.AlarmMarkColor;
   if (changed > 0 && rememberChanges) rememberChanges();
   return changed;
 }

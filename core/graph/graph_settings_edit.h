@@ -20,6 +20,7 @@ struct GraphSettingsCopy {
   int MaxNumPnt = 0;
   int SelGraph = 0;
   Colour MarkColor = 0;
+  Colour AlarmMarkColor = 0;
 };
 
 GraphSettingsCopy CopyGraphSettings(const GraphSettings& graphs, int selGraph);

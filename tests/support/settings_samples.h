@@ -37,6 +37,8 @@ inline std::string SettingsDump(const CKolvatDoc& d) {
   line("GridColor", 0, Format("%08X", d.Graphs.GridColor));
   line("TextColor", 0, Format("%08X", d.Graphs.TextColor));
   line("MarkColor", 0, Format("%08X", d.Graphs.MarkColor));
+  line("AlarmMarkColor", 0, Format("%08X", d.Graphs.AlarmMarkColor));
+  line("AlarmSound", 0, Format("%d", d.Alarm.AlarmSound));
   for (std::size_t i = 0; i < d.Graphs.YMin.size(); ++i) {
     const int n = static_cast<int>(i);
     line("YMin", n, Format("%.17g", d.Graphs.YMin[i]));
@@ -67,6 +69,8 @@ inline void ScrambleSettings(CKolvatDoc& d) {
   d.Graphs.GridColor = 0x00FF0000;
   d.Graphs.TextColor = 0x80FF00FF;  // high bit set: stored as a negative 32-bit integer
   d.Graphs.MarkColor = 0x00123456;
+  d.Graphs.AlarmMarkColor = 0x00654321;
+  d.Alarm.AlarmSound = 0;
   for (std::size_t i = 0; i < d.Graphs.YMin.size(); ++i) {
     const int n = static_cast<int>(i);
     d.Graphs.YMin[i] = -1.5 * n - 0.25;  // four significant digits at most, so it survives "%8.4g"

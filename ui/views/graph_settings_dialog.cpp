@@ -34,6 +34,7 @@ constexpr int kGridColourId = 1311;
 constexpr int kTextColourId = 1312;
 constexpr int kMaxXId = 1313;
 constexpr int kMarkColourId = 1338;  // after the twelve pen widths
+constexpr int kAlarmMarkColourId = 1339;
 constexpr int kPenWidths = 5;
 
 }  // namespace
@@ -141,9 +142,17 @@ GraphSettingsDialog::GraphSettingsDialog(const CKolvatDoc& doc, UserInterface& u
   connect(markColour_, &QPushButton::clicked, this, [this] { ChooseColour(copy_.MarkColor, markColour_); });
   auto* marks = new QLabel(QStringLiteral("Метки команд"), this);
   marks->setBuddy(markColour_);
+  alarmMarkColour_ = WithId(new QPushButton(this), kAlarmMarkColourId);
+  alarmMarkColour_->setAccessibleName(QStringLiteral("Цвет меток аварий"));
+  connect(alarmMarkColour_, &QPushButton::clicked, this,
+          [this] { ChooseColour(copy_.AlarmMarkColor, alarmMarkColour_); });
+  auto* alarmMarks = new QLabel(QStringLiteral("Метки аварий"), this);
+  alarmMarks->setBuddy(alarmMarkColour_);
   auto* markRow = new QHBoxLayout;
   markRow->addWidget(marks);
   markRow->addWidget(markColour_);
+  markRow->addWidget(alarmMarks);
+  markRow->addWidget(alarmMarkColour_);
   markRow->addStretch();
 
   auto* all = new QVBoxLayout(this);
@@ -174,6 +183,7 @@ void GraphSettingsDialog::ToControls() {
   Paint(gridColour_, copy_.GridColor);
   Paint(textColour_, copy_.TextColor);
   Paint(markColour_, copy_.MarkColor);
+  Paint(alarmMarkColour_, copy_.AlarmMarkColor);
   maxX_->setText(QString::number(copy_.MaxNumPnt));
 }
 

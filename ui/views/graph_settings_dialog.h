@@ -50,6 +50,7 @@ private:
   QPushButton* gridColour_ = nullptr;
   QPushButton* textColour_ = nullptr;
   QPushButton* markColour_ = nullptr;
+  QPushButton* alarmMarkColour_ = nullptr;
   QLineEdit* maxX_ = nullptr;
 };
 

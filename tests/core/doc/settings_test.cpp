@@ -75,6 +75,8 @@ std::vector<KeyGroup> ExpectedGroups() {
       {0x4000, Names("GraphColors[%02u]", 12)},
       {0x4000, Names("PenWidth[%02u]", 12)},
       {0x0100, {"MarkColor"}},
+      {0x0100, {"AlarmMarkColor"}},
+      {0x8000, {"AlarmSound"}},
   };
 }
 
@@ -153,8 +155,8 @@ TEST_F(SettingsTest, FirstStartTakesEveryDefaultAndWritesNothing) {
 
 TEST_F(SettingsTest, EverythingSavedLoadsBackEqualInANewDocument) {
   SaveScrambled();
-  EXPECT_EQ(Sorted(StoredNames(settings)), Sorted(ExpectedNames(0x7FFF)));
-  EXPECT_EQ(settings.values.size(), 196u);
+  EXPECT_EQ(Sorted(StoredNames(settings)), Sorted(ExpectedNames(0xFFFF)));
+  EXPECT_EQ(settings.values.size(), 198u);
 
   CKolvatDoc& d = MakeDoc();
   EXPECT_EQ(d.LoadSettings(), 1);
@@ -304,8 +306,8 @@ TEST_F(SettingsTest, OddStoredValuesAreLoadedAsFound) {
 }
 
 TEST_F(SettingsTest, EachMaskWritesExactlyItsKeys) {
-  std::vector<unsigned> masks = {0x0006, 0x4FFF, 0x7FE0, 0x7FFF};
-  for (unsigned bit = 1; bit <= 0x4000; bit <<= 1) masks.push_back(bit);
+  std::vector<unsigned> masks = {0x0006, 0x4FFF, 0x7FE0, 0x7FFF, kSaveOnExit, kSaveAllSettings};
+  for (unsigned bit = 1; bit <= 0x8000; bit <<= 1) masks.push_back(bit);
   for (unsigned mask : masks) {
     SCOPED_TRACE(testing::Message() << std::hex << mask);
     settings.values.clear();
@@ -410,8 +412,8 @@ TEST_F(SettingsTest, AFailedWriteMakesTheSaveFailButTheOtherKeysAreWritten) {
   OneKeyFails store("YMax[04]");
   CKolvatDoc other(link, store, ui, clock);
   EXPECT_EQ(other.SaveSettings(kSaveAllSettings), 0);
-  EXPECT_EQ(store.writeCount, 196);
-  EXPECT_EQ(store.values.size(), 195u);
+  EXPECT_EQ(store.writeCount, 198);
+  EXPECT_EQ(store.values.size(), 197u);
   EXPECT_EQ(store.values.count(Key("YMax[04]")), 0u);
 }
 

@@ -1,0 +1,54 @@
+#include "core/doc/recorded_alarms.h"
+
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <utility>
+
+namespace kolvat {
+
+namespace {
+
+// The whole number a column holds at a row, if it holds one in 0 .. 0xFFFF.
+std::optional<int> WordAt(const RecordedData::Column* column, std::size_t row) {
+  if (column == nullptr) return std::nullopt;
+  const double v = column->values.Value(row);
+  if (!std::isfinite(v) || v < 0 || v > 0xFFFF || v != std::floor(v)) return std::nullopt;
+  return static_cast<int>(v);
+}
+
+}  // namespace
+
+RecordedAlarms AlarmsOfRecording(const RecordedData& data, const AlarmSources& sources) {
+  RecordedAlarms out;
+  const RecordedData::Column* alarms = data.ColumnNamed("Авар(h)");
+  const RecordedData::Column* signals = data.ColumnNamed("Сигн(h)");
+  const RecordedData::Column* regimes = data.ColumnNamed("Режим");
+  if (alarms == nullptr || signals == nullptr) return out;
+
+  AlarmWatch watch;
+  const auto rows = static_cast<std::size_t>(data.PointCount());
+  for (std::size_t row = 0; row < rows; ++row) {
+    const std::optional<int> a = WordAt(alarms, row), s = WordAt(signals, row);
+    if (!a || !s) {
+      watch.Forget();
+      continue;
+    }
+    const std::vector<AlarmEdge> edges = watch.Next(static_cast<std::uint16_t>(*a), static_cast<std::uint16_t>(*s));
+    if (edges.empty()) continue;
+    const int regime = WordAt(regimes, row).value_or(-1);
+    for (const AlarmEdge& edge : edges) {
+      const ValueAt values = data.ParamValues(CatalogueIndexOfInput(edge.input));
+      const std::optional<float> value =
+          values ? std::optional<float>(static_cast<float>(values(static_cast<std::int64_t>(row)))) : std::nullopt;
+      AlarmEvent event = sources.Describe(edge, regime, value);
+      event.point = static_cast<std::int64_t>(row);
+      event.timeCounter = data.TimeAt(row);
+      if (edge.kind == AlarmKind::Alarm && edge.raised) out.marks.Add(event.point, AlarmEventText(event));
+      out.journal.Add(std::move(event));
+    }
+  }
+  return out;
+}
+
+}  // namespace kolvat
