@@ -41,4 +41,4 @@ RUN_PACKAGES=(qt6-wayland x11-utils)
 # checks the installed launcher entry; libtsan2 is GCC's ThreadSanitizer runtime; clang-format
 # holds the sources to .clang-format.
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth desktop-file-utils clang libclang-rt-14-dev
-  libtsan2 clang-format)
+  libtsan2 clang-format dbus-daemon)

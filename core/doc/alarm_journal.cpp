@@ -10,13 +10,13 @@
 
 namespace kolvat {
 
-std::vector<AlarmEdge> AlarmEdges(std::uint16_t oldAlarms, std::uint16_t oldSignals, std::uint16_t alarms,
-                                  std::uint16_t signals) {
+std::vector<AlarmEdge> AlarmEdges(std::uint16_t oldAlarms, std::uint16_t oldSignals, std::uint16_t alarmBits,
+                                  std::uint16_t signalBits) {
   std::vector<AlarmEdge> edges;
   const struct {
     AlarmKind kind;
     unsigned before, now;
-  } words[] = {{AlarmKind::Alarm, oldAlarms, alarms}, {AlarmKind::Signal, oldSignals, signals}};
+  } words[] = {{AlarmKind::Alarm, oldAlarms, alarmBits}, {AlarmKind::Signal, oldSignals, signalBits}};
   for (const auto& w : words)
     for (int n = 0; n < kAlarmInputs; ++n) {
       const bool was = ((w.before >> n) & 1u) != 0, is = ((w.now >> n) & 1u) != 0;
@@ -93,12 +93,12 @@ bool IsAlarmEventText(std::string_view text) {
   return false;
 }
 
-std::vector<AlarmEdge> AlarmWatch::Next(std::uint16_t alarms, std::uint16_t signals) {
+std::vector<AlarmEdge> AlarmWatch::Next(std::uint16_t alarmBits, std::uint16_t signalBits) {
   std::vector<AlarmEdge> edges;
-  if (known_) edges = AlarmEdges(alarms_, signals_, alarms, signals);
+  if (known_) edges = AlarmEdges(alarms_, signals_, alarmBits, signalBits);
   known_ = true;
-  alarms_ = alarms;
-  signals_ = signals;
+  alarms_ = alarmBits;
+  signals_ = signalBits;
   return edges;
 }
 

@@ -29,10 +29,10 @@ struct AlarmEdge {
   bool operator==(const AlarmEdge&) const = default;
 };
 
-// The bits that rose or fell from (oldAlarms, oldSignals) to (alarms, signals): alarms first,
+// The bits that rose or fell from (oldAlarms, oldSignals) to (alarmBits, signalBits): alarms first,
 // then signals, each in increasing bit number.
-std::vector<AlarmEdge> AlarmEdges(std::uint16_t oldAlarms, std::uint16_t oldSignals, std::uint16_t alarms,
-                                  std::uint16_t signals);
+std::vector<AlarmEdge> AlarmEdges(std::uint16_t oldAlarms, std::uint16_t oldSignals, std::uint16_t alarmBits,
+                                  std::uint16_t signalBits);
 
 // The catalogue index of controller parameter n (0..15): temperatures 0..7, analogue channels
 // 12..15, logic inputs 16..19; -1 outside 0..15.
@@ -83,7 +83,7 @@ bool IsAlarmEventText(std::string_view text);
 class AlarmWatch {
 public:
   // The edges of this record against the previous one; none for a baseline.
-  std::vector<AlarmEdge> Next(std::uint16_t alarms, std::uint16_t signals);
+  std::vector<AlarmEdge> Next(std::uint16_t alarmBits, std::uint16_t signalBits);
   void Forget() { known_ = false; }
 
 private:

@@ -70,19 +70,23 @@ constexpr Command kCommands[] = {
      "Запись в блок того, чем текстовый файл режимов отличается от блока", "", false},
     {kOpenDataFile, "Открыть файл данных...", "Просмотр записанного файла данных: таблица и графики в отдельном окне",
      "", false},
+    {kAlarmJournal, "Журнал аварий и сигналов", "Журнал аварий и сигналов: что возникало и снималось, с квитированием",
+     "", false},
+    {kAlarmSound, "Звук при аварии", "Звуковой сигнал при новой аварии", "", true},
 };
 
 constexpr int kFileMenu[] = {kNew,          kOpen,       kSave,      kSaveAs,     kSeparator, kPrint,
                              kPrintPreview, kPrintSetup, kSeparator, kRecentFile, kSeparator, kExit};
 constexpr int kEditMenu[] = {kUndo, kSeparator, kCut, kCopy, kPaste};
 constexpr int kViewMenu[] = {kViewToolbar, kViewStatusBar, kSplit, kSeparator, kKeepEndVisible, kCommandMarks};
-constexpr int kServiceMenu[] = {kSaveRegimesToFile, kLoadRegimesFromFile, kOpenDataFile};
+constexpr int kServiceMenu[] = {kSaveRegimesToFile, kLoadRegimesFromFile, kOpenDataFile, kSeparator, kAlarmJournal};
 constexpr int kHelpMenu[] = {kAbout};
 constexpr int kSetComBar[] = {kSetCom};
 constexpr int kTestMenu[] = {kTestRs,          kTestReadCurData, kTestRdCurRegimData, kTestRdEepRegNum,
                              kTestRdEepParams, kSeparator,       kModelStates};
-constexpr int kSettingsMenu[] = {kRegimeSettings,     kAdcSettings, kNamesSettings,     kColumnSettings,
-                                 kViewParamsSettings, kCommandLog,  kExtendedRecording, kSoundOnLinkError};
+constexpr int kSettingsMenu[] = {kRegimeSettings,    kAdcSettings,        kNamesSettings,
+                                 kColumnSettings,    kViewParamsSettings, kCommandLog,
+                                 kExtendedRecording, kSoundOnLinkError,   kAlarmSound};
 constexpr int kResetBar[] = {kResetData};
 constexpr int kMonitoringBar[] = {kMonitoring};
 constexpr int kGraphBar[] = {kGraphSettings};
@@ -94,9 +98,9 @@ constexpr MenuBarEntry kMenuBar[] = {
 };
 
 constexpr int kMainToolBar[] = {
-    kNew,         kOpen,       kSave,       kSeparator, kReadAll, kReadData, kReadParams, kReadRegimParams,
-    kWriteParams, kWriteRegim, kSeparator,  kGrid,      kZoomInX, kZoomOutX, kZoomInY,    kZoomOutY,
-    kSeparator,   kAutoScaleX, kAutoShiftX, kAutoScaleY};
+    kNew,         kOpen,       kSave,       kSeparator,  kReadAll,   kReadData,    kReadParams, kReadRegimParams,
+    kWriteParams, kWriteRegim, kSeparator,  kGrid,       kZoomInX,   kZoomOutX,    kZoomInY,    kZoomOutY,
+    kSeparator,   kAutoScaleX, kAutoShiftX, kAutoScaleY, kSeparator, kAlarmJournal};
 
 }  // namespace
 

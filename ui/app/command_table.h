@@ -67,6 +67,8 @@ inline constexpr int kCommandMarks = 32814;
 inline constexpr int kSaveRegimesToFile = 32815;
 inline constexpr int kLoadRegimesFromFile = 32816;
 inline constexpr int kOpenDataFile = 32817;
+inline constexpr int kAlarmJournal = 32818;
+inline constexpr int kAlarmSound = 32819;
 }  // namespace cmd
 
 struct Command {

@@ -10,6 +10,7 @@
 
 #include "core/doc/data_file_reader.h"
 #include "core/doc/kolvat_doc.h"
+#include "core/doc/recorded_alarms.h"
 #include "core/platform/user_interface.h"
 #include "core/text/format.h"
 #include "ui/app/data_file_loader.h"
@@ -92,10 +93,14 @@ DataFileWindow* ShowDataFile(const std::string& path, const CKolvatDoc& doc, Use
     return nullptr;
   }
   RecordedData& data = *loaded.load.data;
-  const std::string status = StatusOf(data, loaded.marks.All().size());
+  RecordedAlarms alarms = AlarmsOfRecording(data, doc.CurrentAlarmSources());
+  std::string status = StatusOf(data, loaded.marks.All().size());
+  if (alarms.journal.Size() > 0)
+    status += Format("; событий аварий и сигналов: %d", static_cast<int>(alarms.journal.Size()));
   data.AddLogMarks(loaded.marks);
-  auto* window =
-      new DataFileWindow(std::move(loaded.load.data), doc, doc.Names, "Файл данных " + path, status, ui, parent);
+  data.SetAlarmMarks(std::move(alarms.marks));
+  auto* window = new DataFileWindow(std::move(loaded.load.data), doc, doc.Names, "Файл данных " + path, status, ui,
+                                    parent, std::move(alarms.journal));
   window->show();
   return window;
 }

@@ -11,6 +11,7 @@
 #include <QToolBar>
 
 #include <functional>
+#include <span>
 #include <utility>
 
 #include "core/doc/history_source.h"
@@ -21,6 +22,7 @@
 #include "ui/platform/qt_convert.h"
 #include "ui/platform/qt_user_interface.h"
 #include "ui/res/command_icons.h"
+#include "ui/views/alarm_journal_window.h"
 #include "ui/views/graph_selector_box.h"
 #include "ui/views/graph_view.h"
 #include "ui/views/table_view.h"
@@ -29,9 +31,10 @@ namespace kolvat {
 
 DataFileWindow::DataFileWindow(std::unique_ptr<HistorySource> source, const GraphViewState& live,
                                const ParamNameSettings& liveNames, const std::string& title, const std::string& remarks,
-                               UserInterface& prompts, QWidget* parent)
+                               UserInterface& prompts, QWidget* parent, AlarmJournal alarms)
     : QMainWindow(parent, Qt::Window),
       source_(std::move(source)),
+      alarms_(std::move(alarms)),
       state_(RecordedViewState(live, *source_)),
       names_(RecordedParamNames(*source_, liveNames)),
       prompts_(prompts) {
@@ -88,6 +91,10 @@ void DataFileWindow::AddGraphCommands() {
     tools->addAction(action);
     menu->addAction(action);
   }
+  QAction* journal = MakeCommandAction(*FindCommand(cmd::kAlarmJournal), this);
+  connect(journal, &QAction::triggered, this, [this] { ShowAlarmJournal(); });
+  tools->addAction(journal);
+  menu->addAction(journal);
   menu->addSeparator();
   QAction* close = menu->addAction(QStringLiteral("Закрыть"), this, &QWidget::close);
   close->setObjectName(QStringLiteral("Close"));
@@ -118,6 +125,27 @@ void DataFileWindow::showEvent(QShowEvent* event) {
 
 QAction* DataFileWindow::Action(int commandId) const {
   return findChild<QAction*>(QString::number(commandId), Qt::FindDirectChildrenOnly);
+}
+
+// Acknowledging here marks the viewer's own copy: the file stays as it was recorded.
+AlarmJournalWindow& DataFileWindow::ShowAlarmJournal() {
+  if (alarmJournal_ == nullptr) {
+    alarmJournal_ = new AlarmJournalWindow(
+        alarms_,
+        [this](std::span<const std::size_t> events) {
+          alarms_.Acknowledge(events);
+          alarmJournal_->EventsAdded(0);
+        },
+        [this] {
+          alarms_.AcknowledgeAll();
+          alarmJournal_->EventsAdded(0);
+        },
+        this);
+    alarmJournal_->setWindowTitle(windowTitle() + QStringLiteral(": журнал аварий и сигналов"));
+  }
+  alarmJournal_->show();
+  alarmJournal_->raise();
+  return *alarmJournal_;
 }
 
 void DataFileWindow::RebuildGraphSelector() {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "core/doc/alarm_journal.h"
 #include "core/doc/display_settings.h"
 #include "core/doc/graph_settings.h"
 #include "ui/views/frame_services.h"
@@ -14,6 +15,7 @@ class QLabel;
 
 namespace kolvat {
 
+class AlarmJournalWindow;
 class CGView;
 class CMListView;
 class HistorySource;
@@ -29,7 +31,7 @@ public:
   // and the names of the parameters in use.
   DataFileWindow(std::unique_ptr<HistorySource> source, const GraphViewState& live, const ParamNameSettings& liveNames,
                  const std::string& title, const std::string& remarks, UserInterface& prompts,
-                 QWidget* parent = nullptr);
+                 QWidget* parent = nullptr, AlarmJournal alarms = {});
   ~DataFileWindow() override;
 
   UserInterface& Prompts() override { return prompts_; }
@@ -40,6 +42,9 @@ public:
   const HistorySource& Source() const { return *source_; }
   const GraphViewState& State() const { return state_; }
   QAction* Action(int commandId) const;
+  // The events rebuilt from the file's alarm columns, in a journal window of the viewer's own.
+  const AlarmJournal& Alarms() const { return alarms_; }
+  AlarmJournalWindow& ShowAlarmJournal();
 
 protected:
   void showEvent(QShowEvent* event) override;
@@ -49,6 +54,8 @@ private:
   void RebuildGraphSelector();
 
   std::unique_ptr<HistorySource> source_;
+  AlarmJournal alarms_;
+  AlarmJournalWindow* alarmJournal_ = nullptr;
   GraphViewState state_;
   ParamNameSettings names_;  // what the graph selector lists
   UserInterface& prompts_;

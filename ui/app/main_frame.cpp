@@ -18,6 +18,8 @@
 #include <QToolBar>
 
 #include <algorithm>
+#include <span>
+#include <vector>
 
 #include "core/doc/kolvat_doc.h"
 #include "core/doc/live_history.h"
@@ -38,9 +40,11 @@
 #include "ui/dialogs/port_settings_dialog.h"
 #include "ui/dialogs/regime_differences_dialog.h"
 #include "ui/dialogs/view_params_dialog.h"
+#include "ui/platform/desktop_notification.h"
 #include "ui/platform/qt_convert.h"
 #include "ui/regimes/regime_sheet_dialog.h"
 #include "ui/res/command_icons.h"
+#include "ui/views/alarm_journal_window.h"
 #include "ui/views/column_settings_dialog.h"
 #include "ui/views/dial_form_view.h"
 #include "ui/views/graph_selector_box.h"
@@ -63,7 +67,8 @@ struct PaneSpec {
 constexpr PaneSpec kPanes[] = {{StatusPaneId::ReadoutX, kReadoutXSizing},
                                {StatusPaneId::ReadoutY, kReadoutYSizing},
                                {StatusPaneId::RunTime, "00:00:00"},
-                               {StatusPaneId::SampleClock, "00:00:00"}};
+                               {StatusPaneId::SampleClock, "00:00:00"},
+                               {StatusPaneId::Alarms, "Аварий: 16, не квитировано: 100"}};
 
 }  // namespace
 
@@ -189,6 +194,7 @@ void CMainFrame::BuildStatusBar() {
     if (text.isEmpty()) bar->showMessage(QString::fromLatin1(kIdleStatusText));
   });
   bar->showMessage(QString::fromLatin1(kIdleStatusText));
+  ShowAlarmCounts();
 }
 
 void CMainFrame::Handle(int id, std::function<void()> handler) {
@@ -253,6 +259,8 @@ void CMainFrame::HandleFrameCommands() {
   Handle(kCommandLog, [this] { doc_.ToggleCommandLog(); });
   Handle(kExtendedRecording, [this] { doc_.ToggleExtendedRecording(); });
   Handle(kSoundOnLinkError, [this] { SoundOnLinkError = SoundOnLinkError ? 0 : 1; });
+  Handle(kAlarmSound, [this] { doc_.ToggleAlarmSound(); });
+  Handle(kAlarmJournal, [this] { ShowAlarmJournal(); });
 
   Handle(kGrid, [this] { graph_->ToggleGrid(); });
   Handle(kZoomInX, [this] { graph_->ZoomXBy(Zoom::In); });
@@ -278,6 +286,7 @@ void CMainFrame::UpdateCommandStates() {
       {kAutoShiftX, doc_.AutoShiftX == 1},
       {kSoundOnLinkError, SoundOnLinkError == 1},
       {kCommandMarks, doc_.MarksOn == 1},
+      {kAlarmSound, doc_.Alarm.AlarmSound == 1},
   };
   for (const auto& [id, checked] : checks)
     if (QAction* a = Action(id)) a->setChecked(checked);
@@ -363,13 +372,54 @@ void CMainFrame::CurrentDataRead(bool ok) {
   panes_.at(StatusPaneId::RunTime)->setText(ToQt(doc_.RunTimeText()));
   panes_.at(StatusPaneId::SampleClock)->setText(ToQt(doc_.SampleClockText()));
   if (!ok && SoundOnLinkError) ui_.Beep();
+  ShowAlarmCounts();
+}
+
+void CMainFrame::AlarmEventsAdded(std::size_t count) {
+  if (alarmJournal_ != nullptr) alarmJournal_->EventsAdded(count);
+  ShowAlarmCounts();
+  const auto& events = doc_.Alarms().All();
+  const std::size_t fresh = std::min(count, events.size());
+  std::vector<const AlarmEvent*> raised;
+  for (std::size_t i = events.size() - fresh; i < events.size(); ++i)
+    if (events[i].edge.kind == AlarmKind::Alarm && events[i].edge.raised) raised.push_back(&events[i]);
+  if (raised.empty()) return;
+  if (doc_.Alarm.AlarmSound) ui_.Beep();
+  if (isActiveWindow()) return;
+  QString body;
+  for (const AlarmEvent* e : raised) body += (body.isEmpty() ? "" : "\n") + ToQt(AlarmEventText(*e));
+  if (NotifyDesktop(raised.size() == 1 ? QStringLiteral("Kolvat1: авария") : QStringLiteral("Kolvat1: аварии"), body))
+    ++AlarmNotificationsSent;
+}
+
+// Alarms standing in the last record, and raised ones nobody acknowledged yet: red while any is.
+void CMainFrame::ShowAlarmCounts() {
+  QLabel* pane = panes_.at(StatusPaneId::Alarms);
+  const int unacknowledged = doc_.Alarms().UnacknowledgedAlarms();
+  pane->setText(AlarmCountsText(doc_.ActiveAlarms(), unacknowledged));
+  pane->setStyleSheet(unacknowledged > 0 || doc_.ActiveAlarms() > 0 ? QStringLiteral("color: #b00000;") : QString());
+}
+
+AlarmJournalWindow& CMainFrame::ShowAlarmJournal() {
+  if (alarmJournal_ == nullptr) {
+    alarmJournal_ = new AlarmJournalWindow(
+        doc_.Alarms(), [this](std::span<const std::size_t> events) { doc_.AcknowledgeAlarms(events); },
+        [this] { doc_.AcknowledgeAllAlarms(); }, this);
+  }
+  alarmJournal_->show();
+  alarmJournal_->raise();
+  alarmJournal_->activateWindow();
+  return *alarmJournal_;
 }
 
 void CMainFrame::SettingsChanged(unsigned mask) {
   if (mask & (kSaveGraphSettings | kSaveParamNames)) RebuildGraphSelector();
 }
 
-void CMainFrame::StatusChanged() { ShowDocumentStatus(); }
+void CMainFrame::StatusChanged() {
+  ShowDocumentStatus();
+  ShowAlarmCounts();
+}
 
 // What the document says about its history and its recording stays in view beside the panes.
 void CMainFrame::ShowDocumentStatus() {

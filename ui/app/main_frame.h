@@ -26,6 +26,7 @@ class CGView;
 class HRD;
 class CDialFormView;
 class CMListView;
+class AlarmJournalWindow;
 class ControllerModel;
 class UserInterface;
 struct RegimeFileRecords;
@@ -35,7 +36,7 @@ struct RegimeFileRecords;
 // drives the document's acquisition.
 // The status bar's panes after the message line, by what they show; each keeps its control id as
 // its object name.
-enum class StatusPaneId { ReadoutX = 141, ReadoutY = 142, RunTime = 140, SampleClock = 102 };
+enum class StatusPaneId { ReadoutX = 141, ReadoutY = 142, RunTime = 140, SampleClock = 102, Alarms = 143 };
 
 class CMainFrame : public QMainWindow, public FrameServices, public DocumentListener {
   Q_OBJECT
@@ -80,6 +81,14 @@ public:
   void CurrentDataRead(bool ok) override;
   void SettingsChanged(unsigned mask) override;
   void StatusChanged() override;
+  // New alarm and signal events: the journal window and the counts follow; a new alarm sounds
+  // (when switched on) and, while this window is not the active one, shows a desktop notification.
+  void AlarmEventsAdded(std::size_t count) override;
+
+  // "Журнал аварий и сигналов", made on first use and kept.
+  AlarmJournalWindow& ShowAlarmJournal();
+  // Desktop notifications sent for new alarms (a test counts them).
+  int AlarmNotificationsSent = 0;
 
   // "S&plit": the arrow keys move the splitter bars (left and right the panel column's, up and
   // down the one between the graphs and the table) until Enter keeps or Escape undoes them.
@@ -118,6 +127,7 @@ private:
   void LoadRegimesFromFile();
   void FocusPane(int step);
   void ShowDocumentStatus();
+  void ShowAlarmCounts();
 
   CKolvatDoc& doc_;
   std::unique_ptr<LiveHistory> live_;  // the document's history as the table and graphs read it
@@ -137,6 +147,7 @@ private:
   QToolBar* graphSelectorBar_ = nullptr;
   QComboBox* graphSelector_ = nullptr;
   QLabel* documentStatus_ = nullptr;
+  AlarmJournalWindow* alarmJournal_ = nullptr;
   std::map<StatusPaneId, QLabel*> panes_;
   QTimer* timer_ = nullptr;
   bool splitting_ = false;

@@ -35,6 +35,7 @@ constexpr QRgb kTrend = 0xff8e3bab;
 constexpr QRgb kGrid = 0xffa9b7c6;
 constexpr QRgb kLiquid = 0xffef8a1e;
 constexpr QRgb kCoolant = 0xff3f93d6;
+constexpr QRgb kAlarm = 0xffd62020;
 }  // namespace colour
 
 // Pictograms are designed on a 16-unit square. Whole units are pixel edges and half units are
@@ -379,6 +380,18 @@ void DrawColumn(Canvas& c) {
   for (const int row : {4, 6, 8}) c.Fill(5, row, 9, row + 1, kInk);
 }
 
+// ---- Alarms ----
+
+// The journal: a list on a page with a warning triangle over its corner.
+void DrawAlarmJournal(Canvas& c) {
+  using namespace colour;
+  c.Box(1, 1, 12, 15, kPaper, kInk);
+  for (const int at : {4, 7, 10}) c.Fill(3, at, 10, at + 1, kGrid);
+  c.Shape({{11.5, 6.5}, {15.5, 14.5}, {7.5, 14.5}}, kAlarm, kInk);
+  c.Fill(11, 9, 12, 12, kPaper);
+  c.Fill(11, 13, 12, 14, kPaper);
+}
+
 struct Pictogram {
   int id;
   Draw draw;
@@ -391,7 +404,7 @@ constexpr Pictogram kPictograms[] = {
     {32789, DrawReadRegime, nullptr}, {32790, DrawWriteParams, nullptr},  {32791, DrawWriteRegime, nullptr},
     {32802, DrawGrid, nullptr},       {32803, DrawStretchX, nullptr},     {32804, DrawCompressX, nullptr},
     {32805, DrawStretchY, nullptr},   {32806, DrawCompressY, nullptr},    {32807, DrawAutoScaleX, nullptr},
-    {32808, DrawAutoShiftX, nullptr}, {32811, DrawAutoScaleY, nullptr},
+    {32808, DrawAutoShiftX, nullptr}, {32811, DrawAutoScaleY, nullptr},   {32818, DrawAlarmJournal, nullptr},
 };
 
 // Paints one pictogram at any size. Pixmaps are drawn at the full device size asked for, so a

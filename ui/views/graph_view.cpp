@@ -209,7 +209,9 @@ void CGView::DrawPass() {
   const std::int64_t n = source_.PointCount();
   // A mark whose point has just arrived takes a full pass, so that every label gets its room
   // anew; commands are rare beside the points.
-  if (state_.MarksOn == 1 && MarkInPoints(source_.Marks().All(), pointsShown_, n)) state_.GraphRedraw = 1;
+  if (state_.MarksOn == 1 && (MarkInPoints(source_.Marks().All(), pointsShown_, n) ||
+                              MarkInPoints(source_.AlarmMarks().All(), pointsShown_, n)))
+    state_.GraphRedraw = 1;
   pointsShown_ = n;
   if (state_.GraphRedraw) EraseCanvas();
   if (n < 2 || cx_ < 1 || cy_ < 1) {
@@ -321,26 +323,35 @@ void CGView::DrawXGrid(QPainter& p, std::int64_t first, double xscale) {
 }
 
 // Under the curves, like the grid: a 1-px line on the column of the mark's point and its label at
-// the top, on the background so that a line never runs through the text.
+// the top, on the background so that a line never runs through the text. The commands' labels
+// take the upper third of the plot; the raised alarms', in their own colour, the third below.
 void CGView::DrawMarks(QPainter& p, PointWindow window, double xscale) {
-  const auto& marks = source_.Marks().All();
-  if (marks.empty()) return;
   const QFontMetrics fm(labelFont_);
   const int rows = std::max(1, cy_ / 3 / std::max(1, fm.height()));
   const PlotMapping map{window.first, xscale, 0.0, 1.0, cy_};
-  const std::vector<MarkPlace> places = PlaceMarks(marks, window, map, plotWidth_, rows);
-  const QColor colour = ToQColor(state_.Graphs.MarkColor);
+  const struct {
+    const CommandMarks& marks;
+    Colour colour;
+    int firstRow;
+  } kinds[] = {{source_.Marks(), state_.Graphs.MarkColor, 0},
+               {source_.AlarmMarks(), state_.Graphs.AlarmMarkColor, rows}};
   p.setFont(labelFont_);
-  QPen pen(colour, 1, Qt::SolidLine);
-  pen.setCosmetic(true);
-  p.setPen(pen);
-  for (const MarkPlace& place : places) p.drawLine(place.x, 0, place.x, cy_ - 1);
   const auto widthOf = [&fm](std::string_view text) {
     return fm.horizontalAdvance(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
   };
-  for (const MarkPlace& place : places) {
-    const std::string label = FitLabel(marks[place.mark].text, place.labelRoom, widthOf);
-    if (!label.empty()) DrawLabel(p, place.x + kMarkLabelGap, place.row * fm.height(), QString::fromStdString(label));
+  for (const auto& kind : kinds) {
+    const auto& marks = kind.marks.All();
+    if (marks.empty()) continue;
+    const std::vector<MarkPlace> places = PlaceMarks(marks, window, map, plotWidth_, rows);
+    QPen pen(ToQColor(kind.colour), 1, Qt::SolidLine);
+    pen.setCosmetic(true);
+    p.setPen(pen);
+    for (const MarkPlace& place : places) p.drawLine(place.x, 0, place.x, cy_ - 1);
+    for (const MarkPlace& place : places) {
+      const std::string label = FitLabel(marks[place.mark].text, place.labelRoom, widthOf);
+      if (!label.empty())
+        DrawLabel(p, place.x + kMarkLabelGap, (kind.firstRow + place.row) * fm.height(), QString::fromStdString(label));
+    }
   }
 }
 

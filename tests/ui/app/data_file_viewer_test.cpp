@@ -177,7 +177,7 @@ private slots:
              (QStringList{QStringLiteral("Вкл/Откл вывода сетки"), QStringLiteral("Расширить по X"),
                           QStringLiteral("Сжать по X"), QStringLiteral("Растянуть по Y"), QStringLiteral("Сжать по Y"),
                           QStringLiteral("Автомасштабирование выбранного графика по Y"), QStringLiteral("Метки команд"),
-                          QStringLiteral("-"), QStringLiteral("Закрыть")}));
+                          QStringLiteral("Журнал аварий и сигналов"), QStringLiteral("-"), QStringLiteral("Закрыть")}));
     QPointer<DataFileWindow> guard(viewer);
     viewer->findChild<QAction*>(QStringLiteral("Close"))->trigger();
     QTRY_VERIFY(guard.isNull());  // closed and deleted

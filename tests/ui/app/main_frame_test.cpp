@@ -278,6 +278,8 @@ private slots:
         "  32815 Сохранить режимы в файл...",
         "  32816 Загрузить режимы из файла...",
         "  32817 Открыть файл данных...",
+        "  -",
+        "  32818 Журнал аварий и сигналов",
         "&Help",
         "  57664 &About Kolvat1...",
         "32771 SetCom",
@@ -298,6 +300,7 @@ private slots:
         "  32799 Лог команд",
         "  32800 Расшир.запись данных",
         "  32812 Разреш звук.сигн. при ошибке связи",
+        "  32819 Звук при аварии",
         "32796 СбросДанных",
         "32798 СтартМон.",
         "32801 УпрГраф",
@@ -319,7 +322,7 @@ private slots:
     for (QAction* a : bars.at(0)->actions()) buttons << (a->isSeparator() ? QStringLiteral("-") : a->data().toString());
     QCOMPARE(buttons.join(QLatin1Char(' ')),
              QStringLiteral("57600 57601 57603 - 32786 32787 32788 32789 32790 32791 - 32802 32803 32804 32805 "
-                            "32806 - 32807 32808 32811"));
+                            "32806 - 32807 32808 32811 - 32818"));
     QCOMPARE(t.Frame().toolBarArea(bars.at(1)), Qt::TopToolBarArea);
     QVERIFY(bars.at(1)->isAncestorOf(&t.Frame().GraphSelector()));
     t.Trigger(59392);  // "&Toolbar" hides the main tool bar only

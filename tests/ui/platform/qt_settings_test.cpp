@@ -75,7 +75,7 @@ private slots:
     QSettings raw(again, QSettings::IniFormat);
     raw.beginGroup(QStringLiteral("Settings"));
     const QStringList keys = raw.childKeys();
-    QCOMPARE(keys.size(), 196);
+    QCOMPARE(keys.size(), 198);
     QVERIFY(keys.contains(QStringLiteral("YMin[00]")));
     QVERIFY(keys.contains(QStringLiteral("LogInpStateBmp[0][1]")));
     QCOMPARE(raw.value(QStringLiteral("YMin[01]")).typeId(), QMetaType::QString);
