@@ -45,6 +45,8 @@ public:
   std::string ParamName(int param) const override;
   const CommandMarks& Marks() const override { return marks_; }
   int SampleDivisor() const override { return 1; }
+  // The file's name.
+  std::string Origin() const override;
 
   int ColumnOfParam(int param) const;
   // The marks of a command log, shown with the file's own marks of the rows where its columns
