@@ -102,9 +102,14 @@ void DrawLegend(QPainter& p, const QRectF& area, const Legend& legend) {
 
 }  // namespace
 
+// Any size asked for is held to 1 x 1 .. kMaxPictureWidth x kMaxPictureHeight.
+QSize PictureSize(QSize size) {
+  return size.expandedTo(QSize(1, 1)).boundedTo(QSize(kMaxPictureWidth, kMaxPictureHeight));
+}
+
 PictureLayout LayoutPicture(const CGView& view, QSize size) {
   const QSize viewSize = view.viewport()->size().expandedTo(QSize(1, 1));
-  const QSize picture = size.expandedTo(QSize(1, 1));
+  const QSize picture = PictureSize(size);
   PictureLayout layout;
   const qreal across = static_cast<qreal>(picture.width()) / viewSize.width();
   const qreal down = static_cast<qreal>(picture.height()) / viewSize.height();
@@ -138,7 +143,7 @@ QImage GraphsPart(CGView& view, const PictureLayout& layout) {
 
 QImage GraphPicture(CGView& view, QSize size) {
   const PictureLayout layout = LayoutPicture(view, size);
-  QImage picture(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+  QImage picture(PictureSize(size), QImage::Format_RGB32);
   picture.fill(Qt::white);
   picture.setDevicePixelRatio(layout.ratio);
   QPainter p(&picture);
@@ -158,7 +163,7 @@ bool WriteGraphPicture(CGView& view, const QString& path, QSize size) {
   const QSizeF page(layout.legend.width(), layout.legend.bottom());
   QPdfWriter writer(path);
   writer.setResolution(static_cast<int>(kScreenDpi));
-  writer.setPageSize(QPageSize(page * 72.0 / kScreenDpi, QPageSize::Point));
+  writer.setPageSize(QPageSize(page * 72.0 / kScreenDpi, QPageSize::Point, QString(), QPageSize::ExactMatch));
   writer.setPageMargins(QMarginsF(0, 0, 0, 0));
   writer.setTitle(QStringLiteral("График"));
   QPainter p;

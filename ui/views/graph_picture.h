@@ -22,6 +22,9 @@ class UserInterface;
 inline constexpr int kMaxPictureWidth = 8000;
 inline constexpr int kMaxPictureHeight = 6000;
 
+// The size a picture is drawn at: size held to 1 x 1 .. kMaxPictureWidth x kMaxPictureHeight.
+QSize PictureSize(QSize size);
+
 // Where a picture of `size` device pixels puts things. A picture larger than the screen draws at a
 // larger scale (ratio device pixels per pixel), so that labels and the legend keep their size
 // against the graphs.

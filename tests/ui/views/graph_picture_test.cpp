@@ -282,6 +282,10 @@ private slots:
     QCOMPARE(copied.size(), kolvat::ScreenPictureSize(*r.view));
     QCOMPARE(copied.width(), r.view->viewport()->width());
     QVERIFY(SamePixels(GraphsOf(copied, r.view->Canvas().height()), r.view->Canvas()));
+
+    // Large pictures are made; sizes nobody can hold are held to the limits.
+    QCOMPARE(kolvat::GraphPicture(*r.view, QSize(4000, 3000)).size(), QSize(4000, 3000));
+    QCOMPARE(kolvat::GraphPicture(*r.view, QSize(100000, -5)).size(), QSize(kolvat::kMaxPictureWidth, 1));
   }
 
   // Shift or the switch shows the box at the point under the mouse, with the point's time and
