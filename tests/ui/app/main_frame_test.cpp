@@ -713,6 +713,8 @@ private slots:
   // and table cleared with their log entry. After Cancel nothing at all.
   void columnsCommandRebuildsAndResetsTheHistory() {
     TestApp t;
+    // The test ticks by hand: on a loaded machine the frame's own second would add a fourth point.
+    t.Frame().Timer().stop();
     const QString log = t.dir.filePath(QStringLiteral("log.txt"));
     t.ui->fileChoices.push_back(log.toStdString());
     t.Trigger(32799);
