@@ -19,6 +19,7 @@
 #include "core/doc/kolvat_doc.h"
 #include "core/doc/live_history.h"
 #include "core/doc/table_settings.h"
+#include "core/graph/graph_captions.h"
 #include "core/graph/graph_polyline.h"
 #include "core/graph/graph_values.h"
 #include "core/graph/recorded_view.h"
@@ -27,6 +28,7 @@
 #include "tests/support/memory_settings.h"
 #include "ui/platform/qt_convert.h"
 #include "ui/views/frame_services.h"
+#include "ui/views/graph_hover_box.h"
 #include "ui/views/graph_view.h"
 
 namespace {
@@ -318,5 +320,52 @@ void BM_ViewerFullPassVsLive(benchmark::State& state) {
               Median(viewerMs) / Median(liveMs));
 }
 BENCHMARK(BM_ViewerFullPassVsLive)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+// The box of values under the mouse follows it at 60 Hz over a week of history and more: the
+// box's content for twelve graphs at the point under the mouse, then the whole step of a mouse
+// move (content, placing the box) and one repaint of what the move changed (the canvas blitted
+// where the box was, the box itself), at 10^3 and 10^6 points.
+void BM_HoverAt1kVs1M(benchmark::State& state) {
+  GraphRig small(1000, 1000);
+  GraphRig large(1000000, 1000000);
+  struct Figures {
+    std::vector<double> box, move, repaint;
+  };
+  const auto measure = [](GraphRig& rig, Figures& f, int step) {
+    CGView& view = *rig.view;
+    const int x = 40 + step * 7 % (view.PlotWidth() - 80);
+    const int y = 60 + step * 3 % (kHeight - 120);
+    const std::vector<CaptionGraph> graphs = view.ShownGraphs();
+    auto t0 = Clock::now();
+    const std::optional<HoverBox> box = HoverBoxAt(rig.doc->Graphs.HScrollInfo, rig.doc->Graphs.MaxNumPnt, x,
+                                                   view.PlotWidth(), view.Source().PointCount(), graphs,
+                                                   [&view](std::int64_t i) { return view.Source().TimeOfDayAt(i); });
+    f.box.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+    benchmark::DoNotOptimize(box);
+    t0 = Clock::now();
+    view.HoverAt(QPoint(x, y), true);
+    f.move.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+    t0 = Clock::now();
+    view.viewport()->repaint();
+    f.repaint.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+    if (view.HoverOverlay().isHidden()) std::abort();  // every step shows a box
+  };
+  Figures s, l;
+  int step = 0;
+  for (auto _ : state) {
+    measure(small, s, step);
+    measure(large, l, step);
+    ++step;
+  }
+  state.counters["box_1k_us"] = Median(s.box);
+  state.counters["box_1M_us"] = Median(l.box);
+  state.counters["move_1k_us"] = Median(s.move);
+  state.counters["move_1M_us"] = Median(l.move);
+  state.counters["repaint_1k_us"] = Median(s.repaint);
+  state.counters["repaint_1M_us"] = Median(l.repaint);
+  std::printf("hover at 10^3 / 10^6 points: box %.1f / %.1f us, mouse move %.1f / %.1f us, repaint %.1f / %.1f us\n",
+              Median(s.box), Median(l.box), Median(s.move), Median(l.move), Median(s.repaint), Median(l.repaint));
+}
+BENCHMARK(BM_HoverAt1kVs1M)->Iterations(200)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

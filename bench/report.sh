@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # One performance report, every figure from one run on this machine: the frame's tick, the graph
-# view's full pass against drawing every segment and over a recorded file, the table's append,
-# opening a week of recording, memory per point and start-up against a bare Qt window. Usage: bench/report.sh [build-dir]   (needs python3)
+# view's full pass against drawing every segment and over a recorded file, the box of values
+# under the mouse, the table's append, opening a week of recording, memory per point and start-up
+# against a bare Qt window. Usage: bench/report.sh [build-dir]   (needs python3)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/bench}
@@ -20,6 +21,7 @@ run graph bench_graph_view 'FullPass10kVs1M'
 run column bench_graph_view 'FullPassColumn'
 run scale bench_graph_view 'FullPassScale1Vs2'
 run viewer bench_graph_view 'ViewerFullPass'
+run hover bench_graph_view 'HoverAt'
 run load bench_recorded_data 'LoadWeek'
 run table bench_table 'TableAddRowShortVsFull|TableAddRowAccessibleShortVsFull|TableBytesPerRow'
 run doc bench_doc 'AcquisitionTick'
@@ -45,6 +47,7 @@ rows = counters("table", "BM_TableBytesPerRow")
 doc = counters("doc", "BM_AcquisitionTickShortVsLongHistory")
 viewer = counters("viewer", "BM_ViewerFullPassVsLive")
 load = counters("load", "BM_LoadWeekOfRecording")
+hover = counters("hover", "BM_HoverAt1kVs1M")
 cpu = next((l.split(":", 1)[1].strip() for l in open("/proc/cpuinfo") if l.startswith("model name")), platform.processor())
 print(f"Kolvat1 performance report: {cpu}, {os.cpu_count()} cores, {platform.system()} {platform.release()}")
 print()
@@ -60,6 +63,9 @@ print(f"| graph full pass at 10^6 points, scale 1 / scale 2 | {scale['full_1M_sc
 print(f"| the pass's polylines at 10^6, rasteriser / painter's 1-pixel pen | {graph['lines_raster_1M_ms']:.2f} ms | {graph['lines_painter_1M_ms']:.2f} ms | {graph['lines_painter_1M_ms'] / graph['lines_raster_1M_ms']:.1f} |")
 print(f"| every segment at 10^6 against the pass | {graph['full_1M_ms']:.2f} ms | {graph['every_point_1M_ms']:.0f} ms | {graph['every_point_to_full']:.0f} |")
 print(f"| full pass over a week, live / recorded file's viewer | {viewer['live_600k_ms']:.2f} ms | {viewer['viewer_600k_ms']:.2f} ms | {viewer['viewer_to_live']:.2f} |")
+print(f"| values under the mouse, 12 graphs, 10^3 / 10^6 points: the box's content | {hover['box_1k_us']:.1f} us | {hover['box_1M_us']:.1f} us | {hover['box_1M_us'] / hover['box_1k_us']:.2f} |")
+print(f"| the mouse move with the box shown and placed, 10^3 / 10^6 | {hover['move_1k_us']:.1f} us | {hover['move_1M_us']:.1f} us | {hover['move_1M_us'] / hover['move_1k_us']:.2f} |")
+print(f"| one repaint of the graph view with the box, 10^3 / 10^6 | {hover['repaint_1k_us']:.1f} us | {hover['repaint_1M_us']:.1f} us | {hover['repaint_1M_us'] / hover['repaint_1k_us']:.2f} |")
 print(f"| table append, 10^3 / 10^6 rows | {table['short_median_us']:.2f} us | {table['full_median_us']:.2f} us | {table['median_ratio']:.2f} |")
 print(f"| table append with a screen reader following, 10^3 / 10^6 rows | {table_read['short_median_us']:.2f} us | {table_read['full_median_us']:.2f} us | {table_read['median_ratio']:.2f} |")
 print()

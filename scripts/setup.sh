@@ -39,6 +39,6 @@ BUILD_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-qpa-plugins li
 RUN_PACKAGES=(qt6-wayland x11-utils)
 # clang and libclang-rt-14-dev (libFuzzer's runtime) build the fuzz targets; desktop-file-utils
 # checks the installed launcher entry; libtsan2 is GCC's ThreadSanitizer runtime; clang-format
-# holds the sources to .clang-format.
+# holds the sources to .clang-format; poppler-utils reads the graph pictures' PDFs back.
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth desktop-file-utils clang libclang-rt-14-dev
-  libtsan2 clang-format dbus-daemon)
+  libtsan2 clang-format dbus-daemon poppler-utils)

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -17,6 +18,14 @@ namespace kolvat {
 using ValueAt = std::function<double(std::int64_t)>;
 
 // One column of the data table: its heading and the key its cells are asked by.
+// The local time of day a point was taken at.
+struct TimeOfDay {
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+  bool operator==(const TimeOfDay&) const = default;
+};
+
 struct TableColumn {
   std::string heading;  // UTF-8
   int key = 0;
@@ -51,6 +60,10 @@ public:
   }
   // Each point stands for this many time-counter ticks: the X readout and labels count in ticks.
   virtual int SampleDivisor() const = 0;
+  // Where the points come from, as a picture of the graphs names it (a file's name); "" unknown.
+  virtual std::string Origin() const { return {}; }
+  // The time of day of point i (below PointCount()), when the history knows it.
+  virtual std::optional<TimeOfDay> TimeOfDayAt(std::int64_t) const { return std::nullopt; }
   // A new point scrolls the table to it ("Видеть Конец Списка" of the live history).
   virtual bool FollowsNewest() const { return false; }
 };

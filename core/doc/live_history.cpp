@@ -1,5 +1,7 @@
 #include "core/doc/live_history.h"
 
+#include <filesystem>
+
 #include "core/doc/catalogue.h"
 #include "core/doc/kolvat_doc.h"
 #include "core/doc/table_settings.h"
@@ -41,6 +43,17 @@ const CommandMarks& LiveHistory::Marks() const { return doc_.Marks(); }
 const CommandMarks& LiveHistory::AlarmMarks() const { return doc_.AlarmMarks(); }
 
 int LiveHistory::SampleDivisor() const { return doc_.SampleDivisor; }
+
+std::optional<TimeOfDay> LiveHistory::TimeOfDayAt(std::int64_t i) const {
+  if (i < 0 || static_cast<std::size_t>(i) >= doc_.HistorySize()) return std::nullopt;
+  const HistoryPoint& p = doc_.PointAt(static_cast<std::size_t>(i));
+  return TimeOfDay{p.Hour, p.Minute, p.Second};
+}
+
+std::string LiveHistory::Origin() const {
+  if (doc_.RecordingOn == 0 || doc_.DataFileName.empty()) return kLiveOrigin;
+  return std::filesystem::path(doc_.DataFileName).filename().string();
+}
 
 bool LiveHistory::FollowsNewest() const { return doc_.KeepEndVisible == 1; }
 

@@ -14,6 +14,9 @@ ValueAt HistoryValues(const PointHistory& history, int param);
 // The document's acquisition history as the data table and the graph view read it: the columns
 // of the column settings named by the parameter names, the catalogue's values and the commands
 // marked while monitoring.
+// What a picture of the live history says it shows when no data file records it.
+inline constexpr const char* kLiveOrigin = "запись";
+
 class LiveHistory final : public HistorySource {
 public:
   // The key of the "Time" column; the other columns' keys are their catalogue parameters.
@@ -29,6 +32,9 @@ public:
   const CommandMarks& Marks() const override;
   const CommandMarks& AlarmMarks() const override;
   int SampleDivisor() const override;
+  std::optional<TimeOfDay> TimeOfDayAt(std::int64_t i) const override;
+  // The data file's name while the points are recorded to it, kLiveOrigin otherwise.
+  std::string Origin() const override;
   bool FollowsNewest() const override;
 
 private:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <limits>
 #include <utility>
 
@@ -11,6 +12,8 @@
 #include "core/text/numeric.h"
 
 namespace kolvat {
+
+std::string RecordedData::Origin() const { return std::filesystem::path(path_).filename().string(); }
 
 std::vector<TableColumn> RecordedData::TableColumns() const {
   std::vector<TableColumn> columns{{kTimeHeading, 0}};

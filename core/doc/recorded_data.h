@@ -47,6 +47,8 @@ public:
   std::string ParamName(int param) const override;
   const CommandMarks& Marks() const override { return marks_; }
   int SampleDivisor() const override { return 1; }
+  // The file's name.
+  std::string Origin() const override;
 
   int ColumnOfParam(int param) const;
   // The column with this heading (UTF-8), or null.

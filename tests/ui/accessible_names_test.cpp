@@ -38,6 +38,7 @@
 #include "ui/regimes/up_down_control.h"
 #include "ui/views/column_settings_dialog.h"
 #include "ui/views/dial_form_view.h"
+#include "ui/views/graph_picture_dialog.h"
 #include "ui/views/graph_settings_dialog.h"
 
 using kolvat::test::Control;
@@ -114,6 +115,7 @@ private slots:
         [&doc] { return std::make_unique<kolvat::AdcCalibrationDialog>(doc); },
         [&doc, &r] { return std::make_unique<kolvat::GraphSettingsDialog>(doc, r.fixture.ui); },
         [&doc] { return std::make_unique<kolvat::ColumnSettingsDialog>(doc); },
+        [] { return std::make_unique<kolvat::GraphPictureDialog>(QSize(640, 480)); },
         [&doc] { return std::make_unique<kolvat::ParamNamesDialog>(doc.Names, doc.Params); },
         [&doc] { return std::make_unique<kolvat::ViewParamsDialog>(doc.Panel, doc.Names, doc.Params); },
         [&doc] { return std::make_unique<kolvat::LogInpColoursDialog>(doc); },

@@ -73,13 +73,21 @@ constexpr Command kCommands[] = {
     {kAlarmJournal, "Журнал аварий и сигналов", "Журнал аварий и сигналов: что возникало и снималось, с квитированием",
      "", false},
     {kAlarmSound, "Звук при аварии", "Звуковой сигнал при новой аварии", "", true},
+    {kSaveGraphImage, "Сохранить график как изображение...",
+     "Запись графиков, как они показаны, с легендой в файл PNG или PDF", "", false},
+    {kCopyGraphImage, "Копировать график", "Копирование графиков, как они показаны, с легендой в буфер обмена",
+     "Ctrl+Shift+C", false},
+    {kHoverValues, "Значения под курсором",
+     "Показывать рядом с курсором значения всех графиков (также при нажатой Shift)", "", true},
 };
 
 constexpr int kFileMenu[] = {kNew,          kOpen,       kSave,      kSaveAs,     kSeparator, kPrint,
                              kPrintPreview, kPrintSetup, kSeparator, kRecentFile, kSeparator, kExit};
 constexpr int kEditMenu[] = {kUndo, kSeparator, kCut, kCopy, kPaste};
-constexpr int kViewMenu[] = {kViewToolbar, kViewStatusBar, kSplit, kSeparator, kKeepEndVisible, kCommandMarks};
-constexpr int kServiceMenu[] = {kSaveRegimesToFile, kLoadRegimesFromFile, kOpenDataFile, kSeparator, kAlarmJournal};
+constexpr int kViewMenu[] = {kViewToolbar,    kViewStatusBar, kSplit,      kSeparator,
+                             kKeepEndVisible, kCommandMarks,  kHoverValues};
+constexpr int kServiceMenu[] = {kSaveRegimesToFile, kLoadRegimesFromFile, kOpenDataFile, kSaveGraphImage,
+                                kCopyGraphImage,    kSeparator,           kAlarmJournal};
 constexpr int kHelpMenu[] = {kAbout};
 constexpr int kSetComBar[] = {kSetCom};
 constexpr int kTestMenu[] = {kTestRs,          kTestReadCurData, kTestRdCurRegimData, kTestRdEepRegNum,

@@ -69,6 +69,9 @@ inline constexpr int kLoadRegimesFromFile = 32816;
 inline constexpr int kOpenDataFile = 32817;
 inline constexpr int kAlarmJournal = 32818;
 inline constexpr int kAlarmSound = 32819;
+inline constexpr int kSaveGraphImage = 32820;
+inline constexpr int kCopyGraphImage = 32821;
+inline constexpr int kHoverValues = 32822;
 }  // namespace cmd
 
 struct Command {

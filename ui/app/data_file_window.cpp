@@ -23,6 +23,8 @@
 #include "ui/platform/qt_user_interface.h"
 #include "ui/res/command_icons.h"
 #include "ui/views/alarm_journal_window.h"
+#include "ui/views/graph_picture.h"
+#include "ui/views/graph_picture_dialog.h"
 #include "ui/views/graph_selector_box.h"
 #include "ui/views/graph_view.h"
 #include "ui/views/table_view.h"
@@ -99,12 +101,26 @@ void DataFileWindow::AddGraphCommands() {
   QAction* close = menu->addAction(QStringLiteral("Закрыть"), this, &QWidget::close);
   close->setObjectName(QStringLiteral("Close"));
   close->setShortcuts(QKeySequence::Close);
+  // Pictures of the graphs and the values under the mouse, as in the main window.
+  menu->addSeparator();
+  const std::pair<int, std::function<void()>> pictureCommands[] = {
+      {cmd::kSaveGraphImage, [this] { SaveGraphPictureAs(*graph_, prompts_, AskPictureSizeOver(this)); }},
+      {cmd::kCopyGraphImage, [this] { CopyGraphPicture(*graph_); }},
+      {cmd::kHoverValues, [this] { graph_->SetHoverValues(!graph_->HoverValues()); }},
+  };
+  for (const auto& [id, handler] : pictureCommands) {
+    QAction* action = MakeCommandAction(*FindCommand(id), this);
+    connect(action, &QAction::triggered, this, handler);
+    menu->addAction(action);
+  }
   // The switches show the state they toggle.
   const auto syncChecks = [this] {
     Action(cmd::kGrid)->setChecked(state_.GridOn == 1);
     Action(cmd::kCommandMarks)->setChecked(state_.MarksOn == 1);
+    Action(cmd::kHoverValues)->setChecked(graph_->HoverValues());
   };
-  for (int id : {cmd::kGrid, cmd::kCommandMarks}) connect(Action(id), &QAction::triggered, this, syncChecks);
+  for (int id : {cmd::kGrid, cmd::kCommandMarks, cmd::kHoverValues})
+    connect(Action(id), &QAction::triggered, this, syncChecks);
   syncChecks();
 
   tools->addSeparator();

@@ -47,6 +47,8 @@
 #include "ui/views/alarm_journal_window.h"
 #include "ui/views/column_settings_dialog.h"
 #include "ui/views/dial_form_view.h"
+#include "ui/views/graph_picture.h"
+#include "ui/views/graph_picture_dialog.h"
 #include "ui/views/graph_selector_box.h"
 #include "ui/views/graph_settings_dialog.h"
 #include "ui/views/graph_view.h"
@@ -271,6 +273,9 @@ void CMainFrame::HandleFrameCommands() {
   Handle(kAutoShiftX, [this] { graph_->ToggleAutoShiftX(); });
   Handle(kAutoScaleY, [this] { graph_->AutoScaleSelectedY(); });
   Handle(kCommandMarks, [this] { graph_->ToggleMarks(); });
+  Handle(kHoverValues, [this] { graph_->SetHoverValues(!graph_->HoverValues()); });
+  Handle(kSaveGraphImage, [this] { SaveGraphPictureAs(*graph_, ui_, AskPictureSizeOver(this)); });
+  Handle(kCopyGraphImage, [this] { CopyGraphPicture(*graph_); });
 }
 
 void CMainFrame::UpdateCommandStates() {
@@ -287,6 +292,7 @@ void CMainFrame::UpdateCommandStates() {
       {kSoundOnLinkError, SoundOnLinkError == 1},
       {kCommandMarks, doc_.MarksOn == 1},
       {kAlarmSound, doc_.Alarm.AlarmSound == 1},
+      {kHoverValues, graph_->HoverValues()},
   };
   for (const auto& [id, checked] : checks)
     if (QAction* a = Action(id)) a->setChecked(checked);

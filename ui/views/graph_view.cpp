@@ -1,5 +1,6 @@
 #include "ui/views/graph_view.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPolygon>
@@ -7,6 +8,7 @@
 #include <QtMath>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <limits>
 
@@ -19,6 +21,7 @@
 #include "core/graph/graph_values.h"
 #include "ui/platform/qt_convert.h"
 #include "ui/views/frame_services.h"
+#include "ui/views/graph_hover_box.h"
 
 namespace kolvat {
 
@@ -69,6 +72,8 @@ CGView::CGView(GraphViewState& state, const HistorySource& source, FrameServices
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
   labelFont_ = QFont(QStringLiteral("Arial"));
   labelFont_.setPointSize(8);
+
+  hoverBox_ = new GraphHoverBox(viewport());
 
   connect(horizontalScrollBar(), &QScrollBar::actionTriggered, this,
           [this](int action) { OnBarAction(Qt::Horizontal, action); });
@@ -133,12 +138,14 @@ void CGView::scrollContentsBy(int, int) {}
 void CGView::NewPoint() {
   passPending_ = true;
   viewport()->update();
+  RefreshHover();
 }
 
 void CGView::Redraw() {
   state_.GraphRedraw = 1;
   passPending_ = true;
   viewport()->update();
+  RefreshHover();
 }
 
 void CGView::HistoryReset() {
@@ -226,6 +233,14 @@ void CGView::DrawPass() {
       EraseCanvas();
     }
   }
+  DrawGraphs(n);
+  UpdateDescription();
+}
+
+// The full or incremental drawing of the curves, the grids, the marks and the marker on the
+// surface in place: the view's canvas, or a picture's.
+void CGView::DrawGraphs(std::int64_t n) {
+  const int maxNumPnt = state_.Graphs.MaxNumPnt;
   const int sel = ValidGraph(state_.SelGraph);
   std::array<ValueAt, kGraphCount> values;
   for (int g = 0; g < kGraphCount; ++g) {
@@ -307,7 +322,118 @@ void CGView::DrawPass() {
     state_.GraphRedraw = 1;
     EraseCanvas();
   }
-  UpdateDescription();
+}
+
+void CGView::SwapSurface(Surface& s) {
+  std::swap(canvas_, s.canvas);
+  std::swap(cx_, s.cx);
+  std::swap(cy_, s.cy);
+  std::swap(ratio_, s.ratio);
+  std::swap(plotWidth_, s.plotWidth);
+  std::swap(labelMargin_, s.labelMargin);
+  std::swap(lastDrawn_, s.lastDrawn);
+  std::swap(markerRect_, s.markerRect);
+  std::swap(markerSaved_, s.markerSaved);
+  std::swap(markerBackground_, s.markerBackground);
+  std::swap(markerStale_, s.markerStale);
+}
+
+// The picture's surface takes the canvas's place for one full pass; the pass's counters and the
+// redraw flag are the screen's and are put back.
+QImage CGView::Picture(QSize deviceSize, qreal ratio) {
+  Surface picture;
+  picture.ratio = ratio > 0.0 && std::isfinite(ratio) ? ratio : 1.0;
+  picture.canvas = QImage(deviceSize.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+  picture.canvas.setDevicePixelRatio(picture.ratio);
+  picture.cx = static_cast<int>(picture.canvas.width() / picture.ratio);
+  picture.cy = static_cast<int>(picture.canvas.height() / picture.ratio);
+  picture.plotWidth = plotWidth_;
+  picture.labelMargin = labelMargin_;
+  const int redraw = state_.GraphRedraw;
+  const int fullPasses = fullPasses_;
+  SwapSurface(picture);
+  state_.GraphRedraw = 1;
+  EraseCanvas();
+  const std::int64_t n = source_.PointCount();
+  if (n >= 2 && cx_ >= 1 && cy_ >= 1) DrawGraphs(n);
+  SwapSurface(picture);
+  state_.GraphRedraw = redraw;
+  fullPasses_ = fullPasses;
+  return picture.canvas;
+}
+
+std::vector<CaptionGraph> CGView::ShownGraphs() const {
+  const int sel = ValidGraph(state_.SelGraph);
+  std::vector<CaptionGraph> graphs;
+  for (int g = 0; g < kGraphCount; ++g) {
+    const auto& show = state_.Graphs.GraphShowStr[g];
+    if (!show.Shown) continue;
+    std::string name = source_.ParamName(show.Param);
+    if (name.empty()) name = "График " + std::to_string(g + 1);
+    graphs.push_back({g, std::move(name), state_.Graphs.GraphColors[g], source_.ParamValues(show.Param), g == sel});
+  }
+  return graphs;
+}
+
+YInterval CGView::VisibleOf(int g) const {
+  const int v = ValidGraph(g);
+  return VisibleInterval(VerticalOf(v), state_.Graphs.YMin[v], state_.Graphs.YMax[v]);
+}
+
+void CGView::SetHoverValues(bool on) {
+  hoverValues_ = on;
+  RefreshHover();
+}
+
+void CGView::HoverAt(QPoint at, bool shift) {
+  mouse_ = at;
+  shiftHeld_ = shift;
+  RefreshHover();
+}
+
+// The box follows the mouse and the points under it; it is a widget of its own over the canvas,
+// so showing it never touches what the passes have drawn.
+void CGView::RefreshHover() {
+  if (hoverBox_ == nullptr) return;
+  if (!mouse_ || !(hoverValues_ || shiftHeld_)) {
+    hoverBox_->hide();
+    return;
+  }
+  const std::int64_t n = source_.PointCount();
+  const std::vector<CaptionGraph> graphs = ShownGraphs();
+  const std::optional<HoverBox> box = n < 1
+                                          ? std::nullopt
+                                          : HoverBoxAt(h_, state_.Graphs.MaxNumPnt, mouse_->x(), plotWidth_, n, graphs,
+                                                       [this](std::int64_t i) { return source_.TimeOfDayAt(i); });
+  if (!box) {
+    hoverBox_->hide();
+    return;
+  }
+  hoverBox_->ShowBox(*box, *mouse_);
+}
+
+void CGView::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Shift && !shiftHeld_) {
+    shiftHeld_ = true;
+    RefreshHover();
+  }
+  QAbstractScrollArea::keyPressEvent(event);
+}
+
+void CGView::keyReleaseEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Shift && shiftHeld_) {
+    shiftHeld_ = false;
+    RefreshHover();
+  }
+  QAbstractScrollArea::keyReleaseEvent(event);
+}
+
+bool CGView::viewportEvent(QEvent* event) {
+  if (event->type() == QEvent::Leave) {
+    mouse_.reset();
+    RefreshHover();
+  }
+  return QAbstractScrollArea::viewportEvent(event);
 }
 
 void CGView::DrawXGrid(QPainter& p, std::int64_t first, double xscale) {
@@ -504,6 +630,7 @@ void CGView::mouseMoveEvent(QMouseEvent* event) {
   const std::int64_t index = ReadoutIndex(h_, state_.Graphs.MaxNumPnt, at.x(), plotWidth_);
   const double value = ReadoutValue(v_, state_.Graphs.YMin[s], state_.Graphs.YMax[s], at.y(), cy_);
   frame_.ShowReadout(ReadoutXText(index, source_.SampleDivisor()), ReadoutYText(value));
+  HoverAt(at, (event->modifiers() & Qt::ShiftModifier) != 0);
   if (!dragging_) return;
   ScrollInfo v = v_;
   v.nPos = DragPosition(v_, dragVPos_, at.y() - dragStart_.y(), cy_);

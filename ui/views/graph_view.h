@@ -7,10 +7,12 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "core/doc/doc_changes.h"
 #include "core/doc/graph_settings.h"
+#include "core/graph/graph_captions.h"
 #include "core/graph/graph_extremes.h"
 #include "core/graph/graph_pixels.h"
 #include "core/graph/graph_scroll.h"
@@ -19,6 +21,7 @@
 namespace kolvat {
 
 class FrameServices;
+class GraphHoverBox;
 class HistorySource;
 
 // The pixels of a 32-bit RGB image for the line rasteriser; none for an image of another format.
@@ -68,6 +71,25 @@ public:
   void AutoScaleSelectedY();
   void ToggleMarks();
 
+  // The graphs as they are shown now (the X window, every graph's vertical state), drawn by the
+  // view's own full pass into an image of deviceSize at ratio device pixels per pixel; the
+  // canvas and the incremental pass are left as they are.
+  QImage Picture(QSize deviceSize, qreal ratio);
+  // The shown graphs in index order, the selected one flagged, named as the selector names them.
+  std::vector<CaptionGraph> ShownGraphs() const;
+  // The X window as shown, and graph g's visible Y interval.
+  PointWindow Window() const { return HorizontalWindow(h_, state_.Graphs.MaxNumPnt); }
+  YInterval VisibleOf(int g) const;
+  const HistorySource& Source() const { return source_; }
+
+  // "Значения под курсором": the box of every shown graph's value beside the mouse, shown while
+  // this is on or Shift is held.
+  void SetHoverValues(bool on);
+  bool HoverValues() const { return hoverValues_; }
+  const GraphHoverBox& HoverOverlay() const { return *hoverBox_; }
+  // The box for a mouse at `at` of the viewport (with Shift held or not), as a mouse move shows it.
+  void HoverAt(QPoint at, bool shift);
+
   // The canvas holds device pixels: the viewport's size times its device pixel ratio.
   const QImage& Canvas() const { return canvas_; }
   // Tests draw for a chosen ratio instead of the screen's; 0 follows the screen again.
@@ -94,8 +116,29 @@ protected:
   void mouseMoveEvent(QMouseEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  bool viewportEvent(QEvent* event) override;
 
 private:
+  // What a pass draws on and what it leaves there for the next one: the view's own canvas, or a
+  // picture's, swapped in for one full pass.
+  struct Surface {
+    QImage canvas;
+    int cx = 0;
+    int cy = 0;
+    qreal ratio = 1.0;
+    int plotWidth = 300;
+    int labelMargin = 30;
+    std::int64_t lastDrawn = 0;
+    QRect markerRect;
+    QRect markerSaved;
+    std::vector<QRgb> markerBackground;
+    bool markerStale = true;
+  };
+  void SwapSurface(Surface& s);
+  void DrawGraphs(std::int64_t n);
+  void RefreshHover();
   void SetHBar(const ScrollInfo& s);
   void SetVBar(const ScrollInfo& s);
   void OnBarAction(Qt::Orientation orientation, int action);
@@ -143,6 +186,10 @@ private:
   int fullPasses_ = 0;
   int incrementalPasses_ = 0;
   std::array<BlockExtremes, kGraphCount> blocks_;
+  bool hoverValues_ = false;
+  bool shiftHeld_ = false;
+  std::optional<QPoint> mouse_;  // where the mouse is over the viewport
+  GraphHoverBox* hoverBox_ = nullptr;
 };
 
 }  // namespace kolvat

@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include <QAction>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
@@ -21,6 +22,7 @@
 #include "ui/app/command_table.h"
 #include "ui/app/data_file_open.h"
 #include "ui/app/data_file_window.h"
+#include "ui/views/graph_picture.h"
 #include "ui/views/graph_view.h"
 #include "ui/views/table_view.h"
 
@@ -168,6 +170,14 @@ private slots:
     QCOMPARE(r.Doc().Graphs, before);
     QCOMPARE(r.Doc().GridOn, gridBefore);
 
+    // Its picture names the file and goes to the clipboard with Ctrl+Shift+C.
+    QCOMPARE(viewer->Graph().Source().Origin(), std::string("Данные.txt"));
+    QGuiApplication::clipboard()->clear();
+    viewer->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(viewer));
+    QTest::keyClick(viewer, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(QGuiApplication::clipboard()->image().size(), kolvat::ScreenPictureSize(viewer->Graph()));
+
     // The graph commands are in a menu too, for the keyboard, with a way to close the window.
     QMenu* menu = viewer->menuBar()->findChild<QMenu*>(QStringLiteral("GraphsMenu"));
     QVERIFY(menu != nullptr);
@@ -177,7 +187,9 @@ private slots:
              (QStringList{QStringLiteral("Вкл/Откл вывода сетки"), QStringLiteral("Расширить по X"),
                           QStringLiteral("Сжать по X"), QStringLiteral("Растянуть по Y"), QStringLiteral("Сжать по Y"),
                           QStringLiteral("Автомасштабирование выбранного графика по Y"), QStringLiteral("Метки команд"),
-                          QStringLiteral("Журнал аварий и сигналов"), QStringLiteral("-"), QStringLiteral("Закрыть")}));
+                          QStringLiteral("Журнал аварий и сигналов"), QStringLiteral("-"), QStringLiteral("Закрыть"),
+                          QStringLiteral("-"), QStringLiteral("Сохранить график как изображение..."),
+                          QStringLiteral("Копировать график"), QStringLiteral("Значения под курсором")}));
     QPointer<DataFileWindow> guard(viewer);
     viewer->findChild<QAction*>(QStringLiteral("Close"))->trigger();
     QTRY_VERIFY(guard.isNull());  // closed and deleted

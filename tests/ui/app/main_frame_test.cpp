@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include <QAction>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -41,6 +42,7 @@
 #include "ui/app/quit_signals.h"
 #include "ui/platform/qt_settings_backend.h"
 #include "ui/views/dial_form_view.h"
+#include "ui/views/graph_picture.h"
 #include "ui/views/graph_view.h"
 #include "ui/views/table_view.h"
 
@@ -274,10 +276,13 @@ private slots:
         "  -",
         "  32797 Видеть Конец Списка",
         "  32814 Метки команд",
+        "  32822 Значения под курсором",
         "Сервис",
         "  32815 Сохранить режимы в файл...",
         "  32816 Загрузить режимы из файла...",
         "  32817 Открыть файл данных...",
+        "  32820 Сохранить график как изображение...",
+        "  32821 Копировать график\tCtrl+Shift+C",
         "  -",
         "  32818 Журнал аварий и сигналов",
         "&Help",
@@ -358,6 +363,28 @@ private slots:
     t.Trigger(32814);
     QCOMPARE(t.Doc().MarksOn, 1);
     QVERIFY(t.Frame().Action(32814)->isChecked());
+  }
+
+  // Ctrl+Shift+C puts the graphs' picture at screen size on the clipboard wherever the focus is;
+  // "Значения под курсором" is a switch of the graph view's.
+  void graphPictureAndHoverCommands() {
+    TestApp t;
+    t.app->Start("");
+    CMainFrame& frame = t.Frame();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    frame.Table().setFocus();
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(&frame.Table(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    const QImage copied = QGuiApplication::clipboard()->image();
+    QCOMPARE(copied.size(), kolvat::ScreenPictureSize(frame.Graph()));
+    QCOMPARE(copied.width(), frame.Graph().viewport()->width());
+    QVERIFY(frame.Action(kolvat::cmd::kSaveGraphImage)->isEnabled());
+    QVERIFY(!frame.Graph().HoverValues());
+    t.Trigger(kolvat::cmd::kHoverValues);
+    QVERIFY(frame.Graph().HoverValues());
+    QVERIFY(frame.Action(kolvat::cmd::kHoverValues)->isChecked());
+    t.Trigger(kolvat::cmd::kHoverValues);
+    QVERIFY(!frame.Action(kolvat::cmd::kHoverValues)->isChecked());
   }
 
   // "S&plit" moves the bars with the arrow keys; Escape puts them back, Enter keeps them.
@@ -689,6 +716,8 @@ private slots:
   // and table cleared with their log entry. After Cancel nothing at all.
   void columnsCommandRebuildsAndResetsTheHistory() {
     TestApp t;
+    // The test ticks by hand: on a loaded machine the frame's own second would add a fourth point.
+    t.Frame().Timer().stop();
     const QString log = t.dir.filePath(QStringLiteral("log.txt"));
     t.ui->fileChoices.push_back(log.toStdString());
     t.Trigger(32799);
