@@ -25,10 +25,10 @@ struct AlarmEdge {
   bool operator==(const AlarmEdge&) const = default;
 };
 
-// The bits that rose or fell from (oldAlarms, oldSignals) to (alarms, signals): alarms first,
+// The bits that rose or fell from (oldAlarms, oldSignals) to (alarms, signalWord): alarms first,
 // then signals, each in increasing bit number.
 std::vector<AlarmEdge> AlarmEdges(std::uint16_t oldAlarms, std::uint16_t oldSignals, std::uint16_t alarms,
-                                  std::uint16_t signals);
+                                  std::uint16_t signalWord);
 
 // The catalogue index of controller parameter n (0..15): temperatures 0..7, analogue channels
 // 12..15, logic inputs 16..19; -1 outside 0..15.
@@ -55,7 +55,7 @@ struct AlarmEvent {
 class AlarmWatch {
 public:
   // The edges of this record against the previous one; none for a baseline.
-  std::vector<AlarmEdge> Next(std::uint16_t alarms, std::uint16_t signals);
+  std::vector<AlarmEdge> Next(std::uint16_t alarms, std::uint16_t signalWord);
   void Forget() { known_ = false; }
 
 private:

@@ -67,6 +67,7 @@ inline constexpr int kCommandMarks = 32814;
 inline constexpr int kSaveRegimesToFile = 32815;
 inline constexpr int kLoadRegimesFromFile = 32816;
 inline constexpr int kOpenDataFile = 32817;
+inline constexpr int kMqttSettings = 32823;
 }  // namespace cmd
 
 struct Command {

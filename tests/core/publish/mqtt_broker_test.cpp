@@ -10,6 +10,7 @@
 
 #include "core/doc/catalogue.h"
 #include "core/publish/mqtt_publisher.h"
+#include "core/publish/mqtt_service.h"
 #include "core/text/format.h"
 #include "tests/support/doc_fixture.h"
 #include "tests/support/mqtt_broker.h"
@@ -265,6 +266,36 @@ TEST(MqttBroker, TheCheckSaysWhatHappened) {
     EXPECT_EQ(r.connected, c.connected) << r.text;
     EXPECT_EQ(r.text.substr(0, c.text.size()), c.text) << r.text;
   }
+}
+
+TEST(MqttBroker, TheServiceFollowsItsSwitchAndKeepsItsSettings) {
+  Broker broker;
+  Subscriber sub(broker.Port(), "kolvat1/#");
+  test::DocFixture f;
+  f.MakeDoc();
+  MqttService service(*f.doc, f.settings, f.clock);
+  EXPECT_FALSE(service.State());
+  EXPECT_EQ(service.StatusText(), "");
+  f.Tick();
+
+  MqttSettings on = On(broker.Port());
+  on.station = "col/9";  // made topic-safe
+  ASSERT_TRUE(service.Apply(on));
+  EXPECT_EQ(LoadMqttSettings(f.settings).station, "col_9");
+  ASSERT_TRUE(WaitUntil([&] { return service.StatusText() == "MQTT: подключено"; }, std::chrono::seconds(10)));
+  f.Tick();
+  ASSERT_TRUE(sub.WaitFor("kolvat1/col_9/current", 1));
+
+  MqttSettings off = service.Settings();
+  off.enabled = false;
+  ASSERT_TRUE(service.Apply(off));
+  EXPECT_FALSE(service.State());
+  EXPECT_FALSE(LoadMqttSettings(f.settings).enabled);
+  ASSERT_TRUE(sub.WaitFor("kolvat1/col_9/status", 2));
+  EXPECT_EQ(sub.On("kolvat1/col_9/status").back().payload, "offline");
+  f.Tick();  // nobody listens any more
+  std::this_thread::sleep_for(milliseconds(200));
+  EXPECT_EQ(sub.On("kolvat1/col_9/current").size(), 1u);
 }
 
 }  // namespace
