@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -26,15 +27,29 @@ namespace {
 
 using namespace kolvat;
 
-// A monitoring document over the built-in controller, as the program ticks it.
+// A monitoring document over the built-in controller, as the program ticks it, recording to a
+// data file or not.
 struct TickingDoc {
-  TickingDoc() { doc.ToggleMonitoring(); }
+  explicit TickingDoc(bool recording)
+      : path((std::filesystem::temp_directory_path() / ("kolvat_bench_mqtt_" + std::to_string(++count) + ".txt"))
+                 .string()) {
+    doc.ToggleMonitoring();
+    if (!recording) return;
+    ui.fileChoices.push_back(path);
+    doc.SwitchRecording(true);
+  }
+  ~TickingDoc() {
+    if (doc.RecordingOn) doc.SwitchRecording(false);
+    std::filesystem::remove(path);
+  }
   double TimedTickUs() {
     const auto t0 = std::chrono::steady_clock::now();
     benchmark::DoNotOptimize(doc.Tick());
     const auto t1 = std::chrono::steady_clock::now();
     return std::chrono::duration<double, std::micro>(t1 - t0).count();
   }
+  static inline int count = 0;
+  std::string path;
   ControllerModel model;
   test::IdlePort idle;
   HRD link{idle.port, model};
@@ -49,7 +64,7 @@ double Median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
-void BM_TickPublishingOnVsOff(benchmark::State& state) {
+void TickOnVsOff(benchmark::State& state, bool recording) {
   std::unique_ptr<test::Broker> broker;
   if (std::filesystem::exists(test::kMosquittoBinary)) broker = std::make_unique<test::Broker>();
   MqttSettings s;
@@ -60,8 +75,8 @@ void BM_TickPublishingOnVsOff(benchmark::State& state) {
   MqttPublisher publisher(s);
   if (broker) test::WaitUntil([&] { return publisher.State() == MqttLinkState::Connected; }, std::chrono::seconds(10));
 
-  TickingDoc off;
-  TickingDoc on;
+  TickingDoc off(recording);
+  TickingDoc on(recording);
   MqttFeed feed(on.doc, on.clock, publisher, s.station);
   on.doc.Changes.Listen(feed);
   constexpr int kTicks = 1000;
@@ -84,11 +99,16 @@ void BM_TickPublishingOnVsOff(benchmark::State& state) {
   state.counters["sent"] = static_cast<double>(publisher.Sent());
   state.counters["dropped"] = static_cast<double>(publisher.Dropped());
 }
+// The document's tick as bench_doc times it (monitoring and recording), and the bare tick
+// (monitoring only), against which the hand-over weighs the most.
+void BM_TickPublishingOnVsOff(benchmark::State& state) { TickOnVsOff(state, true); }
+void BM_BareTickPublishingOnVsOff(benchmark::State& state) { TickOnVsOff(state, false); }
 BENCHMARK(BM_TickPublishingOnVsOff)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareTickPublishingOnVsOff)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
 
 // What the network thread spends writing one "current" message.
 void BM_CurrentMessageJson(benchmark::State& state) {
-  TickingDoc t;
+  TickingDoc t(false);
   t.doc.Tick();
   const CurrentSnapshot snapshot = SnapshotOf(t.doc);
   for (auto _ : state) benchmark::DoNotOptimize(CurrentDataJson(snapshot, t.clock));

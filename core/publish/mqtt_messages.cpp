@@ -7,6 +7,7 @@
 
 #include "core/doc/catalogue.h"
 #include "core/doc/kolvat_doc.h"
+#include "core/doc/settings_store.h"
 #include "core/platform/clock.h"
 #include "core/publish/mqtt_settings.h"
 #include "core/text/format.h"
@@ -16,7 +17,7 @@ namespace kolvat {
 
 namespace {
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 
 json ShownValue(float value) {
   if (!std::isfinite(value)) return nullptr;
@@ -117,9 +118,13 @@ MqttFeed::MqttFeed(const CKolvatDoc& doc, Clock& clock, MqttSink& sink, std::str
 
 void MqttFeed::CurrentDataRead(bool ok) {
   if (!ok) return;
-  if (!names_ || *names_ != doc_.Names.ParamName) names_ = std::make_shared<const ParamNames>(doc_.Names.ParamName);
+  if (!names_) names_ = std::make_shared<const ParamNames>(doc_.Names.ParamName);
   sink_.Publish(
       {currentTopic_, [s = SnapshotOf(doc_, names_), &clock = clock_] { return CurrentDataJson(s, clock); }, 0, true});
+}
+
+void MqttFeed::SettingsChanged(unsigned mask) {
+  if (mask & kMaskParamName) names_.reset();
 }
 
 void MqttFeed::AlarmEventsAdded(std::size_t count) {

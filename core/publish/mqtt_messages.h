@@ -78,6 +78,8 @@ public:
 
   void CurrentDataRead(bool ok) override;
   void AlarmEventsAdded(std::size_t count) override;
+  // New long names are copied at the next tick; until then every message shares one copy.
+  void SettingsChanged(unsigned mask) override;
   // The journal's events as they are published, oldest first.
   void PublishEvents(std::span<const AlarmEvent> events);
 

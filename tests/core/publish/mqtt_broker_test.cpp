@@ -162,6 +162,10 @@ TEST(MqttBroker, BrokerGoneAndBackTheTickNeverWaitsAndMessagesResume) {
   constexpr std::size_t kQueue = 4;
   MqttPublisher pub(On(broker.Port()), kQuick, kQueue);
   f.Attach(pub);
+  test::TempDir dir;
+  const std::string dataFile = dir.File("data.txt");
+  f.ui.fileChoices.push_back(dataFile);
+  ASSERT_TRUE(f.doc->SwitchRecording(true));
   ASSERT_TRUE(Connected(pub));
 
   // Paced as the timer paces them: each tick's message is out before the next tick.
@@ -191,9 +195,16 @@ TEST(MqttBroker, BrokerGoneAndBackTheTickNeverWaitsAndMessagesResume) {
       },
       std::chrono::seconds(15));
   EXPECT_TRUE(resumed);
-  // Acquisition and recording missed nothing while the broker was away.
-  EXPECT_EQ(f.doc->HistorySize(), static_cast<std::size_t>(f.doc->PointCount));
-  EXPECT_EQ(f.doc->PointAt(f.doc->HistorySize() - 1).Time, f.doc->HistorySize() - 1);
+  // Acquisition and recording missed nothing while the broker was away: a point and a data line
+  // for every tick.
+  f.doc->SwitchRecording(false);
+  const std::size_t points = f.doc->HistorySize();
+  EXPECT_EQ(points, static_cast<std::size_t>(f.doc->PointCount));
+  EXPECT_EQ(f.doc->PointAt(points - 1).Time, points - 1);
+  const std::string text = test::ReadBytes(dataFile);
+  std::size_t lines = 0;
+  for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2)) ++lines;
+  EXPECT_EQ(lines, points + 4);  // start line, header, a line per point, stop line and the blank after it
 }
 
 TEST(MqttBroker, UnreachableBrokersNeverHoldTheTick) {

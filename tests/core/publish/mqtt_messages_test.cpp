@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/doc/catalogue.h"
+#include "core/doc/param_dialogs.h"
 #include "core/publish/mqtt_messages.h"
 #include "core/text/format.h"
 #include "tests/support/doc_fixture.h"
@@ -75,7 +76,11 @@ TEST(MqttMessages, CurrentMessageOfEachTickHoldsThatTicksPoint) {
   f.model.RaiseStates(0x1101, 0x0002);
   constexpr int kTicks = 5;
   for (int i = 0; i < kTicks; ++i) {
-    if (i == 3) doc.Names.ParamName[0] = "Куб";  // renamed between two ticks
+    if (i == 3) {  // renamed between two ticks, as the names dialog does it
+      ParamNameSettings names = doc.Names;
+      names.ParamName[0] = "Куб";
+      ApplyParamNames(doc, names);
+    }
     ASSERT_EQ(f.Tick(), TickResult::Accumulated);
   }
   doc.Changes.Forget(feed);
