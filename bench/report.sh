@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # One performance report, every figure from one run on this machine: the frame's tick, the graph
 # view's full pass against drawing every segment and over a recorded file, the box of values
-# under the mouse, the table's append, opening a week of recording, memory per point and start-up
-# against a bare Qt window. Usage: bench/report.sh [build-dir]   (needs python3)
+# under the mouse, the table's append, opening a week of recording, memory per point, the tick with
+# MQTT publishing on against off and start-up against a bare Qt window.
+# Usage: bench/report.sh [build-dir]   (needs python3)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/bench}
@@ -25,6 +26,7 @@ run hover bench_graph_view 'HoverAt'
 run load bench_recorded_data 'LoadWeek'
 run table bench_table 'TableAddRowShortVsFull|TableAddRowAccessibleShortVsFull|TableBytesPerRow'
 run doc bench_doc 'AcquisitionTick'
+run mqtt bench_mqtt 'TickPublishingOnVsOff|CurrentMessageJson'
 startup=$(bench/startup.sh "$build" 9)
 
 python3 - "$out" "$startup" <<'PY'
@@ -48,6 +50,9 @@ doc = counters("doc", "BM_AcquisitionTickShortVsLongHistory")
 viewer = counters("viewer", "BM_ViewerFullPassVsLive")
 load = counters("load", "BM_LoadWeekOfRecording")
 hover = counters("hover", "BM_HoverAt1kVs1M")
+mqtt = counters("mqtt", "BM_TickPublishingOnVsOff")
+mqtt_bare = counters("mqtt", "BM_BareTickPublishingOnVsOff")
+mqtt_json = counters("mqtt", "BM_CurrentMessageJson")
 cpu = next((l.split(":", 1)[1].strip() for l in open("/proc/cpuinfo") if l.startswith("model name")), platform.processor())
 print(f"Kolvat1 performance report: {cpu}, {os.cpu_count()} cores, {platform.system()} {platform.release()}")
 print()
@@ -55,6 +60,9 @@ print(f"| measure | small | large | ratio |")
 print(f"|---|---|---|---|")
 print(f"| frame tick, 10^3 / 10^6 points | {frame['short_median_us']:.1f} us | {frame['full_median_us']:.1f} us | {frame['median_ratio']:.2f} |")
 print(f"| document tick, short / 10^6 points | {doc['short_median_us']:.1f} us | {doc['long_median_us']:.1f} us | {doc['median_ratio']:.2f} |")
+broker = "local broker" if mqtt["with_broker"] else "no broker"
+print(f"| document tick recording, MQTT publishing off / on ({broker}) | {mqtt['off_median_us']:.2f} us | {mqtt['on_median_us']:.2f} us | {mqtt['median_ratio']:.2f} |")
+print(f"| bare document tick (not recording), MQTT publishing off / on | {mqtt_bare['off_median_us']:.2f} us | {mqtt_bare['on_median_us']:.2f} us | {mqtt_bare['median_ratio']:.2f} |")
 print(f"| graph full pass, 1-pixel pens, random walks, 10^4 / 10^6 points | {graph['full_10k_ms']:.2f} ms | {graph['full_1M_ms']:.2f} ms | {graph['ratio_1M_to_10k']:.2f} |")
 print(f"| of which the polylines | {graph['vertices_10k_ms']:.2f} ms | {graph['vertices_1M_ms']:.2f} ms | {graph['vertices_1M_ms'] / graph['vertices_10k_ms']:.2f} |")
 print(f"| ink of the random walks, pixels | {graph['ink_10k_px']:.0f} | {graph['ink_1M_px']:.0f} | {graph['ink_1M_px'] / graph['ink_10k_px']:.2f} |")
@@ -73,5 +81,7 @@ print(f"memory: history {doc['bytes_per_point']:.1f} B per point, table {rows['t
       f" beyond the history ({rows['accessible_table_bytes_per_row']:.3f} with a screen reader following); graph block extremes 1.07 B per point for each shown graph")
 print(f"opening a week of recording (600,000 lines, 30 parameters, extended, {load['file_MB']:.0f} MB): {load['real_time']:.0f} ms,"
       f" {load['bytes_per_point']:.1f} B per point (the live history {load['live_bytes_per_point']:.0f})")
+print(f"MQTT: one current message's JSON, written on the network thread: {mqtt_json['real_time']:.1f} us;"
+      f" {mqtt['sent']:.0f} messages sent, {mqtt['dropped']:.0f} dropped during the tick benchmark")
 print(startup)
 PY

@@ -32,13 +32,17 @@ ensure_locale() {
   as_root locale-gen >/dev/null
 }
 
+# libmosquitto-dev and nlohmann-json3-dev: the live-data publisher (MQTT client, JSON).
 BUILD_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev
-  qt6-translations-l10n fonts-dejavu-core locales)
+  qt6-translations-l10n fonts-dejavu-core locales libmosquitto-dev nlohmann-json3-dev)
 # What run.sh needs beyond the build: Qt's Wayland platform, so a Wayland desktop runs the program
 # natively, and xdpyinfo, to ask an X server whether it is really there.
 RUN_PACKAGES=(qt6-wayland x11-utils)
 # clang and libclang-rt-14-dev (libFuzzer's runtime) build the fuzz targets; desktop-file-utils
 # checks the installed launcher entry; libtsan2 is GCC's ThreadSanitizer runtime; clang-format
-# holds the sources to .clang-format; poppler-utils reads the graph pictures' PDFs back.
+# holds the sources to .clang-format; poppler-utils reads the graph pictures' PDFs back; dbus-daemon
+# gives the notification test a session bus of its own; mosquitto, mosquitto-clients and openssl
+# give the publisher's tests and benchmark a broker of their own, a subscriber to watch it and a
+# throwaway CA.
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth desktop-file-utils clang libclang-rt-14-dev
-  libtsan2 clang-format dbus-daemon poppler-utils)
+  libtsan2 clang-format dbus-daemon poppler-utils mosquitto mosquitto-clients openssl)

@@ -25,6 +25,7 @@
 #include "ui/dialogs/field_param_dialog.h"
 #include "ui/dialogs/log_inp_colours_dialog.h"
 #include "ui/dialogs/model_states_dialog.h"
+#include "ui/dialogs/mqtt_settings_dialog.h"
 #include "ui/dialogs/param_names_dialog.h"
 #include "ui/dialogs/picture_button.h"
 #include "ui/dialogs/port_settings_dialog.h"
@@ -128,6 +129,7 @@ private slots:
                                                               });
         },
         [&r] { return std::make_unique<kolvat::ModelStatesDialog>(r.fixture.model); },
+        [&r] { return std::make_unique<kolvat::MqttSettingsDialog>(kolvat::MqttSettings{}, r.fixture.ui); },
         [] {
           return std::make_unique<kolvat::RegimeDifferencesDialog>(
               std::vector<kolvat::FieldDifference>{{"Режим 1", "Время", "10", "20"}});

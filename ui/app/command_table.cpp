@@ -79,6 +79,7 @@ constexpr Command kCommands[] = {
      "Ctrl+Shift+C", false},
     {kHoverValues, "Значения под курсором",
      "Показывать рядом с курсором значения всех графиков (также при нажатой Shift)", "", true},
+    {kMqttSettings, "Публикация MQTT...", "Публикация данных колонны по MQTT для других программ завода", "", false},
 };
 
 constexpr int kFileMenu[] = {kNew,          kOpen,       kSave,      kSaveAs,     kSeparator, kPrint,
@@ -86,8 +87,9 @@ constexpr int kFileMenu[] = {kNew,          kOpen,       kSave,      kSaveAs,   
 constexpr int kEditMenu[] = {kUndo, kSeparator, kCut, kCopy, kPaste};
 constexpr int kViewMenu[] = {kViewToolbar,    kViewStatusBar, kSplit,      kSeparator,
                              kKeepEndVisible, kCommandMarks,  kHoverValues};
-constexpr int kServiceMenu[] = {kSaveRegimesToFile, kLoadRegimesFromFile, kOpenDataFile, kSaveGraphImage,
-                                kCopyGraphImage,    kSeparator,           kAlarmJournal};
+constexpr int kServiceMenu[] = {kSaveRegimesToFile, kLoadRegimesFromFile, kOpenDataFile,
+                                kSaveGraphImage,    kCopyGraphImage,      kSeparator,
+                                kAlarmJournal,      kSeparator,           kMqttSettings};
 constexpr int kHelpMenu[] = {kAbout};
 constexpr int kSetComBar[] = {kSetCom};
 constexpr int kTestMenu[] = {kTestRs,          kTestReadCurData, kTestRdCurRegimData, kTestRdEepRegNum,

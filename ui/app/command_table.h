@@ -72,6 +72,7 @@ inline constexpr int kAlarmSound = 32819;
 inline constexpr int kSaveGraphImage = 32820;
 inline constexpr int kCopyGraphImage = 32821;
 inline constexpr int kHoverValues = 32822;
+inline constexpr int kMqttSettings = 32823;
 }  // namespace cmd
 
 struct Command {

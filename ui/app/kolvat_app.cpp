@@ -19,6 +19,7 @@
 #include "core/link/hrd.h"
 #include "core/link/serial_port.h"
 #include "core/platform/clock.h"
+#include "core/publish/mqtt_service.h"
 #include "core/text/format.h"
 #include "ui/app/command_table.h"
 #include "ui/app/main_frame.h"
@@ -55,11 +56,16 @@ CKolvatApp::CKolvatApp(Services services) : services_(std::move(services)) {
   if (auto* qtUi = dynamic_cast<QtUserInterface*>(services_.ui.get())) qtUi->SetParent(frame_.get());
   QObject::connect(frame_.get(), &CMainFrame::fileDropped,
                    [this](const QString& path) { OpenDocument(path.toStdString()); });
+  mqtt_ = std::make_unique<MqttService>(*doc_, *services_.settings, *services_.clock);
+  frame_->SetMqtt(mqtt_.get());
   HandleAppCommands();
   RebuildRecentFileMenu();
 }
 
 CKolvatApp::~CKolvatApp() {
+  // Publishing ends first, with "offline", while the document it listens to still exists.
+  frame_->SetMqtt(nullptr);
+  mqtt_.reset();
   frame_.reset();
   doc_.reset();
   link_.reset();

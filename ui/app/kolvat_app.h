@@ -17,6 +17,7 @@ class CMainFrame;
 class CRS;
 class ControllerModel;
 class HRD;
+class MqttService;
 
 // The program put together in one place. The built-in controller comes first, then the serial
 // port, the controller link, the document and the main frame; they go in the reverse order.
@@ -61,6 +62,7 @@ public:
   HRD& Link() const { return *link_; }
   CKolvatDoc& Doc() const { return *doc_; }
   CMainFrame& Frame() const { return *frame_; }
+  MqttService& Mqtt() const { return *mqtt_; }
   SettingsBackend& Settings() const { return *services_.settings; }
   UserInterface& Ui() const { return *services_.ui; }
   Clock& TimeSource() const { return *services_.clock; }
@@ -86,6 +88,7 @@ private:
   QCursor crossCursor_{Qt::CrossCursor};
   std::unique_ptr<CKolvatDoc> doc_;
   std::unique_ptr<CMainFrame> frame_;
+  std::unique_ptr<MqttService> mqtt_;  // the live-data publisher, listening after the frame's views
 };
 
 }  // namespace kolvat

@@ -30,12 +30,14 @@
 #include "core/graph/graph_selector.h"
 #include "core/graph/graph_settings_edit.h"
 #include "core/platform/user_interface.h"
+#include "core/publish/mqtt_service.h"
 #include "core/regimes/regime_file_commands.h"
 #include "ui/app/command_table.h"
 #include "ui/app/data_file_open.h"
 #include "ui/app/frame_parts.h"
 #include "ui/dialogs/adc_calibration_dialog.h"
 #include "ui/dialogs/model_states_dialog.h"
+#include "ui/dialogs/mqtt_settings_dialog.h"
 #include "ui/dialogs/param_names_dialog.h"
 #include "ui/dialogs/port_settings_dialog.h"
 #include "ui/dialogs/regime_differences_dialog.h"
@@ -70,7 +72,8 @@ constexpr PaneSpec kPanes[] = {{StatusPaneId::ReadoutX, kReadoutXSizing},
                                {StatusPaneId::ReadoutY, kReadoutYSizing},
                                {StatusPaneId::RunTime, "00:00:00"},
                                {StatusPaneId::SampleClock, "00:00:00"},
-                               {StatusPaneId::Alarms, "Аварий: 16, не квитировано: 100"}};
+                               {StatusPaneId::Alarms, "Аварий: 16, не квитировано: 100"},
+                               {StatusPaneId::Mqtt, "MQTT: подключение..."}};
 
 }  // namespace
 
@@ -191,6 +194,7 @@ void CMainFrame::BuildStatusBar() {
     pane->setObjectName(QString::number(static_cast<int>(spec.pane)));
     panes_[spec.pane] = pane;
   }
+  panes_.at(StatusPaneId::Mqtt)->hide();
   // With nothing to say, the message line says the idle text.
   connect(bar, &QStatusBar::messageChanged, this, [bar](const QString& text) {
     if (text.isEmpty()) bar->showMessage(QString::fromLatin1(kIdleStatusText));
@@ -372,7 +376,37 @@ void CMainFrame::EditAdcCalibration() {
 }
 
 // The document announces what the tick did; the listeners refresh in the order they listen.
-void CMainFrame::OnTimer() { doc_.Tick(); }
+void CMainFrame::OnTimer() {
+  doc_.Tick();
+  ShowMqttState();
+}
+
+void CMainFrame::SetMqtt(MqttService* mqtt) {
+  mqtt_ = mqtt;
+  if (mqtt_ != nullptr) {
+    Handle(cmd::kMqttSettings, [this] { EditMqttSettings(); });
+  } else {
+    handlers_.erase(cmd::kMqttSettings);
+    Action(cmd::kMqttSettings)->setEnabled(false);
+  }
+  ShowMqttState();
+}
+
+// The link's state as of this tick; the pane is hidden while publishing is off.
+void CMainFrame::ShowMqttState() {
+  QLabel* pane = panes_.at(StatusPaneId::Mqtt);
+  const std::string text = mqtt_ != nullptr ? mqtt_->StatusText() : std::string();
+  pane->setText(ToQt(text));
+  pane->setToolTip(mqtt_ != nullptr ? ToQt(mqtt_->Details()) : QString());
+  pane->setVisible(!text.empty());
+}
+
+void CMainFrame::EditMqttSettings() {
+  MqttSettingsDialog dialog(mqtt_->Settings(), ui_, this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  if (!mqtt_->Apply(dialog.Result())) ui_.MessageBox(kSettingsWriteError);
+  ShowMqttState();
+}
 
 void CMainFrame::CurrentDataRead(bool ok) {
   panes_.at(StatusPaneId::RunTime)->setText(ToQt(doc_.RunTimeText()));

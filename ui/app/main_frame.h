@@ -21,6 +21,7 @@ namespace kolvat {
 
 class CKolvatDoc;
 class LiveHistory;
+class MqttService;
 class CRS;
 class CGView;
 class HRD;
@@ -36,7 +37,15 @@ struct RegimeFileRecords;
 // drives the document's acquisition.
 // The status bar's panes after the message line, by what they show; each keeps its control id as
 // its object name.
-enum class StatusPaneId { ReadoutX = 141, ReadoutY = 142, RunTime = 140, SampleClock = 102, Alarms = 143 };
+// Mqtt is hidden while publishing is off.
+enum class StatusPaneId {
+  ReadoutX = 141,
+  ReadoutY = 142,
+  RunTime = 140,
+  SampleClock = 102,
+  Alarms = 143,
+  Mqtt = 144,
+};
 
 class CMainFrame : public QMainWindow, public FrameServices, public DocumentListener {
   Q_OBJECT
@@ -61,6 +70,9 @@ public:
   void OnTimer();
   void RebuildGraphSelector();
   QLabel* StatusPane(StatusPaneId pane) const;
+  // The live-data publisher whose link the MQTT pane shows and whose settings "Публикация MQTT..."
+  // edits; null takes both away.
+  void SetMqtt(MqttService* mqtt);
 
   CDialFormView& Panel() const { return *panel_; }
   CMListView& Table() const { return *table_; }
@@ -128,6 +140,8 @@ private:
   void FocusPane(int step);
   void ShowDocumentStatus();
   void ShowAlarmCounts();
+  void ShowMqttState();
+  void EditMqttSettings();
 
   CKolvatDoc& doc_;
   std::unique_ptr<LiveHistory> live_;  // the document's history as the table and graphs read it
@@ -135,6 +149,7 @@ private:
   CRS& port_;
   ControllerModel& model_;
   UserInterface& ui_;
+  MqttService* mqtt_ = nullptr;
 
   std::map<int, QAction*> actions_;
   std::map<int, std::function<void()>> handlers_;

@@ -1,0 +1,127 @@
+// Publishing switched on from the "Сервис" menu: the dialog, its check, the status pane.
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QtTest>
+
+#include "core/publish/mqtt_service.h"
+#include "tests/support/mqtt_broker.h"
+#include "tests/support/test_app.h"
+#include "ui/dialogs/mqtt_settings_dialog.h"
+
+using kolvat::StatusPaneId;
+using kolvat::test::OnNextDialog;
+using kolvat::test::TestApp;
+
+namespace {
+
+constexpr int kMqttSettings = 32823;
+
+QLineEdit* Field(QDialog& d, const QString& name) {
+  for (QLineEdit* e : d.findChildren<QLineEdit*>())
+    if (e->accessibleName() == name) return e;
+  return nullptr;
+}
+
+// Fills the dialog the next command opens and answers it with OK.
+void FillNextDialog(bool enabled, int port, const QString& station) {
+  OnNextDialog([=](QDialog& d) {
+    d.findChild<QCheckBox*>()->setChecked(enabled);
+    Field(d, QStringLiteral("Брокер"))->setText(QStringLiteral("127.0.0.1"));
+    d.findChild<QSpinBox*>()->setValue(port);
+    Field(d, QStringLiteral("Станция"))->setText(station);
+    d.accept();
+  });
+}
+
+// The image of a widget, saved where KOLVAT_SHOT_DIR names (for the README's pictures).
+void Shoot(QWidget& w, const char* name) {
+  const QByteArray dir = qgetenv("KOLVAT_SHOT_DIR");
+  if (!dir.isEmpty()) w.grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + QLatin1String(name));
+}
+
+}  // namespace
+
+class MqttPublishingTest : public QObject {
+  Q_OBJECT
+private slots:
+  void offUntilSwitchedOnThenPublishesAndShowsTheLink() {
+    kolvat::test::Broker broker;
+    kolvat::test::Subscriber sub(broker.Port(), "kolvat1/#");
+    TestApp t;
+    QLabel* pane = t.Frame().StatusPane(StatusPaneId::Mqtt);
+    QCOMPARE(pane->objectName(), QStringLiteral("144"));
+    t.Tick();
+    QVERIFY(pane->isHidden());
+    QVERIFY(t.Frame().Action(kMqttSettings)->isEnabled());
+
+    FillNextDialog(true, broker.Port(), QStringLiteral("колонна 1"));
+    t.Trigger(kMqttSettings);
+    QVERIFY(t.app->Mqtt().Settings().enabled);
+    QTRY_COMPARE_WITH_TIMEOUT((t.Tick(), pane->text()), QStringLiteral("MQTT: подключено"), 10000);
+    QVERIFY(pane->isVisibleTo(&t.Frame()));
+    QVERIFY(sub.WaitFor("kolvat1/колонна 1/current", 1));
+    QVERIFY(pane->toolTip().contains(QStringLiteral("Потеряно сообщений: 0")));
+    t.Frame().statusBar()->setFixedWidth(760);
+    Shoot(*t.Frame().statusBar(), "mqtt_status_pane.png");
+
+    // Broker gone: the pane says so at the next ticks and the window goes on ticking.
+    broker.Stop();
+    QTRY_COMPARE_WITH_TIMEOUT((t.Tick(), pane->text()), QStringLiteral("MQTT: нет связи"), 10000);
+
+    // Switched off: the pane goes, and so does the publisher.
+    FillNextDialog(false, broker.Port(), QStringLiteral("колонна 1"));
+    t.Trigger(kMqttSettings);
+    t.Tick();
+    QVERIFY(pane->isHidden());
+    QVERIFY(!t.app->Mqtt().State());
+  }
+
+  void theCheckConnectsOnceAndSaysWhatHappened() {
+    kolvat::test::Broker broker;
+    kolvat::test::FakeUi ui;
+    kolvat::MqttSettings s;
+    s.host = "127.0.0.1";
+    s.port = broker.Port();
+    s.station = "st";
+    kolvat::MqttSettingsDialog dialog(s, ui);
+    dialog.show();
+    auto* check = dialog.findChild<QPushButton*>(QStringLiteral("MqttCheck"));
+    check->click();
+    QVERIFY(!check->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog.ProbeRunning(), 10000);
+    QVERIFY2(dialog.ProbeText().startsWith(QStringLiteral("Подключение установлено: 127.0.0.1:")),
+             qPrintable(dialog.ProbeText()));
+    QVERIFY(check->isEnabled());
+    Shoot(dialog, "mqtt_settings_dialog.png");
+
+    broker.Stop();
+    check->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog.ProbeRunning(), 10000);
+    QVERIFY2(dialog.ProbeText().startsWith(QStringLiteral("Нет связи с брокером")), qPrintable(dialog.ProbeText()));
+  }
+
+  void fieldsComeBackSanitised() {
+    kolvat::test::FakeUi ui;
+    kolvat::MqttSettings s;
+    s.enabled = true;
+    s.host = "broker.plant";
+    s.port = 8883;
+    s.station = "col2";
+    s.caFile = "/etc/ca.crt";
+    kolvat::MqttSettingsDialog dialog(s, ui);
+    QCOMPARE(dialog.Result(), kolvat::SanitisedMqttSettings(s));
+    Field(dialog, QStringLiteral("Станция"))->setText(QStringLiteral("a/b#"));
+    Field(dialog, QStringLiteral("Брокер"))->setText(QStringLiteral("  "));
+    const kolvat::MqttSettings out = dialog.Result();
+    QCOMPARE(QString::fromStdString(out.station), QStringLiteral("a_b_"));
+    QCOMPARE(QString::fromStdString(out.host), QStringLiteral("localhost"));
+    QCOMPARE(out.port, 8883);
+  }
+};
+
+QTEST_MAIN(MqttPublishingTest)
+#include "mqtt_publishing_test.moc"
