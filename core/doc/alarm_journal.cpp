@@ -34,10 +34,10 @@ int CatalogueIndexOfInput(int n) {
 
 namespace {
 
-// The event line's beginnings: [kind][raised].
-constexpr std::array<std::array<const char*, 2>, 2> kEventHeads{{
-    {"Авария снята: ", "Авария: "},
-    {"Сигнал снят: ", "Сигнал: "},
+// [kind][raised]
+constexpr std::array<std::array<const char*, 2>, 2> kEdgeNames{{
+    {"Авария снята", "Авария"},
+    {"Сигнал снят", "Сигнал"},
 }};
 
 std::string Trimmed(std::string s) {
@@ -76,8 +76,12 @@ AlarmEvent AlarmSources::Describe(AlarmEdge edge, int regime, std::optional<floa
   return e;
 }
 
+const char* AlarmEdgeName(const AlarmEdge& edge) {
+  return kEdgeNames[edge.kind == AlarmKind::Alarm ? 0 : 1][edge.raised ? 1 : 0];
+}
+
 std::string AlarmEventText(const AlarmEvent& event) {
-  std::string text = kEventHeads[event.edge.kind == AlarmKind::Alarm ? 0 : 1][event.edge.raised ? 1 : 0];
+  std::string text = std::string(AlarmEdgeName(event.edge)) + ": ";
   text += event.nickName.empty() ? Format("вход %d", event.edge.input) : event.nickName;
   if (!event.longName.empty()) text += " (" + event.longName + ")";
   if (!event.valueText.empty()) text += " = " + event.valueText;
@@ -87,9 +91,9 @@ std::string AlarmEventText(const AlarmEvent& event) {
 }
 
 bool IsAlarmEventText(std::string_view text) {
-  for (const auto& heads : kEventHeads)
-    for (const char* head : heads)
-      if (text.starts_with(head)) return true;
+  for (const auto& names : kEdgeNames)
+    for (std::string_view name : names)
+      if (text.starts_with(name) && text.substr(name.size()).starts_with(": ")) return true;
   return false;
 }
 

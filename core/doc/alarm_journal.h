@@ -71,6 +71,10 @@ struct AlarmSources {
   AlarmEvent Describe(AlarmEdge edge, int regime, std::optional<float> value) const;
 };
 
+// What happened, as the journal's "Событие" column and the event line say it: "Авария",
+// "Авария снята", "Сигнал" or "Сигнал снят".
+const char* AlarmEdgeName(const AlarmEdge& edge);
+
 // One line for the command log and the graph marks: "Авария: T1 (Тбака) = 95.56, уровень 90,
 // режим 3"; a cleared one begins "Авария снята:", signals "Сигнал:" and "Сигнал снят:". Logic
 // inputs have no level.

@@ -26,9 +26,6 @@ namespace {
 constexpr const char* kHeadings[AlarmJournalModel::ColumnCount] = {"Время",    "Счетчик",  "Точка",   "Событие", "Вход",
                                                                    "Параметр", "Значение", "Уровень", "Режим"};
 
-// [kind][raised]
-constexpr const char* kEventNames[2][2] = {{"Авария снята", "Авария"}, {"Сигнал снят", "Сигнал"}};
-
 bool Unacknowledged(const AlarmEvent& e) { return e.edge.raised && !e.acknowledged; }
 
 }  // namespace
@@ -54,7 +51,7 @@ QString AlarmJournalModel::CellText(const AlarmEvent& e, int column) {
                          : QDateTime::fromSecsSinceEpoch(e.time).toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
     case Counter: return QString::number(e.timeCounter);
     case Point: return e.point < 0 ? QString() : QString::number(e.point);
-    case Event: return QString::fromUtf8(kEventNames[e.edge.kind == AlarmKind::Alarm ? 0 : 1][e.edge.raised ? 1 : 0]);
+    case Event: return QString::fromUtf8(AlarmEdgeName(e.edge));
     case Input: return e.nickName.empty() ? QString::number(e.edge.input) : ToQt(e.nickName);
     case Name: return ToQt(e.longName);
     case Value: return ToQt(e.valueText);
