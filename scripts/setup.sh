@@ -32,9 +32,11 @@ ensure_locale() {
   as_root locale-gen >/dev/null
 }
 
-# libmosquitto-dev and nlohmann-json3-dev: the live-data publisher (MQTT client, JSON).
+# libmosquitto-dev and nlohmann-json3-dev: the live-data publisher (MQTT client, JSON);
+# libsqlite3-dev: the alarm store.
 BUILD_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev
-  qt6-translations-l10n fonts-dejavu-core locales libmosquitto-dev nlohmann-json3-dev)
+  qt6-translations-l10n fonts-dejavu-core locales libmosquitto-dev nlohmann-json3-dev
+  libsqlite3-dev)
 # What run.sh needs beyond the build: Qt's Wayland platform, so a Wayland desktop runs the program
 # natively, and xdpyinfo, to ask an X server whether it is really there.
 RUN_PACKAGES=(qt6-wayland x11-utils)

@@ -1,5 +1,6 @@
 #include "core/doc/alarm_journal.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <utility>
@@ -25,6 +26,18 @@ std::vector<AlarmEdge> AlarmEdges(std::uint16_t oldAlarms, std::uint16_t oldSign
   return edges;
 }
 
+int AlarmSlot(AlarmKind kind, int input) {
+  if (kind == AlarmKind::Link) return 2 * kAlarmInputs;
+  if (input < 0 || input >= kAlarmInputs) return -1;
+  return kind == AlarmKind::Alarm ? input : kAlarmInputs + input;
+}
+
+AlarmEdge EdgeOfSlot(int slot, bool raised) {
+  if (slot >= 2 * kAlarmInputs) return {AlarmKind::Link, 0, raised};
+  if (slot >= kAlarmInputs) return {AlarmKind::Signal, slot - kAlarmInputs, raised};
+  return {AlarmKind::Alarm, slot, raised};
+}
+
 int CatalogueIndexOfInput(int n) {
   if (n < 0 || n >= kAlarmInputs) return -1;
   if (n < 8) return n;       // temperatures
@@ -35,10 +48,13 @@ int CatalogueIndexOfInput(int n) {
 namespace {
 
 // [kind][raised]
-constexpr std::array<std::array<const char*, 2>, 2> kEdgeNames{{
+constexpr std::array<std::array<const char*, 2>, 3> kEdgeNames{{
     {"Авария снята", "Авария"},
     {"Сигнал снят", "Сигнал"},
+    {"Связь восстановлена", "Нет связи с блоком"},
 }};
+// By AlarmAction, after Edge.
+constexpr std::array<const char*, 3> kActionNames{"Квитирование", "Отложена", "Возвращена"};
 
 std::string Trimmed(std::string s) {
   const auto first = s.find_first_not_of(' ');
@@ -77,55 +93,94 @@ AlarmEvent AlarmSources::Describe(AlarmEdge edge, int regime, std::optional<floa
 }
 
 const char* AlarmEdgeName(const AlarmEdge& edge) {
-  return kEdgeNames[edge.kind == AlarmKind::Alarm ? 0 : 1][edge.raised ? 1 : 0];
+  return kEdgeNames[static_cast<std::size_t>(edge.kind)][edge.raised ? 1 : 0];
+}
+
+const char* AlarmEventName(const AlarmEvent& event) {
+  if (event.action == AlarmAction::Edge) return AlarmEdgeName(event.edge);
+  return kActionNames[static_cast<std::size_t>(event.action) - 1];
+}
+
+std::string AlarmSubject(const AlarmEvent& event) {
+  if (event.edge.kind == AlarmKind::Link) return kEdgeNames[2][1];
+  return event.nickName.empty() ? Format("вход %d", event.edge.input) : event.nickName;
 }
 
 std::string AlarmEventText(const AlarmEvent& event) {
-  std::string text = std::string(AlarmEdgeName(event.edge)) + ": ";
-  text += event.nickName.empty() ? Format("вход %d", event.edge.input) : event.nickName;
-  if (!event.longName.empty()) text += " (" + event.longName + ")";
-  if (!event.valueText.empty()) text += " = " + event.valueText;
-  if (!event.levelText.empty()) text += ", уровень " + event.levelText;
-  text += Format(", режим %d", event.regime);
+  std::string text = std::string(AlarmEventName(event)) + ": ";
+  if (event.action == AlarmAction::Edge && event.edge.kind == AlarmKind::Link) {
+    // The link's edge names itself; what follows is only its circumstance.
+    text.resize(text.size() - 2);
+  } else {
+    if (event.action != AlarmAction::Edge)
+      text += event.edge.kind == AlarmKind::Signal ? "сигнал " : event.edge.kind == AlarmKind::Alarm ? "авария " : "";
+    text += AlarmSubject(event);
+    if (!event.longName.empty()) text += " (" + event.longName + ")";
+  }
+  if (event.action == AlarmAction::Edge && event.edge.kind != AlarmKind::Link) {
+    if (!event.valueText.empty()) text += " = " + event.valueText;
+    if (!event.levelText.empty()) text += ", уровень " + event.levelText;
+    text += Format(", режим %d", event.regime);
+  }
+  if (!event.note.empty()) text += ", " + event.note;
+  if (!event.user.empty()) text += ", пользователь " + event.user;
   return text;
 }
 
 bool IsAlarmEventText(std::string_view text) {
+  const auto begins = [text](std::string_view name) {
+    if (!text.starts_with(name)) return false;
+    const std::string_view rest = text.substr(name.size());
+    return rest.empty() || rest.starts_with(": ") || rest.starts_with(", ");
+  };
   for (const auto& names : kEdgeNames)
     for (std::string_view name : names)
-      if (text.starts_with(name) && text.substr(name.size()).starts_with(": ")) return true;
+      if (begins(name)) return true;
+  for (std::string_view name : kActionNames)
+    if (begins(name)) return true;
   return false;
 }
 
 std::vector<AlarmEdge> AlarmWatch::Next(std::uint16_t alarmBits, std::uint16_t signalBits) {
-  std::vector<AlarmEdge> edges;
-  if (known_) edges = AlarmEdges(alarms_, signals_, alarmBits, signalBits);
+  std::vector<AlarmEdge> edges =
+      known_ ? AlarmEdges(alarms_, signals_, alarmBits, signalBits) : AlarmEdges(0, 0, alarmBits, signalBits);
   known_ = true;
   alarms_ = alarmBits;
   signals_ = signalBits;
   return edges;
 }
 
-void AlarmJournal::Add(AlarmEvent event) {
-  if (events_.size() == kLimit) events_.pop_front();
+bool AlarmJournal::Pinned(const AlarmEvent& e) const {
+  if (e.action != AlarmAction::Edge || !e.edge.raised || e.acknowledged) return false;
+  const int slot = AlarmSlot(e.edge.kind, e.edge.input);
+  return slot >= 0 && latestRise_[static_cast<std::size_t>(slot)] == e.id;
+}
+
+std::size_t AlarmJournal::Add(AlarmEvent event) {
+  if (event.id == 0) event.id = nextId_;
+  nextId_ = std::max(nextId_, event.id + 1);
+  std::size_t dropped = 0;
+  if (events_.size() >= limit_ && !events_.empty()) {
+    // Only the newest rise of each alarm can be pinned, so at most kAlarmSlots rows are passed.
+    auto oldest = events_.begin();
+    while (oldest != events_.end() && Pinned(*oldest)) ++oldest;
+    if (oldest != events_.end()) {
+      events_.erase(oldest);
+      dropped = 1;
+    }
+  }
+  const int slot = AlarmSlot(event.edge.kind, event.edge.input);
+  if (event.action == AlarmAction::Edge && event.edge.raised && slot >= 0)
+    latestRise_[static_cast<std::size_t>(slot)] = event.id;
   events_.push_back(std::move(event));
+  return dropped;
 }
 
-void AlarmJournal::Acknowledge(std::span<const std::size_t> indices) {
-  for (std::size_t i : indices)
-    if (i < events_.size() && events_[i].edge.raised) events_[i].acknowledged = true;
-}
-
-void AlarmJournal::AcknowledgeAll() {
+void AlarmJournal::AcknowledgeRowsOf(AlarmKind kind, int input) {
+  const int slot = AlarmSlot(kind, input);
   for (AlarmEvent& e : events_)
-    if (e.edge.raised) e.acknowledged = true;
-}
-
-int AlarmJournal::UnacknowledgedAlarms() const {
-  int n = 0;
-  for (const AlarmEvent& e : events_)
-    if (e.edge.kind == AlarmKind::Alarm && e.edge.raised && !e.acknowledged) ++n;
-  return n;
+    if (e.action == AlarmAction::Edge && e.edge.raised && AlarmSlot(e.edge.kind, e.edge.input) == slot)
+      e.acknowledged = true;
 }
 
 }  // namespace kolvat

@@ -19,7 +19,11 @@
 // red and back while nobody looked still leaves its two rows here.
 namespace kolvat {
 
-enum class AlarmKind { Alarm, Signal };
+// Link is the alarm "Нет связи с блоком": the controller did not answer a read of its current data.
+enum class AlarmKind { Alarm, Signal, Link };
+
+// What a journal row records: a bit's (or the link's) edge, or what the operator did to an alarm.
+enum class AlarmAction { Edge, Acknowledge, Shelve, Unshelve };
 
 // One bit that changed between two current-data records.
 struct AlarmEdge {
@@ -38,8 +42,15 @@ std::vector<AlarmEdge> AlarmEdges(std::uint16_t oldAlarms, std::uint16_t oldSign
 // 12..15, logic inputs 16..19; -1 outside 0..15.
 int CatalogueIndexOfInput(int n);
 
+// Every alarm has a slot of its own: the 16 alarm bits, the 16 signal bits, then the link.
+inline constexpr int kAlarmSlots = 2 * kAlarmInputs + 1;
+// The slot of (kind, input); -1 for an input outside 0..15 (the link has input 0).
+int AlarmSlot(AlarmKind kind, int input);
+AlarmEdge EdgeOfSlot(int slot, bool raised);
+
 // An edge with its circumstances, as the journal, the log, the marks and the network show it.
 struct AlarmEvent {
+  std::uint64_t id = 0;     // the journal's row number, counting from 1 over every run; 0 until added
   std::time_t time = 0;     // wall clock; 0 when unknown (a recorded file carries no clock)
   std::int64_t point = -1;  // the history point (row) of the record, -1 when not accumulating
   std::uint32_t timeCounter = 0;
@@ -51,6 +62,11 @@ struct AlarmEvent {
   std::string levelText;  // the regime's level for the input as the regime pages show it; "" for logic inputs
   int regime = 0;         // the working regime number
   bool acknowledged = false;
+  AlarmAction action = AlarmAction::Edge;
+  // Why the edge was seen when it was ("активна при запуске", "во время потери связи"), or the
+  // shelving's time and reason.
+  std::string note;
+  std::string user;  // the desktop login of who acknowledged or shelved
   bool operator==(const AlarmEvent&) const = default;
 };
 
@@ -72,8 +88,17 @@ struct AlarmSources {
 };
 
 // What happened, as the journal's "Событие" column and the event line say it: "Авария",
-// "Авария снята", "Сигнал" or "Сигнал снят".
+// "Авария снята", "Сигнал" or "Сигнал снят"; "Нет связи с блоком" or "Связь восстановлена".
 const char* AlarmEdgeName(const AlarmEdge& edge);
+// The edge's name, or the operator's action: "Квитирование", "Отложена", "Возвращена".
+const char* AlarmEventName(const AlarmEvent& event);
+// What the alarm is called in a line: the nickname, "вход n", or "Нет связи с блоком".
+std::string AlarmSubject(const AlarmEvent& event);
+
+// The notes an edge may carry.
+inline constexpr const char* kFoundAtStart = "активна при запуске";
+inline constexpr const char* kClearedBeforeStart = "снята до запуска";
+inline constexpr const char* kDuringLinkLoss = "во время потери связи";
 
 // One line for the command log and the graph marks: "Авария: T1 (Тбака) = 95.56, уровень 90,
 // режим 3"; a cleared one begins "Авария снята:", signals "Сигнал:" and "Сигнал снят:". Logic
@@ -82,12 +107,14 @@ std::string AlarmEventText(const AlarmEvent& event);
 // Whether a command log entry's text is an event's line rather than a command.
 bool IsAlarmEventText(std::string_view text);
 
-// Turns a stream of records into events. The first record after start, and the first after
-// Forget (the link was lost), is a baseline: its raised bits are not events.
+// Turns a stream of records into edges against the last known words. Before the first record
+// nothing is known: Next returns every set bit as raised and Known() says it was the first. A
+// recorded file's gaps (Forget) begin again the same way.
 class AlarmWatch {
 public:
-  // The edges of this record against the previous one; none for a baseline.
+  // The edges of this record against the last known one; the set bits when none is known.
   std::vector<AlarmEdge> Next(std::uint16_t alarmBits, std::uint16_t signalBits);
+  bool Known() const { return known_; }
   void Forget() { known_ = false; }
 
 private:
@@ -96,26 +123,34 @@ private:
   std::uint16_t signals_ = 0;
 };
 
-// The newest kLimit events, oldest first, with their acknowledgement.
+// The newest kLimit events, oldest first, with their acknowledgement. The cap never pushes out
+// a rise that is still waiting for its acknowledgement: the oldest row that is not one goes.
 class AlarmJournal {
 public:
-  static constexpr std::size_t kLimit = 10000;
+  static constexpr std::size_t kLimit = 100000;
 
-  void Add(AlarmEvent event);
+  // Gives the event the next id (when it has none) and returns the number of rows dropped to stay
+  // within the cap (0 or 1).
+  std::size_t Add(AlarmEvent event);
+  std::uint64_t NextId() const { return nextId_; }
+  // The id of the alarm's newest rise; 0 when none was added.
+  std::uint64_t LatestRise(int slot) const { return latestRise_[static_cast<std::size_t>(slot)]; }
   void Clear() { events_.clear(); }
   const std::deque<AlarmEvent>& All() const { return events_; }
   std::size_t Size() const { return events_.size(); }
   const AlarmEvent& At(std::size_t i) const { return events_[i]; }
 
-  // Acknowledges the raised events among the given indices (out of range ones are ignored).
-  void Acknowledge(std::span<const std::size_t> indices);
-  void AcknowledgeAll();
-
-  // Raised alarm events not yet acknowledged.
-  int UnacknowledgedAlarms() const;
+  // Marks every raised row of the alarm (kind, input) acknowledged.
+  void AcknowledgeRowsOf(AlarmKind kind, int input);
+  void SetLimit(std::size_t limit) { limit_ = limit; }
 
 private:
+  bool Pinned(const AlarmEvent& e) const;
+
   std::deque<AlarmEvent> events_;
+  std::size_t limit_ = kLimit;
+  std::uint64_t nextId_ = 1;
+  std::array<std::uint64_t, kAlarmSlots> latestRise_{};  // the id of each alarm's newest rise
 };
 
 }  // namespace kolvat

@@ -1,9 +1,11 @@
 #include "core/doc/kolvat_doc.h"
 
+#include <algorithm>
 #include <bit>
 #include <filesystem>
 #include <optional>
 
+#include "core/doc/alarm_store.h"
 #include "core/doc/settings_store.h"
 #include "core/link/hrd.h"
 #include "core/platform/clock.h"
@@ -58,7 +60,11 @@ TickResult CKolvatDoc::Tick() {
   switch (result) {
     case TickResult::Skipped:
     case TickResult::Reentered: break;
-    case TickResult::ReadFailed: Changes.CurrentDataRead(false); break;
+    case TickResult::ReadFailed:
+      Changes.CurrentDataRead(false);
+      if (newAlarmEvents_ > 0) Changes.AlarmEventsAdded(newAlarmEvents_);
+      Changes.StatusChanged();
+      break;
     case TickResult::Shown:
     case TickResult::Accumulated:
       Changes.CurrentDataRead(true);
@@ -86,17 +92,24 @@ TickResult CKolvatDoc::TickOnce() {
   SampleTime = clock_.Now();
 
   newAlarmEvents_ = 0;
+  ExpireShelving();
   CurData read;
   if (!link_.ReadCurData(read)) {
-    // What was raised while the link was down is not known: the next record is a new baseline.
-    alarmWatch_.Forget();
+    // The states and the last known words stay: the next good record is compared with them.
+    NoteLinkRead(false);
+    SaveAlarms();
     return TickResult::ReadFailed;
   }
   Current = read;
   CurDataValid = 1;
+  NoteLinkRead(true);
+  const bool first = !alarmWatch_.Known();
+  const bool afterLinkLoss = linkLost_;
+  linkLost_ = false;
   const std::vector<AlarmEdge> edges = alarmWatch_.Next(Current.AvarState, Current.SignalState);
   const TickResult result = AccumulateCurrent();
-  if (!edges.empty()) NoteAlarmEdges(edges, result == TickResult::Accumulated);
+  NoteAlarmEdges(edges, result == TickResult::Accumulated, first, afterLinkLoss);
+  SaveAlarms();
   return result;
 }
 
@@ -126,10 +139,25 @@ AlarmSources CKolvatDoc::CurrentAlarmSources() const {
   return sources;
 }
 
-void CKolvatDoc::NoteAlarmEdges(const std::vector<AlarmEdge>& edges, bool accumulated) {
+void CKolvatDoc::NoteAlarmEdges(const std::vector<AlarmEdge>& edges, bool accumulated, bool first,
+                                bool afterLinkLoss) {
+  std::vector<AlarmEdge> seen = edges;
+  const char* note = afterLinkLoss ? kDuringLinkLoss : "";
+  if (first) {
+    // At the first record the edges are the set bits. One the store brought back still active
+    // holds as it was; one it held active that is clear now fell while the program was not running.
+    note = kFoundAtStart;
+    std::erase_if(seen, [this](const AlarmEdge& e) { return Active(alarmStates_.At(AlarmSlot(e.kind, e.input)).state); });
+    for (int slot = 0; slot < kAlarmSlots - 1; ++slot) {
+      const AlarmEdge edge = EdgeOfSlot(slot, false);
+      const std::uint16_t word = edge.kind == AlarmKind::Alarm ? Current.AvarState : Current.SignalState;
+      if (Active(alarmStates_.At(slot).state) && (word >> edge.input & 1u) == 0) seen.push_back(edge);
+    }
+  }
+  if (seen.empty()) return;
   const AlarmSources sources = CurrentAlarmSources();
   const std::int64_t point = accumulated ? static_cast<std::int64_t>(History.Size()) - 1 : -1;
-  for (const AlarmEdge& edge : edges) {
+  for (const AlarmEdge& edge : seen) {
     const int index = CatalogueIndexOfInput(edge.input);
     // Analogue values need the calibration of the parameter block: none before it is read.
     AlarmEvent event = sources.Describe(edge, Current.WorkRegNum,
@@ -137,25 +165,152 @@ void CKolvatDoc::NoteAlarmEdges(const std::vector<AlarmEdge>& edges, bool accumu
     event.time = SampleTime;
     event.point = point;
     event.timeCounter = TimeCounter;
-    const std::string text = AlarmEventText(event);
-    WriteLogEntry(text);
-    // A raised alarm is marked at the point that first shows it.
-    if (point >= 0 && edge.kind == AlarmKind::Alarm && edge.raised) alarmMarks_.Add(point, text);
-    alarms_.Add(std::move(event));
-    ++newAlarmEvents_;
+    event.note = first && !edge.raised ? kClearedBeforeStart : note;
+    RecordAlarmEvent(std::move(event), edge.raised ? AlarmInput::Rise : AlarmInput::Clear);
   }
 }
 
-void CKolvatDoc::AcknowledgeAlarms(std::span<const std::size_t> indices) {
-  alarms_.Acknowledge(indices);
-  Changes.AlarmEventsAdded(0);
-  Changes.StatusChanged();
+void CKolvatDoc::NoteLinkRead(bool ok) {
+  const int slot = AlarmSlot(AlarmKind::Link, 0);
+  if (!ok) linkLost_ = linkLost_ || alarmWatch_.Known();
+  if (ok == !Active(alarmStates_.At(slot).state)) return;
+  AlarmEvent event;
+  event.edge = EdgeOfSlot(slot, !ok);
+  event.time = SampleTime;
+  event.timeCounter = TimeCounter;
+  event.regime = CurDataValid ? Current.WorkRegNum : 0;
+  RecordAlarmEvent(std::move(event), ok ? AlarmInput::Clear : AlarmInput::Rise);
 }
 
-void CKolvatDoc::AcknowledgeAllAlarms() {
-  alarms_.AcknowledgeAll();
-  Changes.AlarmEventsAdded(0);
+void CKolvatDoc::RecordAlarmEvent(AlarmEvent event, std::optional<AlarmInput> input) {
+  const int slot = AlarmSlot(event.edge.kind, event.edge.input);
+  if (slot < 0) return;
+  if (input) alarmStates_.Apply(slot, *input, event.time, event.timeCounter);
+  if (input == AlarmInput::Acknowledge) alarms_.AcknowledgeRowsOf(event.edge.kind, event.edge.input);
+  const std::string text = AlarmEventText(event);
+  WriteLogEntry(text);
+  // A raised alarm is marked at the point that first shows it.
+  if (event.point >= 0 && event.action == AlarmAction::Edge && event.edge.kind == AlarmKind::Alarm && event.edge.raised)
+    alarmMarks_.Add(event.point, text);
+  alarms_.Add(event);
+  event.id = alarms_.All().back().id;
+  if (event.action == AlarmAction::Edge) alarmStates_.At(slot).last = event;
+  unsavedSlots_ |= std::uint64_t{1} << slot;
+  unsavedAlarms_.push_back(std::move(event));
+  ++newAlarmEvents_;
+}
+
+void CKolvatDoc::ExpireShelving() {
+  const std::time_t now = clock_.Now();
+  for (int slot = 0; slot < kAlarmSlots; ++slot) {
+    AlarmStatus& status = alarmStates_.At(slot);
+    if (status.shelvedUntil == 0 || status.shelvedUntil > now) continue;
+    status.shelvedUntil = 0;
+    status.shelveReason.clear();
+    AlarmEvent event = status.last;
+    event.id = 0;
+    event.edge = EdgeOfSlot(slot, Active(status.state));
+    event.action = AlarmAction::Unshelve;
+    event.time = now;
+    event.point = -1;
+    event.timeCounter = TimeCounter;
+    event.note = "срок истёк";
+    event.user.clear();
+    RecordAlarmEvent(std::move(event), std::nullopt);
+  }
+}
+
+void CKolvatDoc::SaveAlarms() {
+  if (alarmStore_ == nullptr || (unsavedAlarms_.empty() && unsavedSlots_ == 0)) {
+    unsavedAlarms_.clear();
+    unsavedSlots_ = 0;
+    return;
+  }
+  const std::size_t count = unsavedAlarms_.size();
+  const bool ok = alarmStore_->Write(unsavedAlarms_, alarmStates_, unsavedSlots_);
+  unsavedAlarms_.clear();
+  unsavedSlots_ = 0;
+  alarmStoreStatus_ = ok ? std::string() : alarmStore_->Error() + " (события ждут записи: " +
+                                              std::to_string(alarmStore_->Pending()) + ")";
+  if (!ok) return;
+  savedSincePrune_ += count;
+  if (savedSincePrune_ < 1000) return;
+  savedSincePrune_ = 0;
+  std::vector<std::uint64_t> pinned;
+  for (int slot = 0; slot < kAlarmSlots; ++slot)
+    if (Unacknowledged(alarmStates_.At(slot).state) && alarms_.LatestRise(slot) != 0)
+      pinned.push_back(alarms_.LatestRise(slot));
+  if (!alarmStore_->Prune(AlarmJournal::kLimit, pinned)) alarmStoreStatus_ = alarmStore_->Error();
+}
+
+bool CKolvatDoc::OpenAlarmStore(const std::string& path) {
+  auto store = std::make_unique<AlarmStore>();
+  const bool ok = store->Open(path) && store->Load(alarms_, alarmStates_);
+  alarmStoreStatus_ = ok ? std::string() : store->Error();
+  if (store->IsOpen()) alarmStore_ = std::move(store);
+  Changes.AlarmEventsAdded(alarms_.Size());
   Changes.StatusChanged();
+  return ok;
+}
+
+int CKolvatDoc::AcknowledgeAlarms(std::span<const int> slots) {
+  newAlarmEvents_ = 0;
+  std::uint64_t done = 0;
+  for (int slot : slots) {
+    if (slot < 0 || slot >= kAlarmSlots || (done >> slot & 1u) != 0) continue;
+    const AlarmStatus& status = alarmStates_.At(slot);
+    if (!Unacknowledged(status.state)) continue;
+    done |= std::uint64_t{1} << slot;
+    AlarmEvent event;
+    event.edge = EdgeOfSlot(slot, Active(status.state));
+    event.nickName = status.last.nickName;
+    event.longName = status.last.longName;
+    event.regime = status.last.regime;
+    event.action = AlarmAction::Acknowledge;
+    event.time = Now();
+    event.timeCounter = TimeCounter;
+    event.user = OperatorLogin;
+    RecordAlarmEvent(std::move(event), AlarmInput::Acknowledge);
+  }
+  SaveAlarms();
+  const int acknowledged = static_cast<int>(newAlarmEvents_);
+  Changes.AlarmEventsAdded(newAlarmEvents_);
+  Changes.StatusChanged();
+  newAlarmEvents_ = 0;
+  return acknowledged;
+}
+
+int CKolvatDoc::AcknowledgeAllAlarms() {
+  std::vector<int> slots;
+  for (int slot = 0; slot < kAlarmSlots; ++slot)
+    if (Unacknowledged(alarmStates_.At(slot).state)) slots.push_back(slot);
+  return AcknowledgeAlarms(slots);
+}
+
+bool CKolvatDoc::ShelveAlarm(int slot, std::time_t seconds, const std::string& reason) {
+  if (slot < 0 || slot >= kAlarmSlots || seconds < 1 || seconds > kMaxShelveSeconds ||
+      reason.find_first_not_of(" \t") == std::string::npos)
+    return false;
+  newAlarmEvents_ = 0;
+  AlarmStatus& status = alarmStates_.At(slot);
+  status.shelvedUntil = Now() + seconds;
+  status.shelveReason = reason;
+  AlarmEvent event;
+  event.edge = EdgeOfSlot(slot, Active(status.state));
+  event.nickName = status.last.nickName;
+  event.longName = status.last.longName;
+  event.regime = status.last.regime;
+  event.action = AlarmAction::Shelve;
+  event.time = Now();
+  event.timeCounter = TimeCounter;
+  event.note = Format("на %d мин: %s", static_cast<int>((seconds + 59) / 60), reason);
+  event.user = OperatorLogin;
+  RecordAlarmEvent(std::move(event), std::nullopt);
+  SaveAlarms();
+  Changes.AlarmEventsAdded(newAlarmEvents_);
+  Changes.StatusChanged();
+  newAlarmEvents_ = 0;
+  return true;
 }
 
 void CKolvatDoc::ToggleAlarmSound() {
@@ -234,9 +389,10 @@ bool CKolvatDoc::AppendPoint(const HistoryPoint& p) {
 }
 
 std::string CKolvatDoc::StatusText() const {
-  if (historyStatus_.empty()) return recordingStatus_;
-  if (recordingStatus_.empty()) return historyStatus_;
-  return historyStatus_ + "; " + recordingStatus_;
+  std::string text;
+  for (const std::string* part : {&historyStatus_, &recordingStatus_, &alarmStoreStatus_})
+    if (!part->empty()) text += (text.empty() ? "" : "; ") + *part;
+  return text;
 }
 
 std::time_t CKolvatDoc::Now() const { return clock_.Now(); }

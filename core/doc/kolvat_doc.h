@@ -4,12 +4,14 @@
 #include <cstdint>
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/doc/alarm_journal.h"
+#include "core/doc/alarm_states.h"
 #include "core/doc/catalogue.h"
 #include "core/doc/command_marks.h"
 #include "core/doc/display_settings.h"
@@ -24,6 +26,7 @@
 
 namespace kolvat {
 
+class AlarmStore;
 class Clock;
 class HRD;
 class SettingsBackend;
@@ -140,15 +143,32 @@ public:
   void ClearHistory();
   // The commands logged while monitoring, at the points they came before.
   const CommandMarks& Marks() const { return marks_; }
-  // The alarm and signal events seen since start (the newest AlarmJournal::kLimit). Each tick
-  // that reads the current data compares its alarm and signal words with the previous record's;
-  // the first record after start or after a failed read is a baseline. Events are logged while
-  // the log is on, and raised alarms are marked at their point while monitoring.
+  // The alarm and signal events (the newest AlarmJournal::kLimit) and each alarm's state. Each
+  // tick that reads the current data compares its alarm and signal words with the last known
+  // ones: at the first record after start every set bit rises "активна при запуске" unless the
+  // store brought it back still active; after a link loss the words are compared with those
+  // before it, the edges noted "во время потери связи". A failed read raises the link alarm, the
+  // next good one clears it. Events are logged while the log is on, raised alarms are marked at
+  // their point while monitoring, and everything goes to the store when one is open.
   const AlarmJournal& Alarms() const { return alarms_; }
+  const AlarmStates& AlarmStateTable() const { return alarmStates_; }
   const CommandMarks& AlarmMarks() const { return alarmMarks_; }
-  // Acknowledges raised events of the journal by index, or all of them; announced.
-  void AcknowledgeAlarms(std::span<const std::size_t> indices);
-  void AcknowledgeAllAlarms();
+  // The summary: every alarm not normal and not shelved; the shelved ones on their own.
+  std::vector<AlarmSummaryRow> AlarmSummaryRows() const { return AlarmSummary(alarmStates_, Now()); }
+  std::vector<AlarmSummaryRow> ShelvedAlarmRows() const { return ShelvedAlarms(alarmStates_, Now()); }
+  // Acknowledges each named alarm (by slot) that waits for it, once however often it is named:
+  // each is a journal row with OperatorLogin, a log line and an announced event. Returns how many.
+  int AcknowledgeAlarms(std::span<const int> slots);
+  // Every alarm and signal waiting for acknowledgement.
+  int AcknowledgeAllAlarms();
+  // Shelves an alarm for 1 s .. kMaxShelveSeconds with a reason (not empty); false when refused.
+  // It comes back by itself at the first tick after the time.
+  bool ShelveAlarm(int slot, std::time_t seconds, const std::string& reason);
+  // Opens the alarm store at path and takes the journal and states it holds; false (and the
+  // status line says why) when it cannot. Without a store the journal lives only in memory.
+  bool OpenAlarmStore(const std::string& path);
+  // Who acknowledges and shelves: the desktop user.
+  std::string OperatorLogin = DesktopLoginName();
   // Alarm bits raised in the last record read.
   int ActiveAlarms() const;
   // The names and records events are described with now; a recorded file's viewer takes them too.
@@ -213,7 +233,14 @@ private:
   DataColumns CurrentDataColumns() const;
   TickResult TickOnce();
   TickResult AccumulateCurrent();
-  void NoteAlarmEdges(const std::vector<AlarmEdge>& edges, bool accumulated);
+  void NoteAlarmEdges(const std::vector<AlarmEdge>& edges, bool accumulated, bool first, bool afterLinkLoss);
+  // Applies the edge or the acknowledgement (none for shelving) to the alarm's state and records
+  // the event: the journal, the log, the mark, the store.
+  void RecordAlarmEvent(AlarmEvent event, std::optional<AlarmInput> input);
+  void NoteLinkRead(bool ok);
+  void ExpireShelving();
+  // Writes this tick's events and changed states to the store.
+  void SaveAlarms();
   // Writes a log entry stamped with the sample's time and counter; false when the log is off.
   bool WriteLogEntry(std::string_view text);
 
@@ -230,7 +257,14 @@ private:
   PointHistory History;
   CommandMarks marks_;
   AlarmJournal alarms_;
+  AlarmStates alarmStates_;
   AlarmWatch alarmWatch_;
+  std::unique_ptr<AlarmStore> alarmStore_;
+  std::vector<AlarmEvent> unsavedAlarms_;
+  std::uint64_t unsavedSlots_ = 0;
+  std::size_t savedSincePrune_ = 0;
+  bool linkLost_ = false;
+  std::string alarmStoreStatus_;
   CommandMarks alarmMarks_;
   std::size_t newAlarmEvents_ = 0;  // by the tick running now
   bool historyFull_ = false;

@@ -27,13 +27,16 @@ RecordedAlarms AlarmsOfRecording(const RecordedData& data, const AlarmSources& s
   if (alarms == nullptr || signals == nullptr) return out;
 
   AlarmWatch watch;
+  bool gap = false;
   const auto rows = static_cast<std::size_t>(data.PointCount());
   for (std::size_t row = 0; row < rows; ++row) {
     const std::optional<int> a = WordAt(alarms, row), s = WordAt(signals, row);
     if (!a || !s) {
-      watch.Forget();
+      gap = watch.Known();
       continue;
     }
+    const char* note = !watch.Known() ? kFoundAtStart : gap ? kAfterGap : "";
+    gap = false;
     const std::vector<AlarmEdge> edges = watch.Next(static_cast<std::uint16_t>(*a), static_cast<std::uint16_t>(*s));
     if (edges.empty()) continue;
     const int regime = WordAt(regimes, row).value_or(-1);
@@ -44,6 +47,7 @@ RecordedAlarms AlarmsOfRecording(const RecordedData& data, const AlarmSources& s
       AlarmEvent event = sources.Describe(edge, regime, value);
       event.point = static_cast<std::int64_t>(row);
       event.timeCounter = data.TimeAt(row);
+      event.note = note;
       if (edge.kind == AlarmKind::Alarm && edge.raised) out.marks.Add(event.point, AlarmEventText(event));
       out.journal.Add(std::move(event));
     }

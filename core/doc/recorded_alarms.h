@@ -13,9 +13,12 @@ struct RecordedAlarms {
   CommandMarks marks;  // the raised alarms, at their rows
 };
 
-// The first row with the words, and the first after rows without them (a part recorded without
-// the extended columns), is a baseline, as the first record after start is. Events carry no wall
-// clock (the file has none); their point is the row and their time counter the row's "Time".
+// The bits set in the first row with the words are events "активна при запуске", as at the
+// program's start. Rows without the words (a part recorded without the extended columns) keep the
+// last words: the first row after them is compared with those, its edges noted kAfterGap. Events
+// carry no wall clock (the file has none); their point is the row and their time counter the
+// row's "Time".
+inline constexpr const char* kAfterGap = "после записи без столбцов аварий";
 RecordedAlarms AlarmsOfRecording(const RecordedData& data, const AlarmSources& sources);
 
 }  // namespace kolvat

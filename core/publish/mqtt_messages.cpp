@@ -46,7 +46,9 @@ json RaisedBits(const CurrentSnapshot& s, std::uint16_t word) {
   return json{{"word", word}, {"raised", std::move(names)}};
 }
 
-const char* KindName(AlarmKind kind) { return kind == AlarmKind::Alarm ? "alarm" : "signal"; }
+const char* KindName(AlarmKind kind) {
+  return kind == AlarmKind::Alarm ? "alarm" : kind == AlarmKind::Signal ? "signal" : "link";
+}
 
 }  // namespace
 
@@ -105,6 +107,9 @@ std::string AlarmEventJson(const AlarmEvent& event, Clock& clock) {
       {"value", event.valueText.empty() ? json(nullptr) : ShownValue(event.value)},  // not known: null
       {"level", event.levelText},
       {"WorkRegNum", event.regime},
+      {"event", AlarmEventName(event)},
+      {"note", event.note},
+      {"user", event.user},
   };
   return message.dump(-1, ' ', false, json::error_handler_t::replace);
 }

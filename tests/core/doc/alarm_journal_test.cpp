@@ -57,12 +57,15 @@ int ExpectedIndex(int input) {
   return input + 4;                  // И0..И3
 }
 
+constexpr AlarmKind L = AlarmKind::Link;
+
 struct Step {
   const char* what;
   std::uint16_t alarms;
   std::uint16_t signals;
   bool linkFails;
   std::vector<AlarmEdge> expected;
+  std::string note = "";  // of the bits' edges
 };
 
 TEST(AlarmJournal, EventsOfTheModelsBitsWithTheirCircumstancesLogAndMarks) {
@@ -75,7 +78,7 @@ TEST(AlarmJournal, EventsOfTheModelsBitsWithTheirCircumstancesLogAndMarks) {
   }
   doc.ToggleMonitoring();
   const std::vector<Step> steps = {
-      {"baseline: raised before the first record", 0x0020, 0x1000, false, {}},
+      {"standing at the first record", 0x0020, 0x1000, false, {{A, 5, true}, {S, 12, true}}, kFoundAtStart},
       {"nothing changes", 0x0020, 0x1000, false, {}},
       {"one alarm rises", 0x0022, 0x1000, false, {{A, 1, true}}},
       {"one falls", 0x0002, 0x1000, false, {{A, 5, false}}},
@@ -84,9 +87,15 @@ TEST(AlarmJournal, EventsOfTheModelsBitsWithTheirCircumstancesLogAndMarks) {
        0x0003,
        false,
        {{A, 1, false}, {A, 8, true}, {A, 9, true}, {A, 15, true}, {S, 0, true}, {S, 1, true}, {S, 12, false}}},
-      {"link lost while a bit rises", 0x8308, 0x0003, true, {}},
-      {"link back: a baseline again", 0x8308, 0x0003, false, {}},
-      {"after the baseline", 0x0008, 0x0003, false, {{A, 8, false}, {A, 9, false}, {A, 15, false}}},
+      {"link lost while a bit rises and another falls", 0x8209, 0x0003, true, {{L, 0, true}}},
+      {"still lost", 0x8209, 0x0003, true, {}},
+      {"link back: compared with the words before the loss",
+       0x8209,
+       0x0003,
+       false,
+       {{L, 0, false}, {A, 0, true}, {A, 3, true}, {A, 8, false}},
+       kDuringLinkLoss},
+      {"after it", 0x0009, 0x0003, false, {{A, 9, false}, {A, 15, false}}},
   };
 
   std::vector<AlarmEvent> expected;
@@ -95,7 +104,7 @@ TEST(AlarmJournal, EventsOfTheModelsBitsWithTheirCircumstancesLogAndMarks) {
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
     f.model.RaiseStates(step.alarms, step.signals);
-    if (step.linkFails) f.model.FailOperation(LinkOp::ReadCurData, Failure::Once);
+    f.model.FailOperation(LinkOp::ReadCurData, step.linkFails ? Failure::Always : Failure::None);
     const std::size_t before = doc.Alarms().Size();
     const auto logBefore = f.Entries().size();
     f.Tick();
@@ -104,10 +113,20 @@ TEST(AlarmJournal, EventsOfTheModelsBitsWithTheirCircumstancesLogAndMarks) {
       const AlarmEdge edge = step.expected[k];
       const int index = ExpectedIndex(edge.input);
       AlarmEvent e;
+      e.id = before + k + 1;
       e.time = f.clock.now;
-      e.point = static_cast<std::int64_t>(doc.HistorySize()) - 1;
       e.timeCounter = doc.TimeCounter;
       e.edge = edge;
+      if (edge.kind == L) {
+        // The link's row names no input; the link alarm has no point of its own.
+        e.regime = f.model.WorkingRegimNumber();
+        EXPECT_EQ(doc.Alarms().At(before + k), e) << k;
+        expected.push_back(e);
+        expectedLog.push_back(AlarmEventText(e));
+        continue;
+      }
+      e.point = static_cast<std::int64_t>(doc.HistorySize()) - 1;
+      e.note = step.note;
       e.nickName = NickNameText(doc.Params, NickSlotOfParam(index));
       e.longName = doc.Names.ParamName[static_cast<std::size_t>(index)];
       e.value = doc.ParamValue(index);
@@ -132,7 +151,12 @@ TEST(AlarmJournal, EventsOfTheModelsBitsWithTheirCircumstancesLogAndMarks) {
   // The line says it whole.
   const AlarmEvent& raised = expected[0];
   EXPECT_EQ(AlarmEventText(raised), "Авария: " + raised.nickName + " (" + raised.longName + ") = " + raised.valueText +
-                                        ", уровень " + raised.levelText + ", режим " + std::to_string(raised.regime));
+                                        ", уровень " + raised.levelText + ", режим " +
+                                        std::to_string(raised.regime) + ", активна при запуске");
+  std::vector<std::string> linkLines;
+  for (const AlarmEvent& e : expected)
+    if (e.edge.kind == L) linkLines.push_back(AlarmEventText(e));
+  EXPECT_EQ(linkLines, (std::vector<std::string>{"Нет связи с блоком", "Связь восстановлена"}));
   for (const AlarmEvent& e : expected) EXPECT_TRUE(IsAlarmEventText(AlarmEventText(e)));
   EXPECT_FALSE(IsAlarmEventText("Команда сброса состояния аварий"));
 }
@@ -148,31 +172,39 @@ TEST(AlarmJournal, WithoutMonitoringEventsHaveNoPointAndNoMark) {
   EXPECT_EQ(f.Entries().size(), 1u) << "still logged";
 }
 
-TEST(AlarmJournal, KeepsTheNewestAndAcknowledgesRaisedOnes) {
+TEST(AlarmJournal, TheCapKeepsTheNewestButNeverAnUnacknowledgedRise) {
   AlarmJournal journal;
-  for (std::size_t i = 0; i < AlarmJournal::kLimit + 3; ++i) {
+  journal.SetLimit(5);
+  const auto add = [&](AlarmKind kind, int input, bool raised) {
     AlarmEvent e;
-    e.timeCounter = static_cast<std::uint32_t>(i);
-    e.edge = {i % 3 == 0 ? S : A, static_cast<int>(i % 16), i % 2 == 0};
-    journal.Add(e);
-  }
-  ASSERT_EQ(journal.Size(), AlarmJournal::kLimit);
-  EXPECT_EQ(journal.At(0).timeCounter, 3u);
-  EXPECT_EQ(journal.All().back().timeCounter, AlarmJournal::kLimit + 2);
-
-  const auto unacknowledged = [&] {
-    int n = 0;
-    for (const AlarmEvent& e : journal.All()) n += e.edge.kind == A && e.edge.raised && !e.acknowledged;
-    return n;
+    e.edge = {kind, input, raised};
+    return journal.Add(e);
   };
-  EXPECT_EQ(journal.UnacknowledgedAlarms(), unacknowledged());
-  // An index past the end is ignored; a cleared event is never "acknowledged".
-  const std::size_t picks[] = {0, 1, 2, 3, 4, 5, AlarmJournal::kLimit, static_cast<std::size_t>(-1)};
-  journal.Acknowledge(picks);
-  for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(journal.At(i).acknowledged, journal.At(i).edge.raised) << i;
-  EXPECT_EQ(journal.UnacknowledgedAlarms(), unacknowledged());
-  journal.AcknowledgeAll();
-  EXPECT_EQ(journal.UnacknowledgedAlarms(), 0);
+  add(A, 1, true);   // 1: waits for its acknowledgement
+  add(S, 2, true);   // 2: rises again later, so this row may go
+  add(A, 3, false);  // 3
+  add(S, 2, false);  // 4
+  add(S, 2, true);   // 5: S2's newest rise
+  EXPECT_EQ(add(A, 4, true), 1u);  // 6 pushes out 2, not 1
+  EXPECT_EQ(add(A, 5, true), 1u);  // 7 pushes out 3
+  std::vector<std::uint64_t> ids;
+  for (const AlarmEvent& e : journal.All()) ids.push_back(e.id);
+  EXPECT_EQ(ids, (std::vector<std::uint64_t>{1, 4, 5, 6, 7}));
+  // Acknowledged, A1's rise is an ordinary row again: the oldest goes first.
+  journal.AcknowledgeRowsOf(A, 1);
+  EXPECT_TRUE(journal.At(0).acknowledged);
+  EXPECT_FALSE(journal.At(2).acknowledged) << "another alarm's row";
+  add(A, 6, true);
+  EXPECT_EQ(journal.At(0).id, 4u);
+  // A journal of nothing but waiting rises grows past the cap rather than lose one.
+  AlarmJournal full;
+  full.SetLimit(2);
+  for (int input = 0; input < 4; ++input) {
+    AlarmEvent e;
+    e.edge = {A, input, true};
+    full.Add(e);
+  }
+  EXPECT_EQ(full.Size(), 4u);
 }
 
 TEST(AlarmJournal, DocumentAnnouncesEventsAfterThePointAndAcknowledgements) {
@@ -189,11 +221,14 @@ TEST(AlarmJournal, DocumentAnnouncesEventsAfterThePointAndAcknowledgements) {
   f.Tick();
   f.model.RaiseStates(0x0003, 0x0004);
   f.Tick();
-  const std::size_t all[] = {0, 1, 2};
-  f.doc->AcknowledgeAlarms(all);
+  // A0 named three times is acknowledged once; S2 too; A1 not named waits.
+  const int slots[] = {0, 0, AlarmSlot(S, 2), 0};
+  EXPECT_EQ(f.doc->AcknowledgeAlarms(slots), 2);
   EXPECT_EQ(recorder.heard,
-            (std::vector<std::string>{"point", "status", "point", "alarms 3", "status", "alarms 0", "status"}));
-  EXPECT_EQ(f.doc->Alarms().UnacknowledgedAlarms(), 0);
+            (std::vector<std::string>{"point", "status", "point", "alarms 3", "status", "alarms 2", "status"}));
+  EXPECT_EQ(f.doc->AlarmStateTable().UnacknowledgedAlarms(), 1);
+  EXPECT_EQ(f.doc->AcknowledgeAllAlarms(), 1);
+  EXPECT_EQ(f.doc->AlarmStateTable().UnacknowledgedAlarms(), 0);
   EXPECT_EQ(f.doc->ActiveAlarms(), 2);
   f.doc->Changes.Forget(recorder);
 }
@@ -232,9 +267,9 @@ TEST(AlarmJournal, RecordedFileGivesTheLiveEvents) {
   for (const CommandMark& m : fromLog.All()) EXPECT_FALSE(IsAlarmEventText(m.text)) << m.text;
 }
 
-TEST(AlarmJournal, HostileAlarmColumnsAreBaselinesNotEvents) {
-  // Rows 1 and 3 hold no word (a number beyond a word, a fraction): each row after them starts
-  // again from a baseline; an unknown regime gives no level and no crash.
+TEST(AlarmJournal, HostileAlarmColumnsAreGapsComparedAcross) {
+  // Rows 2 and 4 hold no word (a number beyond a word, a fraction): each row after them is
+  // compared with the last word before; an unknown regime gives no level and no crash.
   const std::string file =
       "Time\tРежим\tВремРеж\tСтарт\tАвар(h)\tСигн(h)\tТбака\n"
       "     1\t9\t00001\t1\t01\t00\t   20.5\n"
@@ -248,8 +283,14 @@ TEST(AlarmJournal, HostileAlarmColumnsAreBaselinesNotEvents) {
   DataFileLoad load = LoadDataBytes(Utf8ToCp1251(file), "hostile.txt", names);
   ASSERT_TRUE(load.data) << load.error;
   const RecordedAlarms recorded = AlarmsOfRecording(*load.data, AlarmSources{});
-  ASSERT_EQ(recorded.journal.Size(), 1u);
-  const AlarmEvent& e = recorded.journal.At(0);
+  std::vector<std::string> lines;
+  for (const AlarmEvent& r : recorded.journal.All()) lines.push_back(AlarmEventText(r));
+  EXPECT_EQ(lines, (std::vector<std::string>{"Авария: вход 0 = 20.5, режим 9, активна при запуске",
+                                             "Авария: вход 1, режим 9, после записи без столбцов аварий",
+                                             "Авария: вход 2, режим 9, после записи без столбцов аварий",
+                                             "Авария снята: вход 1, режим 9"}));
+  ASSERT_EQ(recorded.journal.Size(), 4u);
+  const AlarmEvent& e = recorded.journal.At(3);
   EXPECT_EQ(e.edge, (AlarmEdge{A, 1, false}));
   EXPECT_EQ(e.point, 5);
   EXPECT_EQ(e.regime, 9);

@@ -97,7 +97,7 @@ TEST(DocumentChanges, EachOperationAnnouncesWhatItChanged) {
          f.model.FailOperation(LinkOp::ReadCurData, Failure::Once);
          f.Tick();
        },
-       {"read failed"}},
+       {"read failed", "status"}},
       {"the history reset", [](DocFixture& f) { f.doc->ResetHistory(); }, {"reset", "status"}},
       {"names", [](DocFixture& f) { ApplyParamNames(*f.doc, f.doc->Names); }, {"settings 1"}},
       {"table columns", [](DocFixture& f) { ApplyTableColumns(*f.doc, f.doc->Columns); }, {"settings 6"}},

@@ -64,7 +64,8 @@ TEST(LinkFaults, EveryCommandWithEachOperationFailingInTurn) {
   const Command commands[] = {
       {"tick",
        [](LoggedDocFixture& f) { EXPECT_EQ(f.doc->Tick(), TickResult::ReadFailed); },
-       {{LinkOp::ReadCurData, "", ""}},
+       // The failed read raises the link alarm, which the log records.
+       {{LinkOp::ReadCurData, "", "Нет связи с блоком"}},
        [](LoggedDocFixture& f, const Before& before) { return Encode(f.doc->Current) == Encode(before.current); }},
       {"read all", [](LoggedDocFixture& f) { ReadAllFromController(*f.doc); }, readAll, KeepsRecords},
       {"regime sheet", [](LoggedDocFixture& f) { ReadForRegimeSheet(*f.doc); }, readAll, KeepsRecords},

@@ -84,6 +84,8 @@ TEST(MqttMessages, CurrentMessageOfEachTickHoldsThatTicksPoint) {
     ASSERT_EQ(f.Tick(), TickResult::Accumulated);
   }
   doc.Changes.Forget(feed);
+  // The bits standing at the first record are events too; the current messages are the rest.
+  std::erase_if(sink.messages, [](const MqttMessage& m) { return m.topic.ends_with("/events"); });
 
   ASSERT_EQ(sink.messages.size(), static_cast<std::size_t>(kTicks));
   ASSERT_EQ(doc.HistorySize(), static_cast<std::size_t>(kTicks));
@@ -129,7 +131,12 @@ TEST(MqttMessages, NoCurrentMessageWithoutDataAndNullsWithoutTheParameterBlock) 
   doc.Changes.Listen(feed);
   f.model.FailOperation(LinkOp::ReadCurData, ControllerModel::Failure::Always);
   EXPECT_EQ(f.Tick(), TickResult::ReadFailed);
-  EXPECT_TRUE(sink.messages.empty());
+  // Only the link alarm's event.
+  ASSERT_EQ(sink.messages.size(), 1u);
+  EXPECT_EQ(sink.messages[0].topic, "kolvat1/s/events");
+  const json link = json::parse(sink.messages[0].payload());
+  EXPECT_EQ(link.at("kind"), "link");
+  EXPECT_EQ(link.at("event"), "Нет связи с блоком");
   doc.Changes.Forget(feed);
 
   // A user's name that is not UTF-8 is replaced, not a reason to lose the message.
@@ -179,7 +186,10 @@ TEST(MqttMessages, EventsGoOutOneMessageEachWithQos1) {
                                                            {"name", "Пров1"},
                                                            {"value", 812.2},
                                                            {"level", "800"},
-                                                           {"WorkRegNum", 3}}));
+                                                           {"WorkRegNum", 3},
+                                                           {"event", "Авария"},
+                                                           {"note", ""},
+                                                           {"user", ""}}));
   const json second = json::parse(sink.messages[1].payload());
   EXPECT_TRUE(second.at("time").is_null());
   EXPECT_TRUE(second.at("value").is_null());
