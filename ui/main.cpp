@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ui/app/command_line.h"
@@ -43,7 +44,9 @@ int main(int argc, char* argv[]) {
   QTranslator qtTexts;
   if (qtTexts.load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
     qtApp.installTranslator(&qtTexts);
-  kolvat::CKolvatApp app;
+  kolvat::CKolvatApp::Services services;
+  services.alarmStore = kolvat::CKolvatApp::DefaultAlarmStorePath();
+  kolvat::CKolvatApp app(std::move(services));
   if (!app.Start(request.file)) return 1;
   // A logout, a shutdown or Ctrl+C closes the program as its close box does: the data file and
   // the command log end with their last whole line, and the port is closed.

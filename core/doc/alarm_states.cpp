@@ -96,8 +96,8 @@ std::vector<AlarmSummaryRow> ShelvedAlarms(const AlarmStates& states, std::time_
   return rows;
 }
 
-std::string AcknowledgeAllQuestion(int alarms, int signals) {
-  return Format("Квитировать все неквитированные: аварий — %d, сигналов — %d?", alarms, signals);
+std::string AcknowledgeAllQuestion(int alarms, int signalCount) {
+  return Format("Квитировать все неквитированные: аварий — %d, сигналов — %d?", alarms, signalCount);
 }
 
 std::string DesktopLoginName() {

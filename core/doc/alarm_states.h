@@ -22,7 +22,9 @@ const char* AlarmStateName(AlarmState state);
 inline bool Unacknowledged(AlarmState s) {
   return s == AlarmState::ActiveUnacknowledged || s == AlarmState::ClearedUnacknowledged;
 }
-inline bool Active(AlarmState s) { return s == AlarmState::ActiveUnacknowledged || s == AlarmState::ActiveAcknowledged; }
+inline bool Active(AlarmState s) {
+  return s == AlarmState::ActiveUnacknowledged || s == AlarmState::ActiveAcknowledged;
+}
 
 // An alarm that rises more than kChatterRises times within kChatterSeconds chatters.
 inline constexpr int kChatterRises = 3;
@@ -33,11 +35,11 @@ inline constexpr std::time_t kMaxShelveSeconds = 8 * 60 * 60;
 // One alarm's state with what its summary row shows.
 struct AlarmStatus {
   AlarmState state = AlarmState::Normal;
-  std::time_t since = 0;      // when the state began
+  std::time_t since = 0;  // when the state began
   std::uint32_t sinceCounter = 0;
-  std::uint32_t rises = 0;    // rises since it was last normal
+  std::uint32_t rises = 0;                                 // rises since it was last normal
   std::array<std::time_t, kChatterRises + 1> lastRises{};  // the newest rises, newest first
-  std::time_t shelvedUntil = 0;  // 0: not shelved
+  std::time_t shelvedUntil = 0;                            // 0: not shelved
   std::string shelveReason;
   AlarmEvent last;  // its last edge, with the value and level then
   bool operator==(const AlarmStatus&) const = default;
@@ -75,7 +77,7 @@ std::vector<AlarmSummaryRow> AlarmSummary(const AlarmStates& states, std::time_t
 std::vector<AlarmSummaryRow> ShelvedAlarms(const AlarmStates& states, std::time_t now);
 
 // "Квитировать все неквитированные: аварий — 2, сигналов — 1?"
-std::string AcknowledgeAllQuestion(int alarms, int signals);
+std::string AcknowledgeAllQuestion(int alarms, int signalCount);
 
 // The login name of the desktop user, for the acknowledgement's row.
 std::string DesktopLoginName();

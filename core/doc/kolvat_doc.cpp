@@ -139,15 +139,15 @@ AlarmSources CKolvatDoc::CurrentAlarmSources() const {
   return sources;
 }
 
-void CKolvatDoc::NoteAlarmEdges(const std::vector<AlarmEdge>& edges, bool accumulated, bool first,
-                                bool afterLinkLoss) {
+void CKolvatDoc::NoteAlarmEdges(const std::vector<AlarmEdge>& edges, bool accumulated, bool first, bool afterLinkLoss) {
   std::vector<AlarmEdge> seen = edges;
   const char* note = afterLinkLoss ? kDuringLinkLoss : "";
   if (first) {
     // At the first record the edges are the set bits. One the store brought back still active
     // holds as it was; one it held active that is clear now fell while the program was not running.
     note = kFoundAtStart;
-    std::erase_if(seen, [this](const AlarmEdge& e) { return Active(alarmStates_.At(AlarmSlot(e.kind, e.input)).state); });
+    std::erase_if(seen,
+                  [this](const AlarmEdge& e) { return Active(alarmStates_.At(AlarmSlot(e.kind, e.input)).state); });
     for (int slot = 0; slot < kAlarmSlots - 1; ++slot) {
       const AlarmEdge edge = EdgeOfSlot(slot, false);
       const std::uint16_t word = edge.kind == AlarmKind::Alarm ? Current.AvarState : Current.SignalState;
@@ -230,8 +230,9 @@ void CKolvatDoc::SaveAlarms() {
   const bool ok = alarmStore_->Write(unsavedAlarms_, alarmStates_, unsavedSlots_);
   unsavedAlarms_.clear();
   unsavedSlots_ = 0;
-  alarmStoreStatus_ = ok ? std::string() : alarmStore_->Error() + " (события ждут записи: " +
-                                              std::to_string(alarmStore_->Pending()) + ")";
+  alarmStoreStatus_ =
+      ok ? std::string()
+         : alarmStore_->Error() + " (события ждут записи: " + std::to_string(alarmStore_->Pending()) + ")";
   if (!ok) return;
   savedSincePrune_ += count;
   if (savedSincePrune_ < 1000) return;
@@ -248,15 +249,16 @@ bool CKolvatDoc::OpenAlarmStore(const std::string& path) {
   const bool ok = store->Open(path) && store->Load(alarms_, alarmStates_);
   alarmStoreStatus_ = ok ? std::string() : store->Error();
   if (store->IsOpen()) alarmStore_ = std::move(store);
-  Changes.AlarmEventsAdded(alarms_.Size());
+  // Nothing new: the rows and states of the last run are only shown again.
+  Changes.AlarmEventsAdded(0);
   Changes.StatusChanged();
   return ok;
 }
 
-int CKolvatDoc::AcknowledgeAlarms(std::span<const int> slots) {
+int CKolvatDoc::AcknowledgeAlarms(std::span<const int> alarmSlots) {
   newAlarmEvents_ = 0;
   std::uint64_t done = 0;
-  for (int slot : slots) {
+  for (int slot : alarmSlots) {
     if (slot < 0 || slot >= kAlarmSlots || (done >> slot & 1u) != 0) continue;
     const AlarmStatus& status = alarmStates_.At(slot);
     if (!Unacknowledged(status.state)) continue;
@@ -281,10 +283,10 @@ int CKolvatDoc::AcknowledgeAlarms(std::span<const int> slots) {
 }
 
 int CKolvatDoc::AcknowledgeAllAlarms() {
-  std::vector<int> slots;
+  std::vector<int> alarmSlots;
   for (int slot = 0; slot < kAlarmSlots; ++slot)
-    if (Unacknowledged(alarmStates_.At(slot).state)) slots.push_back(slot);
-  return AcknowledgeAlarms(slots);
+    if (Unacknowledged(alarmStates_.At(slot).state)) alarmSlots.push_back(slot);
+  return AcknowledgeAlarms(alarmSlots);
 }
 
 bool CKolvatDoc::ShelveAlarm(int slot, std::time_t seconds, const std::string& reason) {

@@ -158,7 +158,7 @@ public:
   std::vector<AlarmSummaryRow> ShelvedAlarmRows() const { return ShelvedAlarms(alarmStates_, Now()); }
   // Acknowledges each named alarm (by slot) that waits for it, once however often it is named:
   // each is a journal row with OperatorLogin, a log line and an announced event. Returns how many.
-  int AcknowledgeAlarms(std::span<const int> slots);
+  int AcknowledgeAlarms(std::span<const int> alarmSlots);
   // Every alarm and signal waiting for acknowledgement.
   int AcknowledgeAllAlarms();
   // Shelves an alarm for 1 s .. kMaxShelveSeconds with a reason (not empty); false when refused.

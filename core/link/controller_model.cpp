@@ -1,8 +1,17 @@
 #include "core/link/controller_model.h"
 
 #include <cmath>
+#include <iterator>
 
 namespace kolvat {
+
+const char* LinkOpName(LinkOp op) {
+  static constexpr const char* kNames[kLinkOpCount] = {"EchoTest",          "ReadCurData",    "ReadCurRegimData",
+                                                       "ReadEepRegimData",  "ReadEepParams",  "WriteCurRegimData",
+                                                       "WriteEepRegimData", "WriteParamData", "WriteWorkParamData"};
+  const auto i = static_cast<std::size_t>(op);
+  return i < std::size(kNames) ? kNames[i] : "";
+}
 
 namespace {
 

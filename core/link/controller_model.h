@@ -22,6 +22,8 @@ enum class LinkOp {
   Count,
 };
 inline constexpr int kLinkOpCount = static_cast<int>(LinkOp::Count);
+// The operation's name in the link's interface: "EchoTest", "ReadCurData", ...
+const char* LinkOpName(LinkOp op);
 
 // Work command codes of WriteWorkParamData.
 enum WorkCommand : std::uint8_t {
@@ -59,6 +61,8 @@ public:
   // can be failed in the middle of a run of the same operation.
   void FailOperationAfter(LinkOp op, int successes);
   void ClearFailures();
+  // The failure set for one operation.
+  Failure FailureOf(LinkOp op) const { return failOp_[static_cast<std::size_t>(op)]; }
 
   // The controller raises no alarm or signal of its own accord; this makes it report the given
   // AvarState and SignalState bits from the next step on (zero clears them), so every lamp and

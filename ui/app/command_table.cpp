@@ -36,6 +36,8 @@ constexpr Command kCommands[] = {
     {kTestRdEepParams, "RdEepRarams", "RdEepRarams", "", false},
     {kModelStates, "Аварии и сигналы модели...", "Аварии и сигналы, которые сообщает встроенная модель блока", "",
      false},
+    {kModelLinkFaults, "Отказы связи модели...", "Операции связи, которые встроенная модель блока не выполняет", "",
+     false},
     {kRegimeSettings, "Уст.Режимов", "Усановки параметров режимов работы", "", false},
     {kReadAll, "Считать все из блока", "Считать все из блока", "", false},
     {kReadData, "Чтение данных из блока", "Чтение данных из блока", "", false},
@@ -93,7 +95,7 @@ constexpr int kServiceMenu[] = {kSaveRegimesToFile, kLoadRegimesFromFile, kOpenD
 constexpr int kHelpMenu[] = {kAbout};
 constexpr int kSetComBar[] = {kSetCom};
 constexpr int kTestMenu[] = {kTestRs,          kTestReadCurData, kTestRdCurRegimData, kTestRdEepRegNum,
-                             kTestRdEepParams, kSeparator,       kModelStates};
+                             kTestRdEepParams, kSeparator,       kModelStates,        kModelLinkFaults};
 constexpr int kSettingsMenu[] = {kRegimeSettings,    kAdcSettings,        kNamesSettings,
                                  kColumnSettings,    kViewParamsSettings, kCommandLog,
                                  kExtendedRecording, kSoundOnLinkError,   kAlarmSound};

@@ -143,20 +143,10 @@ QAction* DataFileWindow::Action(int commandId) const {
   return findChild<QAction*>(QString::number(commandId), Qt::FindDirectChildrenOnly);
 }
 
-// Acknowledging here marks the viewer's own copy: the file stays as it was recorded.
+// A recorded file's events are history: nothing to acknowledge, silence or shelve.
 AlarmJournalWindow& DataFileWindow::ShowAlarmJournal() {
   if (alarmJournal_ == nullptr) {
-    alarmJournal_ = new AlarmJournalWindow(
-        alarms_,
-        [this](std::span<const std::size_t> events) {
-          alarms_.Acknowledge(events);
-          alarmJournal_->EventsAdded(0);
-        },
-        [this] {
-          alarms_.AcknowledgeAll();
-          alarmJournal_->EventsAdded(0);
-        },
-        this);
+    alarmJournal_ = new AlarmJournalWindow(alarms_, {}, this);
     alarmJournal_->setWindowTitle(windowTitle() + QStringLiteral(": журнал аварий и сигналов"));
   }
   alarmJournal_->show();

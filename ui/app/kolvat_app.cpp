@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QPageSetupDialog>
 #include <QPrinter>
+#include <QStandardPaths>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -54,12 +55,18 @@ CKolvatApp::CKolvatApp(Services services) : services_(std::move(services)) {
   // Boxes and the window title belong to the frame once it exists; the document's first boxes
   // (failed reads at its construction) come before it and have no owner window.
   if (auto* qtUi = dynamic_cast<QtUserInterface*>(services_.ui.get())) qtUi->SetParent(frame_.get());
+  // Before the publisher listens: what the store brings back was published in its own run.
+  if (!services_.alarmStore.empty()) doc_->OpenAlarmStore(services_.alarmStore);
   QObject::connect(frame_.get(), &CMainFrame::fileDropped,
                    [this](const QString& path) { OpenDocument(path.toStdString()); });
   mqtt_ = std::make_unique<MqttService>(*doc_, *services_.settings, *services_.clock);
   frame_->SetMqtt(mqtt_.get());
   HandleAppCommands();
   RebuildRecentFileMenu();
+}
+
+std::string CKolvatApp::DefaultAlarmStorePath() {
+  return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation).toStdString() + "/alarms.sqlite";
 }
 
 CKolvatApp::~CKolvatApp() {

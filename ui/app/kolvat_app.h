@@ -30,7 +30,11 @@ public:
     std::unique_ptr<SettingsBackend> settings;
     std::unique_ptr<UserInterface> ui;
     std::unique_ptr<Clock> clock;
+    // Where the alarm journal and states are kept (an SQLite file); "" keeps them in memory only.
+    std::string alarmStore;
   };
+  // The alarm store in the user's data folder, as the program itself uses it.
+  static std::string DefaultAlarmStorePath();
 
   static constexpr int kRecentFileCount = 16;
   static constexpr const char* kRecentFileSection = "Recent File List";

@@ -21,6 +21,7 @@
 #include <span>
 #include <vector>
 
+#include "core/doc/alarm_states.h"
 #include "core/doc/kolvat_doc.h"
 #include "core/doc/live_history.h"
 #include "core/doc/param_dialogs.h"
@@ -36,6 +37,7 @@
 #include "ui/app/data_file_open.h"
 #include "ui/app/frame_parts.h"
 #include "ui/dialogs/adc_calibration_dialog.h"
+#include "ui/dialogs/model_link_faults_dialog.h"
 #include "ui/dialogs/model_states_dialog.h"
 #include "ui/dialogs/mqtt_settings_dialog.h"
 #include "ui/dialogs/param_names_dialog.h"
@@ -101,6 +103,15 @@ CMainFrame::CMainFrame(CKolvatDoc& doc, HRD& link, CRS& port, ControllerModel& m
   timer_->setInterval(kTimerPeriodMs);
   connect(timer_, &QTimer::timeout, this, &CMainFrame::OnTimer);
   timer_->start();
+
+  alarmRepeat_ = new QTimer(this);
+  alarmRepeat_->setObjectName(QStringLiteral("AlarmRepeat"));
+  alarmRepeat_->setInterval(kAlarmRepeatMs);
+  connect(alarmRepeat_, &QTimer::timeout, this, [this] {
+    UpdateAlarmSound();
+    if (alarmRepeat_->isActive()) ui_.Beep();
+  });
+  UpdateAlarmSound();
 }
 
 CMainFrame::~CMainFrame() {
@@ -238,6 +249,10 @@ void CMainFrame::HandleFrameCommands() {
 
   Handle(kModelStates, [this] {
     ModelStatesDialog dialog(model_, this);
+    dialog.exec();
+  });
+  Handle(kModelLinkFaults, [this] {
+    ModelLinkFaultsDialog dialog(model_, this);
     dialog.exec();
   });
 
@@ -419,32 +434,71 @@ void CMainFrame::AlarmEventsAdded(std::size_t count) {
   if (alarmJournal_ != nullptr) alarmJournal_->EventsAdded(count);
   ShowAlarmCounts();
   const auto& events = doc_.Alarms().All();
+  const AlarmStates& states = doc_.AlarmStateTable();
+  const std::time_t now = doc_.Now();
   const std::size_t fresh = std::min(count, events.size());
-  std::vector<const AlarmEvent*> raised;
-  for (std::size_t i = events.size() - fresh; i < events.size(); ++i)
-    if (events[i].edge.kind == AlarmKind::Alarm && events[i].edge.raised) raised.push_back(&events[i]);
-  if (raised.empty()) return;
+  std::vector<const AlarmEvent*> raised;  // alarms and the link alarm, to be told
+  bool risen = false;                     // anything to sound once, signals included
+  for (std::size_t i = events.size() - fresh; i < events.size(); ++i) {
+    const AlarmEvent& e = events[i];
+    const int slot = AlarmSlot(e.edge.kind, e.edge.input);
+    if (e.action != AlarmAction::Edge || !e.edge.raised || states.Shelved(slot, now)) continue;
+    risen = true;
+    // A chattering alarm stays in the summary with its count; the desktop is not told each time.
+    if (e.edge.kind != AlarmKind::Signal && !states.Chattering(slot, now)) raised.push_back(&e);
+    if (e.edge.kind != AlarmKind::Signal) silenced_ = false;
+  }
+  UpdateAlarmSound();
+  if (!risen) return;
   if (doc_.Alarm.AlarmSound) ui_.Beep();
-  if (isActiveWindow()) return;
+  if (raised.empty() || isActiveWindow()) return;
   QString body;
   for (const AlarmEvent* e : raised) body += (body.isEmpty() ? "" : "\n") + ToQt(AlarmEventText(*e));
   if (NotifyDesktop(raised.size() == 1 ? QStringLiteral("Kolvat1: авария") : QStringLiteral("Kolvat1: аварии"), body))
     ++AlarmNotificationsSent;
 }
 
-// Alarms standing in the last record, and raised ones nobody acknowledged yet: red while any is.
+void CMainFrame::UpdateAlarmSound() {
+  const bool sounding =
+      doc_.Alarm.AlarmSound != 0 && !silenced_ && doc_.AlarmStateTable().AnyUnacknowledgedAlarmSounding(doc_.Now());
+  if (sounding && !alarmRepeat_->isActive()) alarmRepeat_->start();
+  if (!sounding) alarmRepeat_->stop();
+}
+
+void CMainFrame::SilenceAlarms() {
+  silenced_ = true;
+  UpdateAlarmSound();
+}
+
+void CMainFrame::AcknowledgeAllAlarms() {
+  const AlarmStates& states = doc_.AlarmStateTable();
+  if (states.UnacknowledgedAlarms() + states.UnacknowledgedSignals() == 0) return;
+  if (ui_.Question(AcknowledgeAllQuestion(states.UnacknowledgedAlarms(), states.UnacknowledgedSignals()),
+                   UserInterface::Buttons::YesNo) != UserInterface::Answer::Yes)
+    return;
+  doc_.AcknowledgeAllAlarms();
+}
+
+// Alarms standing in the last record, and alarms waiting for acknowledgement: red while any waits.
 void CMainFrame::ShowAlarmCounts() {
   QLabel* pane = panes_.at(StatusPaneId::Alarms);
-  const int unacknowledged = doc_.Alarms().UnacknowledgedAlarms();
+  const int unacknowledged = doc_.AlarmStateTable().UnacknowledgedAlarms();
   pane->setText(AlarmCountsText(doc_.ActiveAlarms(), unacknowledged));
-  pane->setStyleSheet(unacknowledged > 0 || doc_.ActiveAlarms() > 0 ? QStringLiteral("color: #b00000;") : QString());
+  pane->setStyleSheet(unacknowledged > 0 ? QStringLiteral("color: #b00000; font-weight: bold;") : QString());
 }
 
 AlarmJournalWindow& CMainFrame::ShowAlarmJournal() {
   if (alarmJournal_ == nullptr) {
-    alarmJournal_ = new AlarmJournalWindow(
-        doc_.Alarms(), [this](std::span<const std::size_t> events) { doc_.AcknowledgeAlarms(events); },
-        [this] { doc_.AcknowledgeAllAlarms(); }, this);
+    AlarmJournalActions actions;
+    actions.acknowledge = [this](std::span<const int> alarmSlots) { doc_.AcknowledgeAlarms(alarmSlots); };
+    actions.acknowledgeAll = [this] { AcknowledgeAllAlarms(); };
+    actions.silence = [this] { SilenceAlarms(); };
+    actions.shelve = [this](int slot, std::time_t seconds, const std::string& reason) {
+      doc_.ShelveAlarm(slot, seconds, reason);
+    };
+    actions.summary = [this] { return doc_.AlarmSummaryRows(); };
+    actions.shelved = [this] { return doc_.ShelvedAlarmRows(); };
+    alarmJournal_ = new AlarmJournalWindow(doc_.Alarms(), std::move(actions), this);
   }
   alarmJournal_->show();
   alarmJournal_->raise();

@@ -99,6 +99,14 @@ public:
 
   // "Журнал аварий и сигналов", made on first use and kept.
   AlarmJournalWindow& ShowAlarmJournal();
+  // While an alarm not shelved waits for acknowledgement the warning repeats every
+  // kAlarmRepeatMs, until it is acknowledged or silenced; a new alarm ends the silence.
+  static constexpr int kAlarmRepeatMs = 5000;
+  QTimer& AlarmRepeatTimer() const { return *alarmRepeat_; }
+  void SilenceAlarms();
+  bool AlarmsSilenced() const { return silenced_; }
+  // "Квитировать все": asks, naming how many alarms and signals, then acknowledges them.
+  void AcknowledgeAllAlarms();
   // Desktop notifications sent for new alarms (a test counts them).
   int AlarmNotificationsSent = 0;
 
@@ -140,6 +148,7 @@ private:
   void FocusPane(int step);
   void ShowDocumentStatus();
   void ShowAlarmCounts();
+  void UpdateAlarmSound();
   void ShowMqttState();
   void EditMqttSettings();
 
@@ -163,6 +172,8 @@ private:
   QComboBox* graphSelector_ = nullptr;
   QLabel* documentStatus_ = nullptr;
   AlarmJournalWindow* alarmJournal_ = nullptr;
+  QTimer* alarmRepeat_ = nullptr;
+  bool silenced_ = false;
   std::map<StatusPaneId, QLabel*> panes_;
   QTimer* timer_ = nullptr;
   bool splitting_ = false;

@@ -151,8 +151,8 @@ TEST(AlarmJournal, EventsOfTheModelsBitsWithTheirCircumstancesLogAndMarks) {
   // The line says it whole.
   const AlarmEvent& raised = expected[0];
   EXPECT_EQ(AlarmEventText(raised), "Авария: " + raised.nickName + " (" + raised.longName + ") = " + raised.valueText +
-                                        ", уровень " + raised.levelText + ", режим " +
-                                        std::to_string(raised.regime) + ", активна при запуске");
+                                        ", уровень " + raised.levelText + ", режим " + std::to_string(raised.regime) +
+                                        ", активна при запуске");
   std::vector<std::string> linkLines;
   for (const AlarmEvent& e : expected)
     if (e.edge.kind == L) linkLines.push_back(AlarmEventText(e));
@@ -180,11 +180,11 @@ TEST(AlarmJournal, TheCapKeepsTheNewestButNeverAnUnacknowledgedRise) {
     e.edge = {kind, input, raised};
     return journal.Add(e);
   };
-  add(A, 1, true);   // 1: waits for its acknowledgement
-  add(S, 2, true);   // 2: rises again later, so this row may go
-  add(A, 3, false);  // 3
-  add(S, 2, false);  // 4
-  add(S, 2, true);   // 5: S2's newest rise
+  add(A, 1, true);                 // 1: waits for its acknowledgement
+  add(S, 2, true);                 // 2: rises again later, so this row may go
+  add(A, 3, false);                // 3
+  add(S, 2, false);                // 4
+  add(S, 2, true);                 // 5: S2's newest rise
   EXPECT_EQ(add(A, 4, true), 1u);  // 6 pushes out 2, not 1
   EXPECT_EQ(add(A, 5, true), 1u);  // 7 pushes out 3
   std::vector<std::uint64_t> ids;

@@ -85,11 +85,11 @@ TEST(AlarmStates, DocumentWalksTheStatesWithRowsForEachStep) {
   EXPECT_EQ(r.StateOf(A, 0), Normal);
   EXPECT_TRUE(r.doc->AlarmSummaryRows().empty());
   const std::string nick = r.doc->Alarms().At(0).nickName;
-  EXPECT_EQ(r.Lines(before), (std::vector<std::string>{
-                                 "Квитирование: авария " + nick + " (" + r.doc->Names.ParamName[0] +
-                                     "), пользователь ivanov",
-                                 r.Lines(before).back(),
-                             }));
+  EXPECT_EQ(r.Lines(before),
+            (std::vector<std::string>{
+                "Квитирование: авария " + nick + " (" + r.doc->Names.ParamName[0] + "), пользователь ivanov",
+                r.Lines(before).back(),
+            }));
   EXPECT_TRUE(r.Lines(before).back().starts_with("Авария снята: " + nick));
   // Every raised row of the alarm reads acknowledged.
   for (const AlarmEvent& e : r.doc->Alarms().All())

@@ -2,20 +2,26 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDateTime>
+#include <QDialog>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
+#include <QTableWidget>
+#include <QTimer>
 
 #include <string>
 #include <vector>
 
 #include "core/doc/alarm_journal.h"
+#include "core/doc/alarm_states.h"
 #include "core/doc/kolvat_doc.h"
+#include "core/doc/recorded_alarms.h"
 #include "core/doc/recorded_data.h"
 #include "core/link/controller_model.h"
 #include "tests/support/test_app.h"
@@ -64,17 +70,19 @@ struct Running : TestApp {
 };
 
 // A row as an operator reads it, written out from the event's fields.
+// Edges only; the point as the readout numbers it (the first is 1).
 QStringList ExpectedRow(const AlarmEvent& e) {
   const char* what[2][2] = {{"Авария снята", "Авария"}, {"Сигнал снят", "Сигнал"}};
   return {e.time == 0 ? QString() : QDateTime::fromSecsSinceEpoch(e.time).toString("dd.MM.yyyy HH:mm:ss"),
           QString::number(e.timeCounter),
-          e.point < 0 ? QString() : QString::number(e.point),
+          e.point < 0 ? QString() : QString::number(e.point + 1),
           QString::fromUtf8(what[e.edge.kind == kolvat::AlarmKind::Alarm ? 0 : 1][e.edge.raised ? 1 : 0]),
           QString::fromStdString(e.nickName),
           QString::fromStdString(e.longName),
           QString::fromStdString(e.valueText),
           QString::fromStdString(e.levelText),
-          QString::number(e.regime)};
+          QString::number(e.regime),
+          QString::fromStdString(e.note)};
 }
 
 QStringList RowOf(const AlarmJournalWindow& w, int row) {
@@ -119,25 +127,42 @@ private slots:
     QCOMPARE(RowOf(*w, 0), ExpectedRow(events.back()));
 
     auto* ack = w->findChild<QPushButton*>(QStringLiteral("Acknowledge"));
-    w->View().selectRow(3);  // alarm 1 rose
+    QVERIFY(!ack->isEnabled());  // nothing selected
+    w->View().selectRow(3);      // alarm 1 rose
+    QVERIFY(ack->isEnabled());
     ack->click();
     QVERIFY(events[1].acknowledged);
     QVERIFY(!events[0].acknowledged);
-    QVERIFY(!Red(*w, 3) && Red(*w, 4));
+    QCOMPARE(RowOf(*w, 0)[3], QStringLiteral("Квитирование"));
+    QVERIFY(RowOf(*w, 0)[9].startsWith(QStringLiteral("пользователь ")));
+    QVERIFY(!Red(*w, 4) && Red(*w, 5));
     QCOMPARE(r.Pane(), QStringLiteral("Аварий: 1, не квитировано: 1"));
     w->View().clearSelection();
-    ack->click();  // nothing selected: all
-    QCOMPARE(r.Doc().Alarms().UnacknowledgedAlarms(), 0);
-    for (int row = 0; row < 5; ++row) QVERIFY(!Red(*w, row));
+    QVERIFY(!ack->isEnabled());
+
+    // "Квитировать все" asks first, naming what it acknowledges: alarm 0 and signal 8.
+    auto* ackAll = w->findChild<QPushButton*>(QStringLiteral("AcknowledgeAll"));
+    r.ui->questions.clear();
+    r.ui->answers = {kolvat::UserInterface::Answer::No};
+    ackAll->click();
+    QCOMPARE(r.ui->questions, std::vector<std::string>{"Квитировать все неквитированные: аварий — 1, сигналов — 1?"});
+    QCOMPARE(r.Doc().AlarmStateTable().UnacknowledgedAlarms(), 1);
+    r.ui->answers = {kolvat::UserInterface::Answer::Yes};
+    ackAll->click();
+    QCOMPARE(r.Doc().AlarmStateTable().UnacknowledgedAlarms(), 0);
+    QCOMPARE(r.Doc().AlarmStateTable().UnacknowledgedSignals(), 0);
+    for (int row = 0; row < w->Model().rowCount(); ++row) QVERIFY(!Red(*w, row));
     QCOMPARE(r.Pane(), QStringLiteral("Аварий: 1, не квитировано: 0"));
+    const int rowsNow = w->Model().rowCount();
+    QCOMPARE(rowsNow, 8);  // five edges and three acknowledgements
 
     // Ctrl+C: the headings and the selected rows, tab-separated.
     w->View().setSelectionMode(QAbstractItemView::MultiSelection);
-    w->View().selectRow(0);
-    w->View().selectRow(2);
+    w->View().selectRow(3);
+    w->View().selectRow(5);
     QTest::keyClick(&w->View(), Qt::Key_C, Qt::ControlModifier);
     const QString expected =
-        QStringLiteral("Время\tСчетчик\tТочка\tСобытие\tВход\tПараметр\tЗначение\tУровень\tРежим\n") +
+        QStringLiteral("Время\tTime\tТочка\tСобытие\tВход\tПараметр\tЗначение\tУровень\tРежим\tПримечание\n") +
         ExpectedRow(events[4]).join('\t') + '\n' + ExpectedRow(events[2]).join('\t') + '\n';
     QCOMPARE(QApplication::clipboard()->text(), expected);
 
@@ -147,8 +172,73 @@ private slots:
     QVERIFY(!r.Frame().Action(kolvat::cmd::kAlarmSound)->isChecked());
     r.Raise(0x0006, 0x0000);
     QCOMPARE(r.ui->beeps, beeps + 1);
+    QVERIFY(!r.Frame().AlarmRepeatTimer().isActive());
     QSettings stored(r.dir.filePath(QStringLiteral("Kolvat1.ini")), QSettings::IniFormat);
     QCOMPARE(stored.value(QStringLiteral("Settings/AlarmSound")).toInt(), 0);
+  }
+
+  // While an alarm waits, the warning repeats; acknowledging stops it, and so does "Заглушить"
+  // until the next new alarm. The summary lists the alarm with its state.
+  void repeatingSoundStopsOnAcknowledgementAndSilence() {
+    Running r;
+    QTimer& repeat = r.Frame().AlarmRepeatTimer();
+    QVERIFY(!repeat.isActive());
+    r.Raise(0x0001, 0);
+    QVERIFY(repeat.isActive());
+    QCOMPARE(repeat.interval(), 5000);
+    const int beeps = r.ui->beeps;
+    QVERIFY(QMetaObject::invokeMethod(&repeat, "timeout"));
+    QCOMPARE(r.ui->beeps, beeps + 1);
+    AlarmJournalWindow& w = r.Frame().ShowAlarmJournal();
+    QCOMPARE(w.Summary().rowCount(), 1);
+    QCOMPARE(w.Summary().item(0, 0)->text(), QStringLiteral("активна, не квитирована"));
+    w.Summary().selectRow(0);
+    w.findChild<QPushButton*>(QStringLiteral("Acknowledge"))->click();
+    QVERIFY(!repeat.isActive());
+    QCOMPARE(w.Summary().item(0, 0)->text(), QStringLiteral("активна, квитирована"));
+
+    r.Raise(0x0003, 0);
+    QVERIFY(repeat.isActive());
+    w.findChild<QPushButton*>(QStringLiteral("Silence"))->click();
+    QVERIFY(!repeat.isActive());
+    QVERIFY(r.Frame().AlarmsSilenced());
+    r.Raise(0x0003, 0x0001);  // a signal does not end the silence
+    QVERIFY(!repeat.isActive());
+    r.Raise(0x0007, 0x0001);  // a new alarm does
+    QVERIFY(repeat.isActive());
+    QVERIFY(!r.Frame().AlarmsSilenced());
+  }
+
+  // "Отказы связи модели...": a box per link operation; ReadCurData checked, the link alarm
+  // rises, and clears once the box is unchecked.
+  void modelLinkFaultsRaiseTheLinkAlarm() {
+    Running r;
+    QAction* item = r.Frame().Action(kolvat::cmd::kModelLinkFaults);
+    QVERIFY(item != nullptr && item->isEnabled());
+    QCOMPARE(item->text(), QStringLiteral("Отказы связи модели..."));
+    const auto setReadFails = [&](bool fail) {
+      QTimer::singleShot(0, [fail] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog != nullptr);
+        auto* box = dialog->findChild<QCheckBox*>(QStringLiteral("ReadCurData"));
+        QVERIFY(box != nullptr);
+        QCOMPARE(dialog->findChildren<QCheckBox*>().size(), 9);
+        box->setChecked(fail);
+        dialog->findChild<QPushButton*>(QStringLiteral("1"))->click();
+      });
+      item->trigger();
+    };
+    setReadFails(true);
+    r.Tick();
+    const AlarmEvent& lost = r.Doc().Alarms().All().back();
+    QCOMPARE(QString::fromUtf8(kolvat::AlarmEventName(lost)), QStringLiteral("Нет связи с блоком"));
+    QVERIFY(r.Frame().AlarmRepeatTimer().isActive());
+    AlarmJournalWindow& w = r.Frame().ShowAlarmJournal();
+    QVERIFY(w.Model().index(0, 3).data(Qt::ToolTipRole).toString().contains(QStringLiteral("узнать нельзя")));
+    setReadFails(false);
+    r.Tick();
+    QCOMPARE(QString::fromUtf8(kolvat::AlarmEventName(r.Doc().Alarms().All().back())),
+             QStringLiteral("Связь восстановлена"));
   }
 
   // A raised alarm is a full-height line of its own colour on its point's column.
@@ -189,12 +279,13 @@ private slots:
 
     auto* window = kolvat::ShowDataFile(data.toStdString(), r.Doc(), *r.ui, &r.Frame());
     QVERIFY(window != nullptr);
-    // Every event after the file's first row, which is its baseline: alarm 0 rose with that row.
+    // The file's first row finds alarm 0 standing, as a start would; every later event is live's.
     const auto& file = dynamic_cast<const kolvat::RecordedData&>(window->Source());
     std::vector<AlarmEvent> live;
     for (const AlarmEvent& e : r.Doc().Alarms().All())
-      if (e.timeCounter > file.TimeAt(0)) live.push_back(e);
-    QCOMPARE(live.size(), std::size_t{5});
+      if (e.timeCounter >= file.TimeAt(0)) live.push_back(e);
+    QCOMPARE(live.size(), std::size_t{6});
+    live[0].note = kolvat::kFoundAtStart;
     QCOMPARE(window->Alarms().Size(), live.size());
     for (std::size_t i = 0; i < live.size(); ++i) {
       AlarmEvent expected = live[i];
@@ -203,7 +294,7 @@ private slots:
       expected.point = window->Alarms().At(i).point;  // rows count from the file's first
       QCOMPARE(ExpectedRow(window->Alarms().At(i)), ExpectedRow(expected));
     }
-    QCOMPARE(window->Source().AlarmMarks().All().size(), std::size_t{1});  // alarm 1 rose
+    QCOMPARE(window->Source().AlarmMarks().All().size(), std::size_t{2});  // alarms 0 and 1 rose
     AlarmJournalWindow& journal = window->ShowAlarmJournal();
     QCOMPARE(journal.Model().rowCount(), static_cast<int>(live.size()));
     window->Action(kolvat::cmd::kAlarmJournal)->trigger();
