@@ -26,6 +26,7 @@ run hover bench_graph_view 'HoverAt'
 run load bench_recorded_data 'LoadWeek'
 run table bench_table 'TableAddRowShortVsFull|TableAddRowAccessibleShortVsFull|TableBytesPerRow'
 run doc bench_doc 'AcquisitionTick'
+run alarms bench_alarms 'TickQuietVsToggling|JournalBoundedOverLongRun'
 run mqtt bench_mqtt 'TickPublishingOnVsOff|CurrentMessageJson'
 startup=$(bench/startup.sh "$build" 9)
 
@@ -51,6 +52,8 @@ viewer = counters("viewer", "BM_ViewerFullPassVsLive")
 load = counters("load", "BM_LoadWeekOfRecording")
 hover = counters("hover", "BM_HoverAt1kVs1M")
 mqtt = counters("mqtt", "BM_TickPublishingOnVsOff")
+alarms = counters("alarms", "BM_TickQuietVsToggling")
+alarms_run = counters("alarms", "BM_JournalBoundedOverLongRun")
 mqtt_bare = counters("mqtt", "BM_BareTickPublishingOnVsOff")
 mqtt_json = counters("mqtt", "BM_CurrentMessageJson")
 cpu = next((l.split(":", 1)[1].strip() for l in open("/proc/cpuinfo") if l.startswith("model name")), platform.processor())
@@ -62,6 +65,8 @@ print(f"| frame tick, 10^3 / 10^6 points | {frame['short_median_us']:.1f} us | {
 print(f"| document tick, short / 10^6 points | {doc['short_median_us']:.1f} us | {doc['long_median_us']:.1f} us | {doc['median_ratio']:.2f} |")
 broker = "local broker" if mqtt["with_broker"] else "no broker"
 print(f"| document tick recording, MQTT publishing off / on ({broker}) | {mqtt['off_median_us']:.2f} us | {mqtt['on_median_us']:.2f} us | {mqtt['median_ratio']:.2f} |")
+print(f"| document tick, alarm words quiet / 32 bits toggling every tick | {alarms['quiet_median_us']:.2f} us | {alarms['toggling_median_us']:.2f} us | {alarms['toggling_ratio']:.2f} |")
+print(f"| document tick, alarm words quiet / toggling with the alarm store | {alarms['quiet_median_us']:.2f} us | {alarms['stored_median_us']:.2f} us | {alarms['stored_ratio']:.2f} |")
 print(f"| bare document tick (not recording), MQTT publishing off / on | {mqtt_bare['off_median_us']:.2f} us | {mqtt_bare['on_median_us']:.2f} us | {mqtt_bare['median_ratio']:.2f} |")
 print(f"| graph full pass, 1-pixel pens, random walks, 10^4 / 10^6 points | {graph['full_10k_ms']:.2f} ms | {graph['full_1M_ms']:.2f} ms | {graph['ratio_1M_to_10k']:.2f} |")
 print(f"| of which the polylines | {graph['vertices_10k_ms']:.2f} ms | {graph['vertices_1M_ms']:.2f} ms | {graph['vertices_1M_ms'] / graph['vertices_10k_ms']:.2f} |")
@@ -79,6 +84,8 @@ print(f"| table append with a screen reader following, 10^3 / 10^6 rows | {table
 print()
 print(f"memory: history {doc['bytes_per_point']:.1f} B per point, table {rows['table_bytes_per_row']:.3f} B per row"
       f" beyond the history ({rows['accessible_table_bytes_per_row']:.3f} with a screen reader following); graph block extremes 1.07 B per point for each shown graph")
+print(f"alarm journal after {alarms_run['ticks']:.0f} ticks of 32 bits toggling ({alarms_run['events']:.0f} events): {alarms_run['rows_held']:.0f} rows held,"
+      f" {alarms_run['journal_MB_at_cap']:.1f} MB when first at the cap, {alarms_run['journal_MB_at_end']:.1f} MB at the end")
 print(f"opening a week of recording (600,000 lines, 30 parameters, extended, {load['file_MB']:.0f} MB): {load['real_time']:.0f} ms,"
       f" {load['bytes_per_point']:.1f} B per point (the live history {load['live_bytes_per_point']:.0f})")
 print(f"MQTT: one current message's JSON, written on the network thread: {mqtt_json['real_time']:.1f} us;"

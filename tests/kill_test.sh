@@ -21,7 +21,8 @@ whole_lines() {  # file: every line ends with CR LF, the last one included
 }
 
 kills=0
-saved=0  # a run has got as far as ticking, so its settings were all written
+saved=0
+alarm_rows=0  # the newest journal row reported committed before the last kill  # a run has got as far as ticking, so its settings were all written
 deadline=$((SECONDS + 110))
 while ((kills < 50)) || ((SECONDS < deadline - 90)); do
   ((SECONDS < deadline)) || break
@@ -38,6 +39,16 @@ while ((kills < 50)) || ((SECONDS < deadline - 90)); do
     echo "kill $kills: the start after a kill did not find its settings ($started)"
     exit 1
   fi
+  read -r _ waiting loaded < <(grep -E '^alarms ' "$folder/reported" || true)
+  if [ -n "${loaded:-}" ] && ((alarm_rows > 0)); then
+    [ "$waiting" = 1 ] || { echo "kill $kills: alarm 0 did not come back unacknowledged"; exit 1; }
+    if ((loaded < alarm_rows)); then
+      echo "kill $kills: $alarm_rows journal rows reported committed, $loaded given back"
+      exit 1
+    fi
+  fi
+  last_rows=$(grep -E '^events [0-9]+$' "$folder/reported" | tail -n 1 | cut -d' ' -f2 || true)
+  [ -z "$last_rows" ] || alarm_rows=$last_rows
   whole_lines "$folder/data.txt"
   whole_lines "$folder/log.txt"
   # The last whole number the program reported: its points whose lines were written.
@@ -53,4 +64,5 @@ while ((kills < 50)) || ((SECONDS < deadline - 90)); do
   fi
 done
 ((kills >= 50)) || { echo "only $kills kills in the time"; exit 1; }
-echo "$kills kills survived: whole lines only, nothing reported written was lost, settings intact"
+((alarm_rows > 0)) || { echo "no journal row was ever reported committed"; exit 1; }
+echo "$kills kills survived: whole lines only, nothing reported written was lost, settings intact, alarms kept"
