@@ -39,7 +39,8 @@ while ((kills < 50)) || ((SECONDS < deadline - 90)); do
     echo "kill $kills: the start after a kill did not find its settings ($started)"
     exit 1
   fi
-  read -r _ waiting loaded < <(grep -E '^alarms ' "$folder/reported" || true)
+  waiting= loaded=
+  read -r _ waiting loaded < <(grep -E "^alarms " "$folder/reported") || true
   if [ -n "${loaded:-}" ] && ((alarm_rows > 0)); then
     [ "$waiting" = 1 ] || { echo "kill $kills: alarm 0 did not come back unacknowledged"; exit 1; }
     if ((loaded < alarm_rows)); then

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <ctime>
 #include <optional>
 #include <utility>
 
@@ -26,6 +27,14 @@ RecordedAlarms AlarmsOfRecording(const RecordedData& data, const AlarmSources& s
   const RecordedData::Column* regimes = data.ColumnNamed("Режим");
   if (alarms == nullptr || signals == nullptr) return out;
 
+  // The file's "Start:" line gives the time of day: the first row's, the rest by the time counter
+  // (seconds of the program's timer).
+  std::optional<std::time_t> start;
+  if (data.StartStamp() && data.PointCount() > 0) {
+    std::tm stamp = *data.StartStamp();
+    stamp.tm_isdst = -1;
+    if (const std::time_t t = std::mktime(&stamp); t != static_cast<std::time_t>(-1)) start = t;
+  }
   AlarmWatch watch;
   bool gap = false;
   const auto rows = static_cast<std::size_t>(data.PointCount());
@@ -48,6 +57,8 @@ RecordedAlarms AlarmsOfRecording(const RecordedData& data, const AlarmSources& s
       event.point = static_cast<std::int64_t>(row);
       event.timeCounter = data.TimeAt(row);
       event.note = note;
+      if (start)
+        event.time = *start + static_cast<std::time_t>(data.TimeAt(row)) - static_cast<std::time_t>(data.TimeAt(0));
       if (edge.kind == AlarmKind::Alarm && edge.raised) out.marks.Add(event.point, AlarmEventText(event));
       out.journal.Add(std::move(event));
     }

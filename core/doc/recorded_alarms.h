@@ -15,9 +15,9 @@ struct RecordedAlarms {
 
 // The bits set in the first row with the words are events "активна при запуске", as at the
 // program's start. Rows without the words (a part recorded without the extended columns) keep the
-// last words: the first row after them is compared with those, its edges noted kAfterGap. Events
-// carry no wall clock (the file has none); their point is the row and their time counter the
-// row's "Time".
+// last words: the first row after them is compared with those, its edges noted kAfterGap. Their
+// point is the row and their time counter the row's "Time"; their time of day is known when the
+// file has its "Start:" line (that time at the first row, plus the time counter since).
 inline constexpr const char* kAfterGap = "после записи без столбцов аварий";
 RecordedAlarms AlarmsOfRecording(const RecordedData& data, const AlarmSources& sources);
 

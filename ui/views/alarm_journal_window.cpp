@@ -271,8 +271,10 @@ AlarmJournalWindow::AlarmJournalWindow(const AlarmJournal& journal, AlarmJournal
   connect(close, &QPushButton::clicked, this, &QWidget::close);
   for (QPushButton* b : {acknowledge_, ackAll, silence, shelve_}) b->setVisible(live);
 
+  // The counts stand on a line of their own, so the buttons' row stays narrow enough for a small
+  // screen at scale 2.
   auto* buttons = new QHBoxLayout;
-  buttons->addWidget(counts_, 1);
+  buttons->addStretch(1);
   buttons->addWidget(acknowledge_);
   buttons->addWidget(ackAll);
   buttons->addWidget(silence);
@@ -280,6 +282,7 @@ AlarmJournalWindow::AlarmJournalWindow(const AlarmJournal& journal, AlarmJournal
   buttons->addWidget(close);
   auto* all = new QVBoxLayout(this);
   all->addWidget(splitter);
+  all->addWidget(counts_);
   all->addLayout(buttons);
   ShowSummary();
   ShowCounts();

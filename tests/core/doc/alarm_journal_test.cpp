@@ -258,7 +258,12 @@ TEST(AlarmJournal, RecordedFileGivesTheLiveEvents) {
   std::vector<AlarmEvent> live(doc.Alarms().All().begin(), doc.Alarms().All().end());
   for (AlarmEvent& e : live) e.time = 0, e.value = 0;
   std::vector<AlarmEvent> rebuilt(recorded.journal.All().begin(), recorded.journal.All().end());
-  for (AlarmEvent& e : rebuilt) e.value = 0;
+  // The file's "Start:" line and the time counter give the time of day, a whole second at most
+  // from the live one.
+  ASSERT_FALSE(rebuilt.empty());
+  for (std::size_t i = 0; i < rebuilt.size(); ++i)
+    EXPECT_LE(std::abs(rebuilt[i].time - doc.Alarms().At(i).time), 1) << i;
+  for (AlarmEvent& e : rebuilt) e.value = 0, e.time = 0;
   EXPECT_EQ(rebuilt, live);
   EXPECT_EQ(recorded.marks.All(), doc.AlarmMarks().All());
 

@@ -15,6 +15,7 @@
 #include <QTableWidget>
 #include <QTimer>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -289,7 +290,8 @@ private slots:
     QCOMPARE(window->Alarms().Size(), live.size());
     for (std::size_t i = 0; i < live.size(); ++i) {
       AlarmEvent expected = live[i];
-      expected.time = 0;
+      expected.time = window->Alarms().At(i).time;  // from the file's "Start:" line
+      QVERIFY(std::abs(expected.time - live[i].time) <= 1);
       expected.value = window->Alarms().At(i).value;
       expected.point = window->Alarms().At(i).point;  // rows count from the file's first
       QCOMPARE(ExpectedRow(window->Alarms().At(i)), ExpectedRow(expected));
