@@ -38,7 +38,7 @@ BUILD_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-qpa-plugins li
   qtkeychain-qt6-dev)
 # What run.sh needs beyond the build: Qt's Wayland platform, so a Wayland desktop runs the program
 # natively, and xdpyinfo, to ask an X server whether it is really there.
-RUN_PACKAGES=(qt6-wayland x11-utils)
+RUN_PACKAGES=(qt6-wayland x11-utils libqt6keychain1)
 # clang and libclang-rt-14-dev (libFuzzer's runtime) build the fuzz targets; desktop-file-utils
 # checks the installed launcher entry; libtsan2 is GCC's ThreadSanitizer runtime; clang-format
 # holds the sources to .clang-format; poppler-utils reads the graph pictures' PDFs back; dbus-daemon
