@@ -27,6 +27,7 @@ run load bench_recorded_data 'LoadWeek'
 run table bench_table 'TableAddRowShortVsFull|TableAddRowAccessibleShortVsFull|TableBytesPerRow'
 run doc bench_doc 'AcquisitionTick'
 run mqtt bench_mqtt 'TickPublishingOnVsOff|CurrentMessageJson'
+run mqttcpu bench_mqtt 'CpuMinutePublishingOnVsOff'
 startup=$(bench/startup.sh "$build" 9)
 
 python3 - "$out" "$startup" <<'PY'
@@ -53,6 +54,7 @@ hover = counters("hover", "BM_HoverAt1kVs1M")
 mqtt = counters("mqtt", "BM_TickPublishingOnVsOff")
 mqtt_bare = counters("mqtt", "BM_BareTickPublishingOnVsOff")
 mqtt_json = counters("mqtt", "BM_CurrentMessageJson")
+mqtt_cpu = counters("mqttcpu", "BM_CpuMinutePublishingOnVsOff")
 cpu = next((l.split(":", 1)[1].strip() for l in open("/proc/cpuinfo") if l.startswith("model name")), platform.processor())
 print(f"Kolvat1 performance report: {cpu}, {os.cpu_count()} cores, {platform.system()} {platform.release()}")
 print()
@@ -63,6 +65,7 @@ print(f"| document tick, short / 10^6 points | {doc['short_median_us']:.1f} us |
 broker = "local broker" if mqtt["with_broker"] else "no broker"
 print(f"| document tick recording, MQTT publishing off / on ({broker}) | {mqtt['off_median_us']:.2f} us | {mqtt['on_median_us']:.2f} us | {mqtt['median_ratio']:.2f} |")
 print(f"| bare document tick (not recording), MQTT publishing off / on | {mqtt_bare['off_median_us']:.2f} us | {mqtt_bare['on_median_us']:.2f} us | {mqtt_bare['median_ratio']:.2f} |")
+print(f"| CPU over a minute of ticks (all threads), MQTT publishing off / on | {mqtt_cpu['off_cpu_ms']:.1f} ms | {mqtt_cpu['on_cpu_ms']:.1f} ms | {mqtt_cpu['cpu_ratio']:.2f} |")
 print(f"| graph full pass, 1-pixel pens, random walks, 10^4 / 10^6 points | {graph['full_10k_ms']:.2f} ms | {graph['full_1M_ms']:.2f} ms | {graph['ratio_1M_to_10k']:.2f} |")
 print(f"| of which the polylines | {graph['vertices_10k_ms']:.2f} ms | {graph['vertices_1M_ms']:.2f} ms | {graph['vertices_1M_ms'] / graph['vertices_10k_ms']:.2f} |")
 print(f"| ink of the random walks, pixels | {graph['ink_10k_px']:.0f} | {graph['ink_1M_px']:.0f} | {graph['ink_1M_px'] / graph['ink_10k_px']:.2f} |")
