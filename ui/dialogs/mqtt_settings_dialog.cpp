@@ -82,8 +82,7 @@ MqttSettingsDialog::MqttSettingsDialog(const MqttSettings& settings, UserInterfa
                                                    "до выхода из программы."),
                  this);
   keyring->setObjectName(QStringLiteral("MqttKeyring"));
-  keyring->setWordWrap(true);
-  form->addRow(QString(), keyring);
+  form->addRow(keyring);  // one line across the form: a wrapped label in a form row gets clipped
   caFile_ = PathRow(QStringLiteral("&Центр сертификации (TLS):"), kCertFilter, form);
   certFile_ = PathRow(QStringLiteral("Се&ртификат клиента:"), kCertFilter, form);
   keyFile_ = PathRow(QStringLiteral("&Ключ клиента:"), kKeyFilter, form);
