@@ -18,12 +18,13 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp:print_suppressions=0}
 ctest --test-dir build/asan --output-on-failure -j2
 
-# The data-file loader's thread under ThreadSanitizer: a build of its own (build/tsan) with only the
-# loader's and the viewer's tests in it.
+# The data-file loader's and the MQTT publisher's threads under ThreadSanitizer: a build of its own
+# (build/tsan) with only their tests in it.
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKOLVAT_TSAN=ON -DKOLVAT_WERROR=ON >/dev/null
-cmake --build build/tsan --target ui_data_file_loader_test ui_data_file_viewer_test
+cmake --build build/tsan --target ui_data_file_loader_test ui_data_file_viewer_test kolvat_mqtt_broker_tests \
+  ui_mqtt_publishing_test
 TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:suppressions=$PWD/tests/tsan.supp} \
-  ctest --test-dir build/tsan --output-on-failure -j2 -R '^ui_data_file_(loader|viewer)_test$'
+  ctest --test-dir build/tsan --output-on-failure -j2 -R '^(ui_data_file_(loader|viewer)_test|mqtt_broker|ui_mqtt_publishing_test)$'
 
 # A short libFuzzer run of every target over its checked-in seeds (clang, build/fuzz).
 source scripts/fuzz_common.sh

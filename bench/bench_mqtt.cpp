@@ -5,6 +5,8 @@
 // thread pays, to show why the tick does not.
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -105,6 +107,52 @@ void BM_TickPublishingOnVsOff(benchmark::State& state) { TickOnVsOff(state, true
 void BM_BareTickPublishingOnVsOff(benchmark::State& state) { TickOnVsOff(state, false); }
 BENCHMARK(BM_TickPublishingOnVsOff)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareTickPublishingOnVsOff)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
+
+// The process's CPU (every thread: the tick's and the network thread's) over a minute of ticks at
+// the timer's pace of one a second, publishing off and then on. Only the document ticks here, no
+// window: the publisher's share is the largest it can be.
+double CpuSeconds() {
+  rusage u{};
+  ::getrusage(RUSAGE_SELF, &u);
+  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+double CpuOfAMinute(TickingDoc& t) {
+  const double before = CpuSeconds();
+  auto next = std::chrono::steady_clock::now();
+  for (int i = 0; i < 60; ++i) {
+    benchmark::DoNotOptimize(t.doc.Tick());
+    next += std::chrono::seconds(1);
+    std::this_thread::sleep_until(next);
+  }
+  return CpuSeconds() - before;
+}
+void BM_CpuMinutePublishingOnVsOff(benchmark::State& state) {
+  std::unique_ptr<test::Broker> broker;
+  if (std::filesystem::exists(test::kMosquittoBinary)) broker = std::make_unique<test::Broker>();
+  double off = 0, on = 0;
+  for (auto _ : state) {
+    {
+      TickingDoc t(true);
+      off = CpuOfAMinute(t);
+    }
+    MqttSettings s;
+    s.enabled = true;
+    s.host = "127.0.0.1";
+    s.port = broker ? broker->Port() : test::FreePort();
+    s.station = "bench";
+    TickingDoc t(true);
+    MqttPublisher publisher(s);
+    MqttFeed feed(t.doc, t.clock, publisher, s.station);
+    t.doc.Changes.Listen(feed);
+    on = CpuOfAMinute(t);
+    t.doc.Changes.Forget(feed);
+  }
+  state.counters["off_cpu_ms"] = off * 1000;
+  state.counters["on_cpu_ms"] = on * 1000;
+  state.counters["cpu_ratio"] = on / off;
+}
+BENCHMARK(BM_CpuMinutePublishingOnVsOff)->Iterations(1)->Unit(benchmark::kSecond);
 
 // What the network thread spends writing one "current" message.
 void BM_CurrentMessageJson(benchmark::State& state) {

@@ -28,6 +28,7 @@ run table bench_table 'TableAddRowShortVsFull|TableAddRowAccessibleShortVsFull|T
 run doc bench_doc 'AcquisitionTick'
 run alarms bench_alarms 'TickQuietVsToggling|JournalBoundedOverLongRun'
 run mqtt bench_mqtt 'TickPublishingOnVsOff|CurrentMessageJson'
+run mqttcpu bench_mqtt 'CpuMinutePublishingOnVsOff'
 startup=$(bench/startup.sh "$build" 9)
 
 python3 - "$out" "$startup" <<'PY'
@@ -56,6 +57,7 @@ alarms = counters("alarms", "BM_TickQuietVsToggling")
 alarms_run = counters("alarms", "BM_JournalBoundedOverLongRun")
 mqtt_bare = counters("mqtt", "BM_BareTickPublishingOnVsOff")
 mqtt_json = counters("mqtt", "BM_CurrentMessageJson")
+mqtt_cpu = counters("mqttcpu", "BM_CpuMinutePublishingOnVsOff")
 cpu = next((l.split(":", 1)[1].strip() for l in open("/proc/cpuinfo") if l.startswith("model name")), platform.processor())
 print(f"Kolvat1 performance report: {cpu}, {os.cpu_count()} cores, {platform.system()} {platform.release()}")
 print()
@@ -68,6 +70,7 @@ print(f"| document tick recording, MQTT publishing off / on ({broker}) | {mqtt['
 print(f"| document tick, alarm words quiet / 32 bits toggling every tick | {alarms['quiet_median_us']:.2f} us | {alarms['toggling_median_us']:.2f} us | {alarms['toggling_ratio']:.2f} |")
 print(f"| document tick, alarm words quiet / toggling with the alarm store | {alarms['quiet_median_us']:.2f} us | {alarms['stored_median_us']:.2f} us | {alarms['stored_ratio']:.2f} |")
 print(f"| bare document tick (not recording), MQTT publishing off / on | {mqtt_bare['off_median_us']:.2f} us | {mqtt_bare['on_median_us']:.2f} us | {mqtt_bare['median_ratio']:.2f} |")
+print(f"| CPU over a minute of ticks (all threads), MQTT publishing off / on | {mqtt_cpu['off_cpu_ms']:.1f} ms | {mqtt_cpu['on_cpu_ms']:.1f} ms | {mqtt_cpu['cpu_ratio']:.2f} |")
 print(f"| graph full pass, 1-pixel pens, random walks, 10^4 / 10^6 points | {graph['full_10k_ms']:.2f} ms | {graph['full_1M_ms']:.2f} ms | {graph['ratio_1M_to_10k']:.2f} |")
 print(f"| of which the polylines | {graph['vertices_10k_ms']:.2f} ms | {graph['vertices_1M_ms']:.2f} ms | {graph['vertices_1M_ms'] / graph['vertices_10k_ms']:.2f} |")
 print(f"| ink of the random walks, pixels | {graph['ink_10k_px']:.0f} | {graph['ink_1M_px']:.0f} | {graph['ink_1M_px'] / graph['ink_10k_px']:.2f} |")

@@ -36,15 +36,16 @@ ensure_locale() {
 # libsqlite3-dev: the alarm store.
 BUILD_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev
   qt6-translations-l10n fonts-dejavu-core locales libmosquitto-dev nlohmann-json3-dev
-  libsqlite3-dev)
+  libsqlite3-dev qtkeychain-qt6-dev)
 # What run.sh needs beyond the build: Qt's Wayland platform, so a Wayland desktop runs the program
 # natively, and xdpyinfo, to ask an X server whether it is really there.
-RUN_PACKAGES=(qt6-wayland x11-utils)
+RUN_PACKAGES=(qt6-wayland x11-utils libqt6keychain1)
 # clang and libclang-rt-14-dev (libFuzzer's runtime) build the fuzz targets; desktop-file-utils
 # checks the installed launcher entry; libtsan2 is GCC's ThreadSanitizer runtime; clang-format
 # holds the sources to .clang-format; poppler-utils reads the graph pictures' PDFs back; dbus-daemon
 # gives the notification test a session bus of its own; mosquitto, mosquitto-clients and openssl
 # give the publisher's tests and benchmark a broker of their own, a subscriber to watch it and a
-# throwaway CA.
+# throwaway CA; gnome-keyring is the Secret Service the MQTT password's test runs on its own bus.
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth desktop-file-utils clang libclang-rt-14-dev
-  libtsan2 clang-format dbus-daemon poppler-utils mosquitto mosquitto-clients openssl)
+  libtsan2 clang-format dbus-daemon poppler-utils mosquitto mosquitto-clients openssl
+  gnome-keyring)

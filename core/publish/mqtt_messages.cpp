@@ -9,9 +9,13 @@
 #include "core/doc/kolvat_doc.h"
 #include "core/doc/settings_store.h"
 #include "core/platform/clock.h"
+#include "core/publish/ha_discovery.h"
 #include "core/publish/mqtt_settings.h"
 #include "core/text/format.h"
-#include "core/text/parse.h"
+
+#ifndef KOLVAT_VERSION
+#define KOLVAT_VERSION "0"
+#endif
 
 namespace kolvat {
 
@@ -19,15 +23,15 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
-json ShownValue(float value) {
+// The double nearest the float's shortest round-trip decimal: the JSON writer gives that double
+// back as the same short decimal, and a reader that narrows it gets the very float.
+json HeldValue(float value) {
   if (!std::isfinite(value)) return nullptr;
   std::array<char, 32> text{};
-  const std::size_t n = FormatValueInto(text, static_cast<double>(value));
-  const std::string_view shown = TrimSpaces(std::string_view(text.data(), n));
-  double number = 0.0;
-  const auto [end, error] = std::from_chars(shown.data(), shown.data() + shown.size(), number);
-  if (error != std::errc() || end != shown.data() + shown.size()) return nullptr;
-  return number;
+  const auto written = std::to_chars(text.data(), text.data() + text.size(), value);
+  double held = 0.0;  // read back as the C locale reads it, whatever the program's locale
+  if (written.ec != std::errc() || std::from_chars(text.data(), written.ptr, held).ec != std::errc()) return nullptr;
+  return held;
 }
 
 // An input's name in the lists of raised bits: its parameter's nickname, or its kind code while
@@ -49,6 +53,10 @@ json RaisedBits(const CurrentSnapshot& s, std::uint16_t word) {
 const char* KindName(AlarmKind kind) {
   return kind == AlarmKind::Alarm ? "alarm" : kind == AlarmKind::Signal ? "signal" : "link";
 }
+const char* LinkWord(bool ok) { return ok ? "ok" : "lost"; }
+
+// Names typed by the user may hold bytes that are not UTF-8: they are replaced, not refused.
+std::string Dump(const json& message) { return message.dump(-1, ' ', false, json::error_handler_t::replace); }
 
 }  // namespace
 
@@ -62,39 +70,91 @@ std::string IsoTime(std::time_t t, Clock& clock) {
          Format("%02d:%02d", minutes / 60, minutes % 60);
 }
 
-std::string ShownValueJson(float value) { return ShownValue(value).dump(); }
+std::string HeldValueJson(float value) { return HeldValue(value).dump(); }
+
+const char* ParamUnit(int index) {
+  if (!IsParamIndex(index)) return "";
+  switch (KindInfoOf(index).kind) {
+    case ParamKind::Temperature:
+    case ParamKind::TempDifference: return "°C";
+    case ParamKind::Pwm: return "%";
+    case ParamKind::Analogue:
+    case ParamKind::LogicInput:
+    case ParamKind::LogicOutput: break;
+  }
+  return "";
+}
 
 CurrentSnapshot SnapshotOf(const CKolvatDoc& doc, std::shared_ptr<const ParamNames> names) {
   if (!names) names = std::make_shared<const ParamNames>(doc.Names.ParamName);
-  return {doc.SampleTime,        doc.TimeCounter,      doc.Current,     doc.Params,
-          doc.CurDataValid != 0, doc.ParamsValid != 0, std::move(names)};
+  return {doc.SampleTime,        doc.TimeCounter,      doc.Current,      doc.Params,
+          doc.CurDataValid != 0, doc.ParamsValid != 0, std::move(names), {}};
 }
 
-std::string CurrentDataJson(const CurrentSnapshot& s, Clock& clock) {
-  const bool valid = s.curDataValid && s.paramsValid;
+std::string CurrentDataJson(const CurrentSnapshot& s, Clock& clock, std::uint64_t seq) {
+  const bool valid = s.link.ok && s.curDataValid && s.paramsValid;
   json params = json::array();
   for (int i = 0; i < kParamCount; ++i) {
     params.push_back({{"index", i},
                       {"code", KindCode(i)},
                       {"name", s.names ? (*s.names)[static_cast<std::size_t>(i)] : DefaultParamName(i)},
-                      {"value", valid ? ShownValue(ParamValueFrom(i, s.current, s.params)) : json(nullptr)}});
+                      {"value", valid ? HeldValue(ParamValueFrom(i, s.current, s.params)) : json(nullptr)},
+                      {"unit", ParamUnit(i)}});
   }
-  const json message = {
+  json message = {
+      {"seq", seq},
       {"time", IsoTime(s.sampleTime, clock)},
+      {"link", LinkWord(s.link.ok)},
+      {"linkSince", IsoTime(s.link.since, clock)},
       {"TimeCounter", s.timeCounter},
-      {"WorkRegNum", s.current.WorkRegNum},
-      {"WrkStart", s.current.WrkStart},
-      {"RegTime", s.current.RegTime},
-      {"params", std::move(params)},
-      {"alarms", RaisedBits(s, s.current.AvarState)},
-      {"signals", RaisedBits(s, s.current.SignalState)},
   };
-  // Names typed by the user may hold bytes that are not UTF-8: they are replaced, not refused.
-  return message.dump(-1, ' ', false, json::error_handler_t::replace);
+  if (s.link.ok) {
+    message["WorkRegNum"] = s.current.WorkRegNum;
+    message["WrkStart"] = s.current.WrkStart;
+    message["RegTime"] = s.current.RegTime;
+  }
+  message["params"] = std::move(params);
+  if (s.link.ok) {
+    message["alarms"] = RaisedBits(s, s.current.AvarState);
+    message["signals"] = RaisedBits(s, s.current.SignalState);
+  }
+  return Dump(message);
 }
 
-std::string AlarmEventJson(const AlarmEvent& event, Clock& clock) {
+MetaSnapshot MetaOf(const CKolvatDoc& doc, std::string station) {
+  MetaSnapshot m{std::move(station), doc.Names.ParamName, {}};
+  if (doc.ParamsValid)
+    for (int i = 0; i < kParamCount; ++i)
+      m.nickNames[static_cast<std::size_t>(i)] = NickNameText(doc.Params, NickSlotOfParam(i));
+  return m;
+}
+
+std::string MetaJson(const MetaSnapshot& m, std::uint64_t seq) {
+  json params = json::array();
+  for (int i = 0; i < kParamCount; ++i) {
+    const auto n = static_cast<std::size_t>(i);
+    params.push_back({{"index", i},
+                      {"code", KindCode(i)},
+                      {"nickName", m.nickNames[n]},
+                      {"name", m.names[n]},
+                      {"unit", ParamUnit(i)}});
+  }
+  return Dump({{"seq", seq},
+               {"program", "Kolvat1"},
+               {"version", KOLVAT_VERSION},
+               {"station", m.station},
+               {"params", std::move(params)}});
+}
+
+std::string LinkJson(const LinkState& link, Clock& clock, std::uint64_t seq) {
+  return Dump({{"seq", seq}, {"link", LinkWord(link.ok)}, {"since", IsoTime(link.since, clock)}});
+}
+
+// The one place an event's message is written: fields added to the journal's events go here.
+std::string AlarmEventJson(const AlarmEvent& event, const std::string& id, Clock& clock, std::uint64_t seq) {
   const json message = {
+      {"seq", seq},
+      {"id", id},
       {"time", event.time == 0 ? json(nullptr) : json(IsoTime(event.time, clock))},
       {"TimeCounter", event.timeCounter},
       {"point", event.point},
@@ -104,28 +164,67 @@ std::string AlarmEventJson(const AlarmEvent& event, Clock& clock) {
       {"raised", event.edge.raised},
       {"nickName", event.nickName},
       {"name", event.longName},
-      {"value", event.valueText.empty() ? json(nullptr) : ShownValue(event.value)},  // not known: null
+      {"value", event.valueText.empty() ? json(nullptr) : HeldValue(event.value)},  // not known: null
+      {"unit", ParamUnit(CatalogueIndexOfInput(event.edge.input))},
       {"level", event.levelText},
       {"WorkRegNum", event.regime},
       {"event", AlarmEventName(event)},
       {"note", event.note},
       {"user", event.user},
   };
-  return message.dump(-1, ' ', false, json::error_handler_t::replace);
+  return Dump(message);
 }
 
-MqttFeed::MqttFeed(const CKolvatDoc& doc, Clock& clock, MqttSink& sink, std::string station)
+MqttFeed::MqttFeed(const CKolvatDoc& doc, Clock& clock, MqttSink& sink, std::string station, bool discovery)
     : doc_(doc),
       clock_(clock),
       sink_(sink),
-      currentTopic_(MqttTopic(station, "current")),
-      eventsTopic_(MqttTopic(station, "events")) {}
+      station_(std::move(station)),
+      discovery_(discovery),
+      currentTopic_(MqttTopic(station_, "current")),
+      eventsTopic_(MqttTopic(station_, "events")),
+      names_(std::make_shared<const ParamNames>(doc.Names.ParamName)),
+      nickNames_(doc.Params.NickName),
+      idPrefix_(std::to_string(static_cast<long long>(clock.Now())) + "-") {
+  PublishDescriptions();
+}
+
+void MqttFeed::PublishDescriptions() {
+  PublishMeta();
+  if (!discovery_) return;
+  for (DiscoveryConfig& c : HomeAssistantConfigs(station_, *names_))
+    sink_.PublishState(
+        {std::move(c.topic), [text = std::move(c.payload)](std::uint64_t) { return text; }, 1, true, MqttLane::Event});
+}
+
+void MqttFeed::PublishMeta() {
+  sink_.PublishState({MqttTopic(station_, "meta"),
+                      [m = MetaOf(doc_, station_)](std::uint64_t seq) { return MetaJson(m, seq); }, 1, true,
+                      MqttLane::Event});
+}
 
 void MqttFeed::CurrentDataRead(bool ok) {
-  if (!ok) return;
-  if (!names_) names_ = std::make_shared<const ParamNames>(doc_.Names.ParamName);
-  sink_.Publish(
-      {currentTopic_, [s = SnapshotOf(doc_, names_), &clock = clock_] { return CurrentDataJson(s, clock); }, 0, true});
+  const bool changed = !linkKnown_ || link_.ok != ok;
+  if (changed) {
+    linkKnown_ = true;
+    link_ = {ok, doc_.SampleTime};
+    sink_.PublishState({MqttTopic(station_, "link"),
+                        [link = link_, &clock = clock_](std::uint64_t seq) { return LinkJson(link, clock, seq); }, 1,
+                        true, MqttLane::Event});
+  }
+  // A failed read says once that the values are gone; the last ones are never sent again as new.
+  if (!ok && !changed) return;
+  // A rename, or nicknames written to the controller, describe the parameters anew.
+  if (!names_ || doc_.Params.NickName != nickNames_) {
+    names_ = std::make_shared<const ParamNames>(doc_.Names.ParamName);
+    nickNames_ = doc_.Params.NickName;
+    PublishDescriptions();
+  }
+  CurrentSnapshot s = SnapshotOf(doc_, names_);
+  s.link = link_;
+  sink_.Publish({currentTopic_,
+                 [s = std::move(s), &clock = clock_](std::uint64_t seq) { return CurrentDataJson(s, clock, seq); }, 0,
+                 true, MqttLane::Snapshot});
 }
 
 void MqttFeed::SettingsChanged(unsigned mask) {
@@ -143,7 +242,11 @@ void MqttFeed::PublishEvents(std::span<const AlarmEvent> events) {
 }
 
 void MqttFeed::Publish(const AlarmEvent& e) {
-  sink_.Publish({eventsTopic_, [e, &clock = clock_] { return AlarmEventJson(e, clock); }, 1, false});
+  sink_.Publish({eventsTopic_,
+                 [e, id = idPrefix_ + std::to_string(++eventCount_), &clock = clock_](std::uint64_t seq) {
+                   return AlarmEventJson(e, id, clock, seq);
+                 },
+                 1, false, MqttLane::Event});
 }
 
 }  // namespace kolvat

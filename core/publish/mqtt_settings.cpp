@@ -17,6 +17,8 @@ constexpr const char* kKeyStation = "Station";
 constexpr const char* kKeyCaFile = "CaFile";
 constexpr const char* kKeyCertFile = "CertFile";
 constexpr const char* kKeyKeyFile = "KeyFile";
+constexpr const char* kKeyUser = "User";
+constexpr const char* kKeyDiscovery = "Discovery";
 
 // Blanks and tabs around a text typed into a field or edited by hand in the file.
 std::string Trimmed(std::string_view text) {
@@ -31,12 +33,13 @@ struct TextKey {
   const char* key;
   std::string MqttSettings::*field;
 };
-constexpr std::array<TextKey, 5> kTextKeys{{
+constexpr std::array<TextKey, 6> kTextKeys{{
     {kKeyHost, &MqttSettings::host},
     {kKeyStation, &MqttSettings::station},
     {kKeyCaFile, &MqttSettings::caFile},
     {kKeyCertFile, &MqttSettings::certFile},
     {kKeyKeyFile, &MqttSettings::keyFile},
+    {kKeyUser, &MqttSettings::user},
 }};
 
 }  // namespace
@@ -64,7 +67,7 @@ MqttSettings SanitisedMqttSettings(MqttSettings s) {
   if (s.host.empty()) s.host = "localhost";
   const std::string station = Trimmed(s.station);
   s.station = station.empty() ? DefaultStation() : TopicSafeStation(station);
-  for (std::string* path : {&s.caFile, &s.certFile, &s.keyFile}) *path = Trimmed(*path);
+  for (std::string* text : {&s.caFile, &s.certFile, &s.keyFile, &s.user}) *text = Trimmed(*text);
   return s;
 }
 
@@ -72,6 +75,7 @@ MqttSettings LoadMqttSettings(SettingsBackend& backend) {
   MqttSettings s;
   if (auto v = backend.ReadInt(kMqttSection, kKeyEnabled)) s.enabled = *v == 1;
   if (auto v = backend.ReadInt(kMqttSection, kKeyPort)) s.port = *v;
+  if (auto v = backend.ReadInt(kMqttSection, kKeyDiscovery)) s.discovery = *v == 1;
   for (const TextKey& k : kTextKeys)
     if (auto v = backend.ReadString(kMqttSection, k.key)) s.*k.field = *v;
   return SanitisedMqttSettings(std::move(s));
@@ -80,6 +84,7 @@ MqttSettings LoadMqttSettings(SettingsBackend& backend) {
 bool SaveMqttSettings(SettingsBackend& backend, const MqttSettings& s) {
   bool ok = backend.WriteInt(kMqttSection, kKeyEnabled, s.enabled ? 1 : 0);
   ok = backend.WriteInt(kMqttSection, kKeyPort, s.port) && ok;
+  ok = backend.WriteInt(kMqttSection, kKeyDiscovery, s.discovery ? 1 : 0) && ok;
   for (const TextKey& k : kTextKeys) ok = backend.WriteString(kMqttSection, k.key, s.*k.field) && ok;
   return backend.Flush() && ok;
 }

@@ -7,8 +7,9 @@ namespace kolvat {
 
 class SettingsBackend;
 
-// Where the column's live data goes over MQTT: the section "MQTT" of the settings store. No
-// password is kept: the broker knows the program by its client certificate, or not at all.
+// Where the column's live data goes over MQTT: the section "MQTT" of the settings store. The
+// password is never kept here: it lives in the desktop's keyring (or, without one, in memory for
+// the session).
 inline constexpr const char* kMqttSection = "MQTT";
 
 inline constexpr int kMqttDefaultPort = 1883;
@@ -21,6 +22,9 @@ struct MqttSettings {
   std::string caFile;   // TLS is on when a CA file is named
   std::string certFile;
   std::string keyFile;
+  std::string user;        // login by user name and password when not empty
+  std::string password;    // never stored with the rest
+  bool discovery = false;  // Home Assistant's discovery configs published
   bool operator==(const MqttSettings&) const = default;
 };
 
@@ -36,9 +40,9 @@ std::string DefaultStation();
 // and the paths are dropped and an empty host becomes "localhost".
 MqttSettings SanitisedMqttSettings(MqttSettings s);
 
-// The section as stored, sanitised; missing keys take their defaults.
+// The section as stored, sanitised; missing keys take their defaults. The password is left empty.
 MqttSettings LoadMqttSettings(SettingsBackend& backend);
-// False when a write failed.
+// False when a write failed. The password is not written.
 bool SaveMqttSettings(SettingsBackend& backend, const MqttSettings& s);
 
 // "kolvat1/<station>/<leaf>".

@@ -96,8 +96,12 @@ public:
     if (!WaitUntil([this] { return Accepts(port_); }, std::chrono::seconds(10)))
       throw std::runtime_error("the broker did not start");
   }
+  // A broker that stops answering without closing anything: SIGSTOP, and SIGCONT to go on.
+  void Pause() { ::kill(pid_, SIGSTOP); }
+  void Resume() { ::kill(pid_, SIGCONT); }
   void Stop() {
     if (pid_ <= 0) return;
+    ::kill(pid_, SIGCONT);
     ::kill(pid_, SIGTERM);
     int status = 0;
     for (int i = 0; i < 100 && ::waitpid(pid_, &status, WNOHANG) == 0; ++i)

@@ -25,6 +25,7 @@
 #include "ui/app/command_table.h"
 #include "ui/app/main_frame.h"
 #include "ui/platform/qt_convert.h"
+#include "ui/platform/qt_keychain_store.h"
 #include "ui/platform/qt_settings_backend.h"
 #include "ui/platform/qt_user_interface.h"
 #include "ui/res/command_icons.h"
@@ -59,7 +60,8 @@ CKolvatApp::CKolvatApp(Services services) : services_(std::move(services)) {
   if (!services_.alarmStore.empty()) doc_->OpenAlarmStore(services_.alarmStore);
   QObject::connect(frame_.get(), &CMainFrame::fileDropped,
                    [this](const QString& path) { OpenDocument(path.toStdString()); });
-  mqtt_ = std::make_unique<MqttService>(*doc_, *services_.settings, *services_.clock);
+  mqtt_ =
+      std::make_unique<MqttService>(*doc_, *services_.settings, *services_.clock, std::make_unique<QtKeychainStore>());
   frame_->SetMqtt(mqtt_.get());
   HandleAppCommands();
   RebuildRecentFileMenu();

@@ -417,7 +417,7 @@ void CMainFrame::ShowMqttState() {
 }
 
 void CMainFrame::EditMqttSettings() {
-  MqttSettingsDialog dialog(mqtt_->Settings(), ui_, this);
+  MqttSettingsDialog dialog(mqtt_->Settings(), ui_, mqtt_->KeyringAvailable(), this);
   if (dialog.exec() != QDialog::Accepted) return;
   if (!mqtt_->Apply(dialog.Result())) ui_.MessageBox(kSettingsWriteError);
   ShowMqttState();

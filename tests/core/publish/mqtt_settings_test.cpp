@@ -49,11 +49,24 @@ TEST(MqttSettings, AnEmptyStationIsTheTopicSafeHostName) {
 
 TEST(MqttSettings, RoundTripThroughTheSectionMqtt) {
   MemorySettings store;
-  const MqttSettings s{true, "plant-broker", 8883, "col-2", "/ca.crt", "/client.crt", "/client.key"};
+  const MqttSettings s{true,          "plant-broker", 8883,       "col-2", "/ca.crt",
+                       "/client.crt", "/client.key",  "оператор", "",      true};
   ASSERT_TRUE(SaveMqttSettings(store, s));
   EXPECT_EQ(LoadMqttSettings(store), s);
   EXPECT_EQ(store.values.at("MQTT/Port"), MemorySettings::Value(8883));
   EXPECT_EQ(store.values.at("MQTT/Enabled"), MemorySettings::Value(1));
+  EXPECT_EQ(store.values.at("MQTT/User"), MemorySettings::Value(std::string("оператор")));
+  EXPECT_EQ(store.values.at("MQTT/Discovery"), MemorySettings::Value(1));
+
+  // The password never reaches the store, under any key.
+  MqttSettings withPassword = s;
+  withPassword.password = "секрет-42";
+  ASSERT_TRUE(SaveMqttSettings(store, withPassword));
+  for (const auto& [key, value] : store.values) {
+    const auto* text = std::get_if<std::string>(&value);
+    EXPECT_TRUE(text == nullptr || text->find("секрет") == std::string::npos) << key;
+  }
+  EXPECT_EQ(LoadMqttSettings(store).password, "");
 }
 
 TEST(MqttSettings, AMissingOrBrokenSectionIsOffWithDefaults) {
