@@ -10,6 +10,7 @@
 #include "core/link/hrd.h"
 #include "core/platform/clock.h"
 #include "core/text/format.h"
+#include "core/text/typed_name.h"
 
 namespace kolvat {
 
@@ -424,6 +425,10 @@ bool CKolvatDoc::ChooseAndOpen(TextFile& file, std::string& name, FilePurpose pu
   };
   const std::optional<std::string> path = ui_.ChooseSaveFile(request);
   if (!path) return false;
+  if (const std::string refusal = FileNameRefusal(*path); !refusal.empty()) {
+    ui_.MessageBox(refusal);
+    return false;
+  }
   name = *path;
   if (!file.Open(name, mode)) {
     ui_.MessageBox(Format("Error open %s", name));

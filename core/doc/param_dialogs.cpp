@@ -1,5 +1,7 @@
 #include "core/doc/param_dialogs.h"
 
+#include "core/text/typed_name.h"
+
 #include "core/doc/kolvat_doc.h"
 #include "core/doc/settings_store.h"
 #include "core/doc/table_settings.h"
@@ -12,7 +14,11 @@ void NamesDialogModel::Select(int index) {
   if (IsParamIndex(index)) Sel = index;
 }
 
-void NamesDialogModel::Rename(const std::string& text) { Names.ParamName[static_cast<std::size_t>(Sel)] = text; }
+std::string NamesDialogModel::Rename(const std::string& text) {
+  std::string refusal = NameRefusal("Длинное имя", text);
+  if (refusal.empty()) Names.ParamName[static_cast<std::size_t>(Sel)] = text;
+  return refusal;
+}
 
 std::string NamesDialogModel::NickText(const EepParams& params) const {
   return NickNameText(params, NickSlotOfParam(Sel));

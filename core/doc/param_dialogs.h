@@ -25,7 +25,9 @@ public:
   // A choice in the list; one that leaves nothing chosen (or names no parameter) is ignored.
   void Select(int index);
   // "<-- Изменить Имя": the edit's text, as typed, becomes the name of Sel.
-  void Rename(const std::string& text);
+  // The refusal of a name no name may hold (core/text/typed_name), then nothing changes; "" when
+  // the name of Sel is now text.
+  std::string Rename(const std::string& text);
 
   std::string NickText(const EepParams& params) const;  // the NickName slot of Sel
   std::string IndexText() const;                        // "%2d"

@@ -12,12 +12,15 @@
 #include "core/platform/settings_backend.h"
 #include "core/text/format.h"
 #include "core/text/parse.h"
+#include "core/text/typed_name.h"
 
 namespace kolvat {
 
 namespace {
 
-enum class SettingType { Integer, String, Binary };
+// A Name is a String that the operator gave: on load each character no name may hold becomes a
+// space (an older settings file, or one edited by hand).
+enum class SettingType { Integer, String, Name, Binary };
 
 // A value as the backend stores it; its alternative matches the row's type.
 using SettingValue = std::variant<std::int32_t, std::string, std::vector<std::uint8_t>>;
@@ -90,7 +93,7 @@ struct AsInteger {
 
 template <auto Group, auto Field>
 struct AsText {
-  static constexpr SettingType kType = SettingType::String;
+  static constexpr SettingType kType = SettingType::Name;
   static constexpr std::size_t kBytes = 0;
   static SettingValue Get(const D& doc, int i) { return At<Group, Field>(doc, i); }
   static void Set(D& doc, int i, const SettingValue& value) { At<Group, Field>(doc, i) = std::get<std::string>(value); }
@@ -236,6 +239,7 @@ std::optional<SettingValue> ReadSetting(SettingsBackend& backend, const SettingK
       if (auto v = backend.ReadInt(kSettingsSection, key); v && *v != -1) return *v;
       break;
     case SettingType::String:
+    case SettingType::Name:
       if (auto v = backend.ReadString(kSettingsSection, key); v && !v->empty()) return std::move(*v);
       break;
     case SettingType::Binary:
@@ -264,9 +268,16 @@ std::vector<std::string> SettingKeyNames(unsigned mask) {
 
 int CKolvatDoc::LoadSettings() {
   int missing = 0;
+  std::string repaired;  // the names that had characters replaced, quoted
   for (const SettingKeyGroup& group : kKeyGroups) {
     for (int i = 0; i < group.count; ++i) {
       if (auto value = ReadSetting(settings_, group, SettingKeyName(group, i))) {
+        if (group.type == SettingType::Name) {
+          int replaced = 0;
+          value = NameWithSpaces(std::get<std::string>(*value), &replaced);
+          if (replaced != 0)
+            repaired += Format("%s\"%s\"", repaired.empty() ? "" : ", ", std::get<std::string>(*value));
+        }
         group.set(*this, i, *value);
       } else {
         group.set(*this, i, group.defaultValue(i));
@@ -274,6 +285,7 @@ int CKolvatDoc::LoadSettings() {
       }
     }
   }
+  if (!repaired.empty()) ui_.MessageBox(Format(kStoredNamesRepaired, repaired));
   return missing == 0 ? 1 : 0;
 }
 

@@ -12,6 +12,12 @@ inline constexpr const char* kSettingsSection = "Settings";
 // Told when the settings could not all be written (a file that is read-only or on a full disk).
 inline constexpr const char* kSettingsWriteError = "Ошибка записи настроек: они не сохранены";
 
+// Told once at load when stored names held characters no name may hold (a tab, a line end, another
+// control character, one without a code page 1251 byte): each became a space. %s lists the names.
+inline constexpr const char* kStoredNamesRepaired =
+    "В сохранённых именах параметров были недопустимые символы (табуляция, перевод строки, другие "
+    "управляющие символы или символы вне кодовой страницы 1251); каждый заменён пробелом: %s.";
+
 // Group bits of SaveSettings.
 enum SettingsMask : unsigned {
   kMaskParamName = 0x0001,

@@ -6,6 +6,15 @@
 
 namespace kolvat {
 
+std::string TextFileBytes(std::string_view utf8) {
+  std::string bytes;
+  for (const char c : Utf8ToCp1251(utf8)) {
+    if (c == '\n') bytes += '\r';
+    bytes += c;
+  }
+  return bytes;
+}
+
 bool TextFile::Open(const std::string& path, Mode mode) {
   Close();
   // Binary mode: the line ends are made here, the same on every platform.
@@ -21,11 +30,7 @@ bool TextFile::Open(const std::string& path, Mode mode) {
 
 bool TextFile::Write(std::string_view utf8) {
   if (file_ == nullptr) return false;
-  std::string bytes;
-  for (const char c : Utf8ToCp1251(utf8)) {
-    if (c == '\n') bytes += '\r';
-    bytes += c;
-  }
+  const std::string bytes = TextFileBytes(utf8);
   const bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file_) == bytes.size();
   if (written && std::fflush(file_) == 0) {
     length_ += static_cast<long>(bytes.size());

@@ -6,6 +6,9 @@
 
 namespace kolvat {
 
+// UTF-8 text as a text file holds it: code page 1251, each "\n" as CR LF.
+std::string TextFileBytes(std::string_view utf8);
+
 // A text file written in code page 1251 with CR LF line ends, each write going to the file at
 // once. A write that does not fit whole (a full disk) is taken back, so the file only ever holds
 // whole writes: no half line for a reader, and nothing spliced into the next line.

@@ -16,17 +16,19 @@ constexpr double kFloatMax = std::numeric_limits<float>::max();
 constexpr double kDoubleMax = std::numeric_limits<double>::max();
 
 // In the order of FieldKind.
-constexpr std::array<FieldRule, 10> kRules = {{
-    {true, -32768, 32767},             // Level
-    {true, 0, 100},                    // PwmManual
-    {true, 0, 65535},                  // PwmSetting
-    {true, 0, 65535},                  // PwmPeriod
-    {true, 0, 15},                     // NextRegime
-    {false, -kFloatMax, kFloatMax},    // Coefficient
-    {true, -32768, 32767},             // AdcOffset
-    {false, -kFloatMax, kFloatMax},    // AdcMultiplier
-    {false, -kDoubleMax, kDoubleMax},  // GraphLimit
-    {true, 1, 2147483647},             // GraphPoints
+constexpr std::array<FieldRule, 12> kRules = {{
+    {true, -32768, 32767},                       // Level
+    {true, 0, 100},                              // PwmManual
+    {true, 0, 65535},                            // PwmSetting
+    {true, 0, 65535},                            // PwmPeriod
+    {true, 0, 15},                               // NextRegime
+    {false, -kFloatMax, kFloatMax},              // Coefficient
+    {true, -32768, 32767},                       // AdcOffset
+    {false, -kFloatMax, kFloatMax},              // AdcMultiplier
+    {false, -kDoubleMax, kDoubleMax},            // GraphLimit
+    {true, 1, 2147483647},                       // GraphPoints
+    {true, kMinPictureSide, kMaxPictureWidth},   // PictureWidth
+    {true, kMinPictureSide, kMaxPictureHeight},  // PictureHeight
 }};
 
 // A bound as a person reads it: the shortest text that gives the number back, or three digits
@@ -46,7 +48,11 @@ Typed<double> Refused(std::string_view field, const FieldRule& rule) {
 Typed<double> Take(std::string_view text, FieldKind kind, std::string_view field) {
   const FieldRule& rule = RuleOf(kind);
   const std::optional<double> v = ParseTypedNumber(text);
-  if (!v || !Holds(rule, *v)) return Refused(field, rule);
+  if (!v || !Holds(rule, *v)) {
+    const bool between = v && rule.integer && std::isfinite(*v) && *v > rule.min && *v < rule.max;
+    if (between) return {std::nullopt, BetweenStepsText(field, std::floor(*v), std::ceil(*v))};
+    return Refused(field, rule);
+  }
   return {*v, {}};
 }
 
@@ -67,6 +73,11 @@ std::string RefusalText(std::string_view field, bool integer, double lo, double 
   if (!(lo <= hi)) return text + "Калибровка канала не позволяет задать значение.";
   if (lo == hi) return text + Format("Поле принимает только %s.", BoundText(lo));
   return text + Format("Введите %s от %s до %s.", integer ? "целое число" : "число", BoundText(lo), BoundText(hi));
+}
+
+std::string BetweenStepsText(std::string_view field, double lo, double hi) {
+  return Format("Неверное значение в поле \"%s\".\nБлижайшие допустимые значения: %s и %s.", field, BoundText(lo + 0.0),
+                BoundText(hi + 0.0));
 }
 
 Typed<long long> IntegerFromText(std::string_view text, FieldKind kind, std::string_view field) {

@@ -23,7 +23,15 @@ enum class FieldKind {
   AdcMultiplier,  // "Множитель (дробное)": a single-precision float
   GraphLimit,     // a graph's Y limit: a double
   GraphPoints,    // "Макс X": the number of points of the X range
+  PictureWidth,   // a picture of the graphs: pixels across
+  PictureHeight,  // and down
 };
+
+// A picture's sides: below a few pixels it shows nothing, beyond the largest an image costs more
+// memory than a picture is worth.
+inline constexpr int kMinPictureSide = 16;
+inline constexpr int kMaxPictureWidth = 8000;
+inline constexpr int kMaxPictureHeight = 6000;
 
 // The values a field holds in its stored unit. An integer field refuses a fraction; a
 // floating field takes any finite value of its type, which min and max bound.
@@ -46,7 +54,13 @@ struct Typed {
 // the accepted range in shown units, lo <= hi; lo > hi (or NaN) says no value is accepted.
 std::string RefusalText(std::string_view field, bool integer, double lo, double hi);
 
-// The whole-number fields: the value when the text is one integer in the field's range.
+// "Неверное значение в поле "<field>".\nБлижайшие допустимые значения: 25.9375 и 26.": a typed
+// number within the range that falls between two values the field can store, lo < hi, each
+// written as the shortest text that gives the number back.
+std::string BetweenStepsText(std::string_view field, double lo, double hi);
+
+// The whole-number fields: the value when the text is one integer in the field's range; a
+// fraction within the range is refused with the two whole numbers around it.
 Typed<long long> IntegerFromText(std::string_view text, FieldKind kind, std::string_view field);
 // Single-precision fields (coefficients, multipliers): any finite float.
 Typed<float> SingleFromText(std::string_view text, FieldKind kind, std::string_view field);

@@ -1,14 +1,16 @@
 #include "core/regimes/level_conversions.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <optional>
 
 #include "core/doc/catalogue.h"
 #include "core/text/format.h"
-#include "core/text/numeric.h"
 #include "core/text/parse.h"
 
 namespace kolvat {
@@ -39,34 +41,72 @@ Typed<std::int16_t> Refused(std::string_view field, double lo, double hi) {
   return {std::nullopt, RefusalText(field, false, lo, hi)};
 }
 
+// How a level's stored words read in the page's unit: the number each word stands for, and the
+// text the page shows for it.
+struct LevelGrid {
+  std::function<double(long long)> value;
+  std::function<std::string(long long)> shown;
+};
+
+// A typed number within the field's range, at raw position `position` (typed in raw units, a
+// fraction between two words). It is taken when the nearest word stands for it, or is shown by
+// the page as it (25.94 for 25.9375); otherwise refused with the two words around it.
+Typed<std::int16_t> OnTheGrid(double typed, double position, const LevelGrid& grid, std::string_view field) {
+  const FieldRule& word = RuleOf(FieldKind::Level);
+  const double at = std::clamp(position, word.min - 2, word.max + 2);
+  const auto first = static_cast<long long>(std::floor(at)) - 1;
+  std::optional<long long> nearest, below, above;
+  for (long long r = first; r <= first + 3; ++r) {
+    if (r < static_cast<long long>(word.min) || r > static_cast<long long>(word.max)) continue;
+    const double v = grid.value(r);
+    if (!nearest || std::fabs(v - typed) < std::fabs(grid.value(*nearest) - typed)) nearest = r;
+    if (v <= typed && (!below || v > grid.value(*below))) below = r;
+    if (v >= typed && (!above || v < grid.value(*above))) above = r;
+  }
+  if (!nearest) return Refused(field, 1, 0);
+  const std::optional<double> shown = ParseTypedNumber(grid.shown(*nearest));
+  if (grid.value(*nearest) == typed || (shown && *shown == typed)) return Stored(Word(*nearest));
+  const double lo = grid.value(below.value_or(*nearest)), hi = grid.value(above.value_or(*nearest));
+  return {std::nullopt, BetweenStepsText(field, lo, hi)};
+}
+
 Typed<std::int16_t> SixteenthsFromText(std::string_view text, std::string_view field) {
   const FieldRule& word = RuleOf(FieldKind::Level);
   const double lo = word.min / 16.0, hi = word.max / 16.0;
-  const std::optional<float> typed = AsSingle(ParseTypedNumber(text));
-  const double v = typed ? static_cast<double>(*typed) : 0.0;
-  if (!typed || v < lo || v > hi) return Refused(field, lo, hi);
-  return Stored(TempToRaw(v));
+  const std::optional<double> typed = ParseTypedNumber(text);
+  if (!typed || !AsSingle(typed) || *typed < lo || *typed > hi) return Refused(field, lo, hi);
+  const LevelGrid grid{[](long long r) { return static_cast<double>(r) / 16.0; },
+                       [](long long r) { return ShownTemperature(Word(r)); }};
+  return OnTheGrid(*typed, *typed * 16.0, grid, field);
 }
 
 Typed<std::int16_t> CalibratedFromText(std::string_view text, const AdcCal& cal, std::string_view field) {
   const FieldRule& word = RuleOf(FieldKind::Level);
   if (!std::isfinite(cal.Mult)) return Refused(field, 1, 0);
-  // The word's two ends as the edit would show them.
-  double lo = ShortestSingle(ToShownSingle(AnalogFromRaw(static_cast<int>(word.min), cal)));
-  double hi = ShortestSingle(ToShownSingle(AnalogFromRaw(static_cast<int>(word.max), cal)));
+  // A word as the edit shows it: the float (raw - Offset) x Mult, read back from its shortest text.
+  const auto value = [cal](long long r) {
+    return ShortestSingle(ToShownSingle(AnalogFromRaw(static_cast<int>(r), cal))) + 0.0;  // no "-0"
+  };
+  double lo = value(static_cast<long long>(word.min));
+  double hi = value(static_cast<long long>(word.max));
   if (lo > hi) std::swap(lo, hi);
-  lo += 0.0, hi += 0.0;  // no "-0" in the message
-  const std::optional<float> typed = AsSingle(ParseTypedNumber(text));
-  const float v = typed ? *typed : 0.0f;
-  if (!typed || v < static_cast<float>(lo) || v > static_cast<float>(hi)) return Refused(field, lo, hi);
-  // A zero Mult takes only 0, whose quotient 0 / 0 counts as 0: the level is the offset itself.
-  const long long counts = cal.Mult == 0.0f ? 0
-                                            : TruncOr<long long>(static_cast<double>(v) / static_cast<double>(cal.Mult),
-                                                                 std::numeric_limits<long long>::max());
-  if (counts == std::numeric_limits<long long>::max()) return Refused(field, lo, hi);
-  const long long raw = counts + cal.Offset;
-  if (raw < static_cast<long long>(word.min) || raw > static_cast<long long>(word.max)) return Refused(field, lo, hi);
-  return Stored(Word(raw));
+  const std::optional<double> typed = ParseTypedNumber(text);
+  if (!typed || !AsSingle(typed) || *typed < lo || *typed > hi) return Refused(field, lo, hi);
+  // A zero Mult takes only 0 (the range above holds nothing else): the level is the offset itself.
+  if (cal.Mult == 0.0f) return Stored(cal.Offset);
+  const double position = *typed / static_cast<double>(cal.Mult) + cal.Offset;
+  const LevelGrid grid{value, [cal](long long r) { return ShownAnalogue(Word(r), cal); }};
+  return OnTheGrid(*typed, position, grid, field);
+}
+
+Typed<std::int16_t> RawFromText(std::string_view text, std::string_view field) {
+  const FieldRule& word = RuleOf(FieldKind::Level);
+  const std::optional<double> typed = ParseTypedNumber(text);
+  if (!typed || !std::isfinite(*typed) || *typed < word.min || *typed > word.max)
+    return {std::nullopt, RefusalText(field, true, word.min, word.max)};
+  const LevelGrid grid{[](long long r) { return static_cast<double>(r); },
+                       [](long long r) { return ShownRawValue(Word(r)); }};
+  return OnTheGrid(*typed, *typed, grid, field);
 }
 
 }  // namespace
@@ -77,8 +117,7 @@ Typed<std::int16_t> LevelFromText(std::string_view text, const LevelScale& scale
     case LevelScale::Unit::Calibrated: return CalibratedFromText(text, scale.cal, field);
     case LevelScale::Unit::Raw: break;
   }
-  const Typed<long long> whole = IntegerFromText(text, FieldKind::Level, field);
-  return {whole.value ? std::optional<std::int16_t>(Word(*whole.value)) : std::nullopt, whole.refusal};
+  return RawFromText(text, field);
 }
 
 ShownLevel ShowLevel(std::int16_t raw, const LevelScale& scale) { return {LevelText(raw, scale), raw, scale}; }

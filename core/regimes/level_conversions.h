@@ -16,13 +16,14 @@ namespace kolvat {
 // Edit boxes take at most this many characters; what they hold is read whole.
 inline constexpr std::size_t kEditTextLimit = 18;
 
-// A typed level, taken in single precision as the controller's arithmetic takes it: in
-// sixteenths value x 16, through a calibration trunc(value / Mult, in double) + Offset, raw the
-// whole number itself; each truncated toward zero. Taken only when the value lies within what
-// the signed word holds in the scale's unit (-2048 .. 2047.9375 degrees; for a calibration the
-// shown values of the word's two ends; a whole number -32768 .. 32767 raw); otherwise refused
-// with a message naming field. A zero Mult takes only 0, which stores Offset; a non-finite Mult
-// takes nothing.
+// A typed level, taken only when a word the field can store stands for it: in sixteenths
+// raw / 16, through a calibration the float (raw - Offset) x Mult as its shortest text reads, raw
+// the whole number itself. The nearest word is stored when it is the number typed, or when the
+// page shows it as that number ("%8.4g": 25.94 stores 25.9375); a number between two words is
+// refused with both ("Ближайшие допустимые значения: 25.9375 и 26."). Outside what the signed
+// word holds in the scale's unit (-2048 .. 2047.9375 degrees; for a calibration the shown values
+// of the word's two ends; -32768 .. 32767 raw) it is refused with the range. A zero Mult takes
+// only 0, which stores Offset; a non-finite Mult takes nothing.
 Typed<std::int16_t> LevelFromText(std::string_view text, const LevelScale& scale, std::string_view field);
 
 // An edit box's level as shown, remembered with the raw value and scale it was shown from.

@@ -12,6 +12,8 @@
 
 #include "core/regimes/field_rules.h"
 #include "core/regimes/level_conversions.h"
+#include "core/regimes/quick_edit_texts.h"
+#include "core/regimes/regime_pages.h"
 #include "core/text/ascii.h"
 #include "core/text/cp1251.h"
 #include "core/text/format.h"
@@ -36,6 +38,9 @@ struct NamedField {
   FieldRef ref;
   std::function<std::string()> shown;
   std::optional<FieldKind> kind = std::nullopt;
+  // Where the operator meets the field: the page, the group or row, the caption ("Уст. Аварий,
+  // T0 (Тб), Уровень"); the file itself names fields by name.
+  std::string where = {};
 };
 using FieldList = std::vector<NamedField>;
 
@@ -61,92 +66,153 @@ std::string ShownText(std::span<const char> bytes) {
   return Cp1251ToUtf8(cp);
 }
 
+// Gives the field just added its place as the operator meets it.
+void At(FieldList& f, std::string where) { f.back().where = std::move(where); }
+
+// The row of an alarm or signal page: "T0 (Тб)".
+std::string InputRow(int n, const EepParams& p) {
+  static constexpr const char* kRows[] = {"T0",       "T1",       "T2",       "T3",      "T4",   "T5",
+                                          "T6",       "T7",       "АЦП0",     "АЦП1",    "АЦП2", "АЦП3",
+                                          "ЛогВход0", "ЛогВход1", "ЛогВход2", "ЛогВход3"};
+  const std::string nick = Trimmed(NickNameText(p, NickSlotOfCtrlParam(n)));
+  return nick.empty() ? kRows[n] : Format("%s (%s)", kRows[n], nick);
+}
+
 // The fields of each record in wire order, named as in records.h.
-void AddAvSg(FieldList& f, const std::string& prefix, AvSgStr& s, const EepParams& p) {
-  f.push_back({prefix + "Enb", &s.Enb, [&s] { return MaskText(s.Enb, 4); }});
-  f.push_back({prefix + "Inverse", &s.Inverse, [&s] { return MaskText(s.Inverse, 4); }});
-  f.push_back({prefix + "Fix", &s.Fix, [&s] { return MaskText(s.Fix, 4); }});
-  f.push_back({prefix + "SoundEnb", &s.SoundEnb, [&s] { return MaskText(s.SoundEnb, 4); }});
+void AddAvSg(FieldList& f, const std::string& prefix, const char* page, AvSgStr& s, const EepParams& p) {
+  const struct {
+    const char* name;
+    std::uint16_t* bits;
+    const char* caption;
+  } masks[] = {{"Enb", &s.Enb, "Разрешение"},
+               {"Inverse", &s.Inverse, "Инверсия"},
+               {"Fix", &s.Fix, "РазрФикс"},
+               {"SoundEnb", &s.SoundEnb, "РазрЗвука"}};
+  for (const auto& m : masks) {
+    std::uint16_t* bits = m.bits;
+    f.push_back({prefix + m.name, bits, [bits] { return MaskText(*bits, 4); }});
+    At(f, Format("%s, %s (все входы)", page, m.caption));
+  }
   for (std::size_t i = 0; i < s.Levels.size(); ++i) {
     std::int16_t& level = s.Levels[i];
     f.push_back({Indexed(prefix + "Levels", i), &level,
                  [&level, &p, i] { return Trimmed(LevelText(level, ScaleOfCtrlParam(static_cast<int>(i), p))); },
                  FieldKind::Level});
+    At(f, Format("%s, %s, Уровень", page, InputRow(static_cast<int>(i), p)));
   }
 }
 
 FieldList RegimFields(RegimData& r, const EepParams& p) {
+  constexpr const char* kTransitions = "Уст. Услов. Смены режима";
+  constexpr const char* kPwm = "Уст. ШИМ";
   FieldList f;
   f.push_back({"NextReg", &r.NextReg, [&r] { return Format("%d, %d", NextReg0(r), NextReg1(r)); }});
+  At(f, Format("%s, Номер следующего режима (Следующий режим 1 и 2)", kTransitions));
   f.push_back({"NextReg0_ParNum", &r.NextReg0_ParNum, [&r] { return Format("%d", r.NextReg0_ParNum); }});
+  At(f, Format("%s, Следующий режим 1, Параметр", kTransitions));
   f.push_back({"NextReg1_ParNum", &r.NextReg1_ParNum, [&r] { return Format("%d", r.NextReg1_ParNum); }});
+  At(f, Format("%s, Следующий режим 2, Параметр", kTransitions));
   f.push_back({"CondFlags", &r.CondFlags,
                [&r] { return Format("%s, %s", Cond0Less(r) ? "<" : ">", Cond1Less(r) ? "<" : ">"); }});
+  At(f, Format("%s, Условие перехода (Следующий режим 1 и 2)", kTransitions));
   f.push_back({"NextRegim0_ParVal", &r.NextRegim0_ParVal,
                [&r, &p] { return Trimmed(LevelText(r.NextRegim0_ParVal, ScaleOfCtrlParam(r.NextReg0_ParNum, p))); },
                FieldKind::Level});
+  At(f, Format("%s, Следующий режим 1, Значение", kTransitions));
   f.push_back({"NextRegim1_ParVal", &r.NextRegim1_ParVal,
                [&r, &p] { return Trimmed(LevelText(r.NextRegim1_ParVal, ScaleOfCtrlParam(r.NextReg1_ParNum, p))); },
                FieldKind::Level});
-  AddAvSg(f, "AvarStr.", r.AvarStr, p);
-  AddAvSg(f, "SignalStr.", r.SignalStr, p);
+  At(f, Format("%s, Следующий режим 2, Значение", kTransitions));
+  AddAvSg(f, "AvarStr.", "Уст. Аварий", r.AvarStr, p);
+  AddAvSg(f, "SignalStr.", "Уст. Сигналов", r.SignalStr, p);
   f.push_back({"LogOutData", &r.LogOutData, [&r] { return MaskText(r.LogOutData, 2); }});
+  At(f, "Уст.ЛогВыходов, Уровень Выхода (все выходы)");
   f.push_back({"PwmAuto", &r.PwmAuto, [&r] { return MaskText(r.PwmAuto, 2); }});
+  At(f, Format("%s, Авто/Ручн (все каналы)", kPwm));
   f.push_back({"PwmInverse", &r.PwmInverse, [&r] { return MaskText(r.PwmInverse, 2); }});
+  At(f, Format("%s, Инверсия (все каналы)", kPwm));
+  // A channel's group on the PWM page: "ШИМ1-1 "Ш1"".
+  const auto channel = [&p](std::size_t k) {
+    const std::string nick = Trimmed(PwmChannelNick(p, static_cast<int>(k)));
+    return nick.empty() ? std::string(PwmChannelName(static_cast<int>(k)))
+                        : Format("%s \"%s\"", PwmChannelName(static_cast<int>(k)), nick);
+  };
   for (std::size_t i = 0; i < r.PwmManual.size(); ++i) {
     std::uint8_t& v = r.PwmManual[i];
     f.push_back({Indexed("PwmManual", i), &v, [&v] { return Trimmed(ShownPwmManual(v)); }, FieldKind::PwmManual});
+    At(f, Format("%s, %s, Ручн.Уст", kPwm, channel(i)));
   }
   for (std::size_t i = 0; i < r.PwmSet0.size(); ++i) {
     std::uint16_t& v = r.PwmSet0[i];
     f.push_back({Indexed("PwmSet0", i), &v, [&v] { return Trimmed(ShownPwmSetting(v)); }, FieldKind::PwmSetting});
+    At(f, Format("%s, %s, Уст.0", kPwm, channel(i)));
   }
   for (std::size_t i = 0; i < r.PwmSet100.size(); ++i) {
     std::uint16_t& v = r.PwmSet100[i];
     f.push_back({Indexed("PwmSet100", i), &v, [&v] { return Trimmed(ShownPwmSetting(v)); }, FieldKind::PwmSetting});
+    At(f, Format("%s, %s, Уст.100", kPwm, channel(i)));
   }
   for (std::size_t i = 0; i < r.PwmPeriod.size(); ++i) {
     std::uint16_t& v = r.PwmPeriod[i];
     f.push_back({Indexed("PwmPeriod", i), &v, [&v] { return Format("%u", v); }, FieldKind::PwmPeriod});
+    At(f, Format("%s, ШИМ%d, Период", kPwm, static_cast<int>(i) + 1));
   }
   for (std::size_t i = 0; i < r.Pid.size(); ++i) {
     PidReg& pid = r.Pid[i];
     const std::string prefix = Indexed("Pid", i) + ".";
+    const std::string regulator = Format("Уст. ПИД рег., %s", PidGroupTitle(static_cast<int>(i)));
     f.push_back({prefix + "InpParNum", &pid.InpParNum,
                  [&pid] { return Format("%d%s", pid.InpParNum & 0x7F, (pid.InpParNum & 0x80) != 0 ? ", авто" : ""); }});
+    At(f, regulator + ", Входн.Парам.");
     f.push_back({prefix + "SetValue", &pid.SetValue,
                  [&pid, &p] { return Trimmed(LevelText(pid.SetValue, ScaleOfQuickPidInput(pid.InpParNum & 0x7F, p))); },
                  FieldKind::Level});
+    At(f, regulator + ", Значение");
     f.push_back({prefix + "Kp", &pid.Kp, [&pid] { return Trimmed(ShownCoefficient(pid.Kp)); }, FieldKind::Coefficient});
+    At(f, regulator + ", Кпроп");
     f.push_back({prefix + "Ki", &pid.Ki, [&pid] { return Trimmed(ShownCoefficient(pid.Ki)); }, FieldKind::Coefficient});
+    At(f, regulator + ", Кинт");
     f.push_back({prefix + "Kd", &pid.Kd, [&pid] { return Trimmed(ShownCoefficient(pid.Kd)); }, FieldKind::Coefficient});
+    At(f, regulator + ", Кдиф");
   }
   return f;
 }
 
 template <std::size_t N>
-void AddText(FieldList& f, std::string name, std::array<char, N>& text) {
+void AddText(FieldList& f, std::string name, std::array<char, N>& text, std::string where) {
   f.push_back({std::move(name), std::span<char>(text), [&text] { return ShownText(text); }});
+  At(f, std::move(where));
 }
 
+// The parameter block is edited on no regime page: its texts are named by what they name, the
+// calibration as "Уст.АЦП" shows it.
 FieldList ParamFields(EepParams& p) {
   FieldList f;
-  for (std::size_t i = 0; i < p.NickName.size(); ++i) AddText(f, Indexed("NickName", i), p.NickName[i]);
+  for (std::size_t i = 0; i < p.NickName.size(); ++i)
+    AddText(f, Indexed("NickName", i), p.NickName[i], Format("Ник, ячейка %d", static_cast<int>(i)));
   for (std::size_t j = 0; j < p.LogOutLevelName.size(); ++j)
-    for (std::size_t k = 0; k < 2; ++k) AddText(f, Indexed(Indexed("LogOutLevelName", j), k), p.LogOutLevelName[j][k]);
+    for (std::size_t k = 0; k < 2; ++k)
+      AddText(f, Indexed(Indexed("LogOutLevelName", j), k), p.LogOutLevelName[j][k],
+              Format("Лог выход %d, Название уровня %d", static_cast<int>(j), static_cast<int>(k)));
   for (std::size_t j = 0; j < p.LogInpStateName.size(); ++j)
-    for (std::size_t k = 0; k < 2; ++k) AddText(f, Indexed(Indexed("LogInpStateName", j), k), p.LogInpStateName[j][k]);
-  AddText(f, "Spare", p.Spare);
+    for (std::size_t k = 0; k < 2; ++k)
+      AddText(f, Indexed(Indexed("LogInpStateName", j), k), p.LogInpStateName[j][k],
+              Format("ЛогВход%d, Название состояния %d", static_cast<int>(j), static_cast<int>(k)));
+  AddText(f, "Spare", p.Spare, "Резерв");
   for (std::size_t k = 0; k < p.Adc.size(); ++k) {
     AdcCal& cal = p.Adc[k];
     const std::string prefix = Indexed("Adc", k) + ".";
+    const std::string group = Format("Уст.АЦП, АЦП %d", static_cast<int>(k));
     f.push_back({prefix + "Offset", &cal.Offset, [&cal] { return Format("%d", cal.Offset); }, FieldKind::AdcOffset});
+    At(f, group + ", Смещение (целое)");
     f.push_back(
         {prefix + "Mult", &cal.Mult, [&cal] { return Trimmed(ShownCoefficient(cal.Mult)); }, FieldKind::AdcMultiplier});
+    At(f, group + ", Множитель (дробное)");
   }
   for (std::size_t i = 0; i < p.CtrlData.size(); ++i) {
     Byte& v = p.CtrlData[i];
     f.push_back({Indexed("CtrlData", i), &v, [&v] { return Format("%u", v); }});
+    At(f, Format("Служебный байт %d", static_cast<int>(i)));
   }
   return f;
 }
@@ -355,7 +421,7 @@ std::vector<FieldDifference> Differences(const RegimeFileContents& controller, c
         shownA = rawA;
         shownB = rawB;
       }
-      out.push_back({RegimeFileRecordName(static_cast<int>(r)), fa[r][k].name, shownA, shownB});
+      out.push_back({RegimeFileRecordName(static_cast<int>(r)), fa[r][k].where, shownA, shownB});
     }
   }
   return out;

@@ -9,8 +9,10 @@
 #include "core/doc/text_file.h"
 #include "core/link/hrd.h"
 #include "core/platform/user_interface.h"
+#include "core/platform/whole_file.h"
 #include "core/text/cp1251.h"
 #include "core/text/format.h"
+#include "core/text/typed_name.h"
 
 namespace kolvat {
 
@@ -62,13 +64,18 @@ bool SaveRegimesToFile(const RegimeFileRecords& records) {
   };
   const std::optional<std::string> path = ui.ChooseSaveFile(request);
   if (!path) return false;
+  if (const std::string refusal = FileNameRefusal(*path); !refusal.empty()) {
+    ui.MessageBox(refusal);
+    return false;
+  }
   if (!records.readController()) {
     records.log("Сохранение режимов в файл: ошибка чтения из блока");
     return false;
   }
-  TextFile file;
-  if (!file.Open(*path, TextFile::Mode::Truncate) || !file.Write(RegimeFileText(ContentsOf(records)))) {
-    ui.MessageBox(Format("Ошибка записи в файл режимов %s", *path));
+  // Whole or not at all: a failed write leaves an older file of that name as it was.
+  if (const std::string failure = WriteWholeFile(*path, TextFileBytes(RegimeFileText(ContentsOf(records))));
+      !failure.empty()) {
+    ui.MessageBox(failure);
     records.log(Format("Ошибка записи в файл режимов %s", *path));
     return false;
   }

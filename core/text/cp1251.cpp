@@ -38,6 +38,8 @@ char ToCp1251Byte(char32_t c) {
 
 }  // namespace
 
+bool HasCp1251Byte(char32_t c) { return c == '?' || ToCp1251Byte(c) != '?'; }
+
 std::string Cp1251ToUtf8(std::string_view cp1251) {
   std::string out;
   out.reserve(cp1251.size() * 2);

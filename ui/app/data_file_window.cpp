@@ -97,6 +97,7 @@ void DataFileWindow::AddGraphCommands() {
   connect(journal, &QAction::triggered, this, [this] { ShowAlarmJournal(); });
   tools->addAction(journal);
   menu->addAction(journal);
+  TriggerActionsWhenToggled(*tools);
   menu->addSeparator();
   QAction* close = menu->addAction(QStringLiteral("Закрыть"), this, &QWidget::close);
   close->setObjectName(QStringLiteral("Close"));
@@ -104,7 +105,7 @@ void DataFileWindow::AddGraphCommands() {
   // Pictures of the graphs and the values under the mouse, as in the main window.
   menu->addSeparator();
   const std::pair<int, std::function<void()>> pictureCommands[] = {
-      {cmd::kSaveGraphImage, [this] { SaveGraphPictureAs(*graph_, prompts_, AskPictureSizeOver(this)); }},
+      {cmd::kSaveGraphImage, [this] { SaveGraphPictureAs(*graph_, prompts_, AskPictureSizeOver(this, prompts_)); }},
       {cmd::kCopyGraphImage, [this] { CopyGraphPicture(*graph_); }},
       {cmd::kHoverValues, [this] { graph_->SetHoverValues(!graph_->HoverValues()); }},
   };

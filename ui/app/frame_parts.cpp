@@ -4,6 +4,8 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
 
 #include "ui/app/command_table.h"
 #include "ui/platform/qt_convert.h"
@@ -25,6 +27,17 @@ QAction* MakeCommandAction(const Command& command, QObject* parent) {
   action->setIcon(CommandIcon(command.id));
   action->setIconVisibleInMenu(false);
   return action;
+}
+
+void TriggerActionsWhenToggled(QToolBar& bar) {
+  for (QAction* action : bar.actions()) {
+    auto* button = qobject_cast<QToolButton*>(bar.widgetForAction(action));
+    if (button == nullptr || !action->isCheckable()) continue;
+    QObject::connect(button, &QAbstractButton::toggled, button, [button](bool on) {
+      QAction* a = button->defaultAction();
+      if (a != nullptr && a->isChecked() != on) a->trigger();  // the action's change sets the button back
+    });
+  }
 }
 
 QLabel* AddStatusPane(QStatusBar& bar, const char* sizingText) {

@@ -185,6 +185,7 @@ void CMainFrame::BuildToolBars() {
     else
       mainToolBar_->addAction(actions_.at(id));
   }
+  TriggerActionsWhenToggled(*mainToolBar_);
 
   graphSelectorBar_ = addToolBar(QStringLiteral("GraphSelectorBar"));
   graphSelectorBar_->setObjectName(QStringLiteral("GraphSelectorBar"));
@@ -293,7 +294,7 @@ void CMainFrame::HandleFrameCommands() {
   Handle(kAutoScaleY, [this] { graph_->AutoScaleSelectedY(); });
   Handle(kCommandMarks, [this] { graph_->ToggleMarks(); });
   Handle(kHoverValues, [this] { graph_->SetHoverValues(!graph_->HoverValues()); });
-  Handle(kSaveGraphImage, [this] { SaveGraphPictureAs(*graph_, ui_, AskPictureSizeOver(this)); });
+  Handle(kSaveGraphImage, [this] { SaveGraphPictureAs(*graph_, ui_, AskPictureSizeOver(this, ui_)); });
   Handle(kCopyGraphImage, [this] { CopyGraphPicture(*graph_); });
 }
 
@@ -336,7 +337,7 @@ void CMainFrame::EditGraphSettings() {
 
 // The headings are rebuilt even after Cancel, where the names are unchanged and not announced.
 void CMainFrame::EditParamNames() {
-  ParamNamesDialog dialog(doc_.Names, doc_.Params, this);
+  ParamNamesDialog dialog(doc_.Names, doc_.Params, ui_, this);
   if (dialog.exec() == QDialog::Accepted)
     ApplyParamNames(doc_, dialog.Names());
   else

@@ -25,8 +25,9 @@ QLabel* Field(int id, QWidget* parent) {
 
 }  // namespace
 
-ParamNamesDialog::ParamNamesDialog(const ParamNameSettings& names, const EepParams& params, QWidget* parent)
-    : QDialog(parent), model_(names), params_(params) {
+ParamNamesDialog::ParamNamesDialog(const ParamNameSettings& names, const EepParams& params, UserInterface& ui,
+                                   QWidget* parent)
+    : QDialog(parent), model_(names), params_(params), ui_(ui) {
   setObjectName(QStringLiteral("143"));
   setModal(true);
   setWindowTitle(QStringLiteral("Установка длинных имен параметров"));
@@ -49,7 +50,11 @@ ParamNamesDialog::ParamNamesDialog(const ParamNameSettings& names, const EepPara
     Show();
   });
   connect(rename, &QPushButton::clicked, this, [this] {
-    model_.Rename(name_->text().toStdString());
+    if (const std::string refusal = model_.Rename(name_->text().toStdString()); !refusal.empty()) {
+      ui_.MessageBox(refusal);
+      FocusEdit(name_);
+      return;
+    }
     Refill();
     Show();
   });

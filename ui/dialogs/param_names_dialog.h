@@ -11,13 +11,16 @@ class QLineEdit;
 namespace kolvat {
 
 struct EepParams;
+class UserInterface;
 
 // Dialog 143 "Установка длинных имен параметров": the long name of each catalogue parameter,
 // edited on a copy the frame takes after OK.
 class ParamNamesDialog : public QDialog {
   Q_OBJECT
 public:
-  ParamNamesDialog(const ParamNameSettings& names, const EepParams& params, QWidget* parent = nullptr);
+  // A name no name may hold is refused through ui.
+  ParamNamesDialog(const ParamNameSettings& names, const EepParams& params, UserInterface& ui,
+                   QWidget* parent = nullptr);
 
   const ParamNameSettings& Names() const { return model_.Names; }
 
@@ -27,6 +30,7 @@ private:
 
   NamesDialogModel model_;
   const EepParams& params_;
+  UserInterface& ui_;
   QComboBox* choice_ = nullptr;
   QLineEdit* name_ = nullptr;
   QLabel* nick_ = nullptr;

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -201,7 +202,9 @@ void CDialFormView::BuildControls() {
     pwmGrid->addWidget(pwmValues_[i], r + 1, 1);
     pwmGrid->addWidget(pwmAuto_[i], r + 1, 2, Qt::AlignCenter);
     connect(pwmNames_[i], &QPushButton::clicked, this, [this, r] { EditPwm(r); });
-    connect(pwmAuto_[i], &QCheckBox::clicked, this, [this, r](bool checked) { SetPwmMode(doc_, r, checked); });
+    // Toggled, not clicked: the keyboard and an accessibility action toggle without a click. The
+    // panel's own updates block the signal.
+    connect(pwmAuto_[i], &QCheckBox::toggled, this, [this, r](bool checked) { SetPwmMode(doc_, r, checked); });
   }
 
   // The eight chosen values.
@@ -301,7 +304,7 @@ void CDialFormView::BuildControls() {
   // Recording, regime, time and exit.
   recording_ = new QCheckBox(QStringLiteral("Файл"), form);
   recording_->setObjectName(Id(kRecordingId));
-  connect(recording_, &QCheckBox::clicked, this, &CDialFormView::SwitchRecording);
+  connect(recording_, &QCheckBox::toggled, this, &CDialFormView::SwitchRecording);
   regime_ = new QComboBox(form);
   regime_->setObjectName(Id(kRegimeId));
   regime_->setAccessibleName(QStringLiteral("Режим"));
@@ -468,8 +471,11 @@ void CDialFormView::ShowNicknames(const EepParams& params) {
   }
   ShowLongNames();
   if (doc_.WorkRegimValid)
-    for (int r = 0; r < kPwmChannels; ++r)
-      pwmAuto_[static_cast<std::size_t>(r)]->setChecked(((doc_.WorkRegim.PwmAuto >> r) & 1u) != 0);
+    for (int r = 0; r < kPwmChannels; ++r) {
+      QCheckBox* box = pwmAuto_[static_cast<std::size_t>(r)];
+      const QSignalBlocker shownOnly(box);
+      box->setChecked(((doc_.WorkRegim.PwmAuto >> r) & 1u) != 0);
+    }
 }
 
 void CDialFormView::ShowLongNames() {
@@ -519,8 +525,11 @@ void CDialFormView::ShowCurData(const CurData& record) {
     SetLamp(logInpLamps_[j], state_.logInp[j], bit(record.LogInp, j));
   for (std::size_t j = 0; j < logOutLamps_.size(); ++j)
     SetLamp(logOutLamps_[j], state_.logOut[j], bit(record.LogOut, j));
-  for (std::size_t r = 0; r < pwmAuto_.size(); ++r)
-    if (pwmAuto_[r]->isChecked() != state_.pwmAuto[r]) pwmAuto_[r]->setChecked(state_.pwmAuto[r]);
+  for (std::size_t r = 0; r < pwmAuto_.size(); ++r) {
+    if (pwmAuto_[r]->isChecked() == state_.pwmAuto[r]) continue;
+    const QSignalBlocker shownOnly(pwmAuto_[r]);
+    pwmAuto_[r]->setChecked(state_.pwmAuto[r]);
+  }
   SetText(time_, state_.regTime, shownTime_);
   if (state_.regime != shownRegime_ || regime_->currentIndex() != state_.regime) {
     shownRegime_ = state_.regime;
@@ -541,6 +550,7 @@ void CDialFormView::ShowLinkState(bool ok) {
 
 void CDialFormView::SwitchRecording(bool checked) {
   const bool on = doc_.SwitchRecording(checked);
+  const QSignalBlocker shownOnly(recording_);  // a refused start shows unchecked again
   recording_->setChecked(on);
 }
 

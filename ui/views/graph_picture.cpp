@@ -1,5 +1,6 @@
 #include "ui/views/graph_picture.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -16,7 +17,9 @@
 #include "core/doc/history_source.h"
 #include "core/graph/graph_captions.h"
 #include "core/platform/user_interface.h"
+#include "core/platform/whole_file.h"
 #include "core/text/format.h"
+#include "core/text/typed_name.h"
 #include "ui/platform/qt_convert.h"
 #include "ui/views/graph_view.h"
 
@@ -154,26 +157,48 @@ QImage GraphPicture(CGView& view, QSize size) {
   return picture;
 }
 
-bool WriteGraphPicture(CGView& view, const QString& path, QSize size) {
-  if (QFileInfo(path).suffix().compare(QStringLiteral("pdf"), Qt::CaseInsensitive) != 0)
-    return GraphPicture(view, size).save(path, "PNG");
+namespace {
+
+// The PNG file's bytes, or none when the image cannot be encoded.
+std::optional<QByteArray> PngBytes(CGView& view, QSize size) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  if (!buffer.open(QIODevice::WriteOnly) || !GraphPicture(view, size).save(&buffer, "PNG")) return std::nullopt;
+  return bytes;
+}
+
+std::optional<QByteArray> PdfBytes(CGView& view, QSize size) {
   // A page of the picture's size at the screen's resolution: the graphs as an image, the legend
   // as text a reader can search and copy.
   const PictureLayout layout = LayoutPicture(view, size);
   const QSizeF page(layout.legend.width(), layout.legend.bottom());
-  QPdfWriter writer(path);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  if (!buffer.open(QIODevice::WriteOnly)) return std::nullopt;
+  QPdfWriter writer(&buffer);
   writer.setResolution(static_cast<int>(kScreenDpi));
   writer.setPageSize(QPageSize(page * 72.0 / kScreenDpi, QPageSize::Point, QString(), QPageSize::ExactMatch));
   writer.setPageMargins(QMarginsF(0, 0, 0, 0));
   writer.setTitle(QStringLiteral("График"));
   QPainter p;
-  if (!p.begin(&writer)) return false;
+  if (!p.begin(&writer)) return std::nullopt;
   // Curves and labels are line art: JPEG would blur them with its ringing.
   p.setRenderHint(QPainter::LosslessImageRendering);
   const QImage graphs = GraphsPart(view, layout);
   p.drawImage(QRectF(QPointF(0, 0), graphs.deviceIndependentSize()), graphs);
   DrawLegend(p, layout.legend, LegendOf(view));
-  return p.end();
+  if (!p.end()) return std::nullopt;
+  return bytes;
+}
+
+}  // namespace
+
+std::string WriteGraphPicture(CGView& view, const QString& path, QSize size) {
+  const bool pdf = QFileInfo(path).suffix().compare(QStringLiteral("pdf"), Qt::CaseInsensitive) == 0;
+  const std::optional<QByteArray> bytes = pdf ? PdfBytes(view, size) : PngBytes(view, size);
+  if (!bytes) return Format("Файл %s не записан: не удалось построить изображение.", path.toStdString());
+  return WriteWholeFile(path.toStdString(),
+                        std::string_view(bytes->constData(), static_cast<std::size_t>(bytes->size())));
 }
 
 void CopyGraphPicture(CGView& view) {
@@ -188,9 +213,13 @@ void SaveGraphPictureAs(CGView& view, UserInterface& ui, const AskPictureSize& a
   request.filter = "Изображение PNG (*.png)|*.png|Документ PDF (*.pdf)|*.pdf||";
   const std::optional<std::string> path = ui.ChooseSaveFile(request);
   if (!path) return;
+  if (const std::string refusal = FileNameRefusal(*path); !refusal.empty()) {
+    ui.MessageBox(refusal);
+    return;
+  }
   const std::optional<QSize> size = askSize(ScreenPictureSize(view));
   if (!size) return;
-  if (!WriteGraphPicture(view, ToQt(*path), *size)) ui.MessageBox(Format("Не удалось записать файл %s", *path));
+  if (const std::string failure = WriteGraphPicture(view, ToQt(*path), *size); !failure.empty()) ui.MessageBox(failure);
 }
 
 }  // namespace kolvat

@@ -7,6 +7,9 @@
 
 #include <functional>
 #include <optional>
+#include <string>
+
+#include "core/regimes/field_rules.h"
 
 class QPainter;
 
@@ -17,10 +20,6 @@ namespace kolvat {
 
 class CGView;
 class UserInterface;
-
-// The largest picture asked for: beyond it an image costs more memory than a picture is worth.
-inline constexpr int kMaxPictureWidth = 8000;
-inline constexpr int kMaxPictureHeight = 6000;
 
 // The size a picture is drawn at: size held to 1 x 1 .. kMaxPictureWidth x kMaxPictureHeight.
 QSize PictureSize(QSize size);
@@ -39,9 +38,9 @@ PictureLayout LayoutPicture(const CGView& view, QSize size);
 QSize ScreenPictureSize(const CGView& view);
 
 QImage GraphPicture(CGView& view, QSize size);
-// PNG, or PDF (the graphs' image with the legend as text) when the name ends with ".pdf"; false
-// when the file cannot be written.
-bool WriteGraphPicture(CGView& view, const QString& path, QSize size);
+// PNG, or PDF (the graphs' image with the legend as text) when the name ends with ".pdf", written
+// whole or not at all; "" when written, otherwise the message naming the file and the reason.
+std::string WriteGraphPicture(CGView& view, const QString& path, QSize size);
 // The picture at screen size onto the clipboard.
 void CopyGraphPicture(CGView& view);
 

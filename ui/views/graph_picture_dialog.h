@@ -5,24 +5,31 @@
 
 #include "ui/views/graph_picture.h"
 
-class QSpinBox;
+class QLineEdit;
 
 namespace kolvat {
 
-// "Размер изображения": the width and height of a picture of the graphs in pixels, from the
-// screen's size up to kMaxPictureWidth x kMaxPictureHeight.
+class UserInterface;
+
+// "Размер изображения": the width and height of a picture of the graphs in pixels, from
+// kMinPictureSide up to kMaxPictureWidth x kMaxPictureHeight. A side outside them is refused on OK
+// with the field rules' message, as every numeric field is, never changed to fit.
 class GraphPictureDialog : public QDialog {
   Q_OBJECT
 public:
-  GraphPictureDialog(QSize initial, QWidget* parent = nullptr);
-  QSize Size() const;
+  GraphPictureDialog(QSize initial, UserInterface& ui, QWidget* parent = nullptr);
+  QSize Size() const { return size_; }
 
 private:
-  QSpinBox* width_ = nullptr;
-  QSpinBox* height_ = nullptr;
+  void Accept();
+
+  UserInterface& ui_;
+  QSize size_;
+  QLineEdit* width_ = nullptr;
+  QLineEdit* height_ = nullptr;
 };
 
 // The dialog over parent as the question of SaveGraphPictureAs.
-AskPictureSize AskPictureSizeOver(QWidget* parent);
+AskPictureSize AskPictureSizeOver(QWidget* parent, UserInterface& ui);
 
 }  // namespace kolvat

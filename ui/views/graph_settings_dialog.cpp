@@ -90,11 +90,13 @@ GraphSettingsDialog::GraphSettingsDialog(const CKolvatDoc& doc, UserInterface& u
     table->addWidget(colours_[k], i + 1, 5);
     table->addWidget(widths_[k], i + 1, 6);
 
-    connect(shown_[k], &QCheckBox::clicked, this, [this, k](bool on) {
+    // Toggled, not clicked, so that the keyboard and an accessibility action count as well.
+    connect(shown_[k], &QCheckBox::toggled, this, [this, k](bool on) {
       copy_.GraphShowStr[k].Shown = on ? 1 : 0;
       radios_[k]->setEnabled(on);
     });
-    connect(radios_[k], &QRadioButton::clicked, this, [this, i] {
+    connect(radios_[k], &QRadioButton::toggled, this, [this, i](bool on) {
+      if (!on || copy_.SelGraph == i) return;
       copy_.SelGraph = i;
       ShowRadios();
     });

@@ -6,6 +6,7 @@
 
 #include <csignal>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -262,6 +263,37 @@ TEST(DataFile, NamesAreWrittenAsTheyStandInCodePage1251) {
   EXPECT_EQ(ReadBytes(path),
             "Start: 05.03.2010 14:07:09\r\n"
             "Time\t\xD0\xE0\xF1\xF5\xEE\xE4 100%s%d%%\t\xD2?\r\n");
+}
+
+// A name stored with a tab, CR or LF (an old settings file) is loaded with spaces, so the header
+// keeps one field per column and every later column stays under its own heading.
+TEST(DataFile, HeaderAndLinesKeepEqualFieldCountsWhateverTheStoredNames) {
+  TempDir dir;
+  const std::string path = dir.File("fields.txt");
+  DocFixture f;
+  f.settings.values["Settings/ParamName03"] = test::MemorySettings::Value{std::string("Бак\tКуб")};
+  f.settings.values["Settings/ParamName05"] = test::MemorySettings::Value{std::string("Верх\r\nколонны")};
+  CKolvatDoc& doc = f.MakeDoc();
+  EXPECT_EQ(f.ui.messages.size(), 1u);
+  f.ui.fileChoices.push_back(path);
+  ASSERT_TRUE(doc.SwitchRecording(true));
+  doc.ToggleMonitoring();
+  f.Tick();
+  f.Tick();
+  doc.SwitchRecording(false);
+  std::vector<std::string> lines;
+  const std::string text = ReadBytes(path);
+  for (std::size_t pos = 0, end; (end = text.find("\r\n", pos)) != std::string::npos; pos = end + 2)
+    lines.push_back(text.substr(pos, end - pos));
+  ASSERT_EQ(lines.size(), 6u);  // start, header, two points, stop, the empty line
+  const auto fields = [](const std::string& line) { return std::count(line.begin(), line.end(), '\t') + 1; };
+  const auto used =
+      std::count_if(doc.Columns.ParamUse.begin(), doc.Columns.ParamUse.end(), [](auto u) { return u != 0; });
+  ASSERT_GT(used, 5);
+  EXPECT_EQ(fields(lines[1]), 1 + used);  // "Time" and each parameter in use
+  EXPECT_EQ(fields(lines[2]), fields(lines[1]));
+  EXPECT_EQ(fields(lines[3]), fields(lines[1]));
+  EXPECT_NE(lines[1].find(Cp("\tБак Куб\t")), std::string::npos);
 }
 
 TEST(DataFile, EachAccumulatedPointWritesOneLine) {

@@ -446,5 +446,21 @@ TEST_F(SettingsTest, YBoundsUseAPointUnderACommaLocale) {
   EXPECT_EQ(again.Graphs.YMin[2], -0.0625);
 }
 
+// A name stored with characters no name may hold (an older settings file, a hand-edited one)
+// comes back with a space for each, and the program says so once for all of them.
+TEST_F(SettingsTest, StoredNamesWithForbiddenCharactersLoadWithSpacesAndOneMessage) {
+  using V = MemorySettings::Value;
+  settings.values["Settings/ParamName03"] = V{std::string("Бак\tКуб")};
+  settings.values["Settings/ParamName07"] = V{std::string("Верх\r\nколонны ✓")};
+  CKolvatDoc& d = MakeDoc();
+  EXPECT_EQ(d.Names.ParamName[3], "Бак Куб");
+  EXPECT_EQ(d.Names.ParamName[7], "Верх  колонны  ");
+  EXPECT_EQ(d.Names.ParamName[0], "Тбака");
+  EXPECT_EQ(ui.messages,
+            (std::vector<std::string>{"В сохранённых именах параметров были недопустимые символы (табуляция, перевод "
+                                      "строки, другие управляющие символы или символы вне кодовой страницы 1251); "
+                                      "каждый заменён пробелом: \"Бак Куб\", \"Верх  колонны  \"."}));
+}
+
 }  // namespace
 }  // namespace kolvat

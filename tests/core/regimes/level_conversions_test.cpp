@@ -28,14 +28,17 @@ std::optional<std::int16_t> Read(const char* typed, const LevelScale& scale) {
   return t.value;
 }
 
-// A temperature takes the shown values of the whole signed word, -2048 .. 2047.9375 degrees, and
-// stores value x 16 truncated toward zero; nothing is wrapped or cut at a stray character.
+// A temperature takes the shown values of the whole signed word, -2048 .. 2047.9375 degrees, when
+// a sixteenth stands for the number typed (or the page shows one as it); nothing is wrapped or cut
+// at a stray character.
 TEST(LevelConversions, TemperaturesInSixteenths) {
   const LevelScale sixteenths{LevelScale::Unit::Sixteenths, {}};
   const LevelCase cases[] = {
-      {"85.55", 1368},  // truncated, not rounded
-      {"-10.03", -160},      {"78", 1248},
-      {"20.07", 321},        {"  +5 ", 80},  // blanks around and a sign
+      {"85.5", 1368},        {"85.55", kRefused},  // between 85.5 and 85.5625
+      {"-10", -160},         {"-10.03", kRefused},
+      {"78", 1248},          {"20.0625", 321},
+      {"20.06", 321},                        // as the page shows 20.0625
+      {"20.07", kRefused},   {"  +5 ", 80},  // blanks around and a sign
       {"85,5", 1368},                        // the decimal comma of a Russian desktop
       {"1e1", 160},          {"-0.0625", -1},
       {"2047.9375", 32767},  {"-2048", -32768},
@@ -52,6 +55,10 @@ TEST(LevelConversions, TemperaturesInSixteenths) {
     SCOPED_TRACE(c.typed);
     EXPECT_EQ(Read(c.typed, sixteenths), c.raw);
   }
+  EXPECT_EQ(LevelFromText("25.99", sixteenths, "Уровень (T2)").refusal,
+            "Неверное значение в поле \"Уровень (T2)\".\nБлижайшие допустимые значения: 25.9375 и 26.");
+  EXPECT_EQ(LevelFromText("-0.03", sixteenths, "Уровень (T2)").refusal,
+            "Неверное значение в поле \"Уровень (T2)\".\nБлижайшие допустимые значения: -0.0625 и 0.");
   EXPECT_EQ(ShownTemperature(1368), "    85.5");
   EXPECT_EQ(ShownTemperature(-160), "     -10");
   EXPECT_EQ(ShownTemperature(321), "   20.06");
@@ -66,17 +73,30 @@ TEST(LevelConversions, AnalogueChannelsThroughTheirCalibration) {
   };
   const Case cases[] = {
       {{100, 0.5f}, {"10", 120}},
-      {{0, 2.0f}, {"7", 3}},  // 3.5 truncated
+      {{0, 2.0f}, {"6", 3}},
+      {{0, 2.0f}, {"7", kRefused}},  // between 6 and 8
       {{0, 0.25f}, {"5", 20}},
       {{512, 0.25f}, {"20", 592}},
-      {{512, 0.1f}, {"20", 711}},         // 199.99999702 in double truncates to 199
-      {{0, 0.1f}, {"0.1", 1}},            // single 0.1 over single 0.1 is exactly 1
+      {{512, 0.1f}, {"20", 712}},  // 199.99999702 words of single 0.1: the nearest is 200
+      {{512, 0.1f}, {"19.9", 711}},
+      {{512, 0.1f}, {"19.95", kRefused}},
+      {{0, 0.1f}, {"0.1", 1}},
+      {{0, 0.1f}, {"0.3", 3}},  // the float 0.3 x 1 reads as 0.3
+      {{0, 10.0f}, {"110", 11}},
+      {{0, 10.0f}, {"109", kRefused}},
+      {{0, 1.0f}, {"100.7", kRefused}},
+      {{0, 1.0f}, {"100.0", 100}},
+      {{0, 3.0f}, {"4", kRefused}},
+      {{0, 1.0f / 3.0f}, {"0.3333", 1}},  // the page's "%8.4g" of 0.33333334
+      {{0, 1.0f / 3.0f}, {"0.33333334", 1}},
+      {{0, 1.0f / 3.0f}, {"0.33", kRefused}},
       {{100, 0.5f}, {"-60", -20}},        // below Offset
       {{100, 0.5f}, {"16333.5", 32767}},  // (32767 - 100) x 0.5, the word's top
       {{100, 0.5f}, {"-16434", -32768}},  // (-32768 - 100) x 0.5, its bottom
       {{100, 0.5f}, {"16334", kRefused}},
       {{100, 0.5f}, {"-16434.5", kRefused}},
       {{0, -2.0f}, {"10", -5}},  // a negative Mult turns the range round
+      {{0, -2.0f}, {"9", kRefused}},
       {{0, -2.0f}, {"-65534", 32767}},
       {{0, -2.0f}, {"65536", -32768}},
       {{0, -2.0f}, {"-65536", kRefused}},
@@ -107,6 +127,14 @@ TEST(LevelConversions, AnalogueChannelsThroughTheirCalibration) {
   EXPECT_EQ(refusal({0, 0.1f}), head + "Введите число от -3276.8 до 3276.7.");
   EXPECT_EQ(refusal({7, 0.0f}), head + "Поле принимает только 0.");
   EXPECT_EQ(refusal({7, kNan}), head + "Калибровка канала не позволяет задать значение.");
+  const auto between = [](const char* typed, AdcCal cal) {
+    return LevelFromText(typed, LevelScale{LevelScale::Unit::Calibrated, cal}, "Значение (ПИД регулятор 1)").refusal;
+  };
+  EXPECT_EQ(between("109", {0, 10.0f}), head + "Ближайшие допустимые значения: 100 и 110.");
+  EXPECT_EQ(between("100.7", {0, 1.0f}), head + "Ближайшие допустимые значения: 100 и 101.");
+  EXPECT_EQ(between("9", {0, -2.0f}), head + "Ближайшие допустимые значения: 8 и 10.");
+  EXPECT_EQ(between("0.35", {0, 0.1f}), head + "Ближайшие допустимые значения: 0.3 и 0.4.");
+  EXPECT_EQ(between("0.33", {0, 1.0f / 3.0f}), head + "Ближайшие допустимые значения: 0 и 0.33333334.");
 }
 
 // Shown values say what the arithmetic gives, without a sign on zero or NaN.
@@ -138,13 +166,18 @@ TEST(LevelConversions, ShownAnalogueValues) {
 TEST(LevelConversions, RawValuesCoefficientsAndIntegerFields) {
   const LevelScale raw{LevelScale::Unit::Raw, {}};
   const LevelCase raws[] = {
-      {"1", 1},       {"300", 300},       {"-1", -1},          {"32767", 32767},  {"-32768", -32768},
-      {"3e4", 30000}, {"-2.9", kRefused}, {"70000", kRefused}, {"abc", kRefused}, {"1e39", kRefused},
+      {"1", 1},           {"300", 300},       {"-1", -1},         {"32767", 32767},
+      {"-32768", -32768}, {"3e4", 30000},     {"-2.9", kRefused}, {"70000", kRefused},
+      {"abc", kRefused},  {"1e39", kRefused}, {"5.0", 5},         {"100.7", kRefused},
   };
   for (const LevelCase& c : raws) {
     SCOPED_TRACE(c.typed);
     EXPECT_EQ(Read(c.typed, raw), c.raw);
   }
+  EXPECT_EQ(LevelFromText("-2.9", raw, "Значение (Условие 1)").refusal,
+            "Неверное значение в поле \"Значение (Условие 1)\".\nБлижайшие допустимые значения: -3 и -2.");
+  EXPECT_EQ(LevelFromText("70000", raw, "Значение (Условие 1)").refusal,
+            "Неверное значение в поле \"Значение (Условие 1)\".\nВведите целое число от -32768 до 32767.");
   EXPECT_EQ(ShownRawValue(300), "     300");
   EXPECT_EQ(ShownRawValue(-1), "      -1");
 
@@ -234,16 +267,18 @@ TEST(LevelConversions, AnEditLeftAsShownKeepsTheStoredValue) {
   const LevelScale sixteenths{LevelScale::Unit::Sixteenths, {}};
   const ShownLevel shown = ShowLevel(1602, sixteenths);  // 100.125 degrees
   ASSERT_EQ(shown.text, "   100.1");
-  EXPECT_EQ(Read(shown.text.c_str(), sixteenths), 1601);
+  EXPECT_EQ(Read(shown.text.c_str(), sixteenths), 1602);  // the nearest sixteenth shows as 100.1
   EXPECT_EQ(level(shown.text, sixteenths, shown), 1602);
-  EXPECT_EQ(level("100.1", sixteenths, shown), 1601);
+  EXPECT_EQ(level("100.0625", sixteenths, shown), 1601);
+  EXPECT_EQ(level("100.11", sixteenths, shown), kRefused);
   EXPECT_EQ(level("85.5", sixteenths, shown), 1368);
   EXPECT_EQ(level("3000", sixteenths, shown), kRefused);
 
   // In another scale the same text means another raw value.
   const LevelScale adc{LevelScale::Unit::Calibrated, {0, 0.5f}};
   const LevelScale otherAdc{LevelScale::Unit::Calibrated, {0, 0.25f}};
-  EXPECT_EQ(level(shown.text, adc, shown), 200);
+  EXPECT_EQ(level(shown.text, adc, shown), kRefused);  // between 100 and 100.5 there
+  EXPECT_EQ(level("   100.5", adc, shown), 201);
   const ShownLevel shownAdc = ShowLevel(3, adc);
   ASSERT_EQ(shownAdc.text, "     1.5");
   EXPECT_EQ(level(shownAdc.text, adc, shownAdc), 3);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "tests/support/doc_fixture.h"
 #include "tests/support/holdable_records.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/write_failures.h"
 
 namespace kolvat {
 namespace {
@@ -91,6 +93,29 @@ TEST(RegimeFile, EveryByteOfEveryRecordComesBack) {
       EXPECT_EQ(lines[i].find('\r'), std::string::npos);
     }
   }
+}
+
+// The list of differences names each field where the operator meets it: the page, the row or
+// group with its nickname, the caption; the values as the page shows them.
+TEST(RegimeFile, DifferencesNameFieldsAsThePagesShowThem) {
+  RegimeFileContents controller;
+  controller.params = FactoryEepParams();
+  controller.params.Adc[1] = AdcCal{0, 2.0f};
+  controller.params.Adc[3] = AdcCal{512, 0.25f};
+  RegimeFileContents file = controller;
+  file.stored[2].AvarStr.Levels[0] = 1368;
+  file.stored[2].SignalStr.Levels[9] = 5;
+  file.working.Pid[5].SetValue = 16;
+  file.working.NextRegim1_ParVal = 3;
+  file.params.Adc[3].Mult = 0.5f;
+  const std::vector<FieldDifference> expected = {
+      {"Режим 2", "Уст. Аварий, T0 (Тб), Уровень", "0", "85.5"},
+      {"Режим 2", "Уст. Сигналов, АЦП1 (ПС), Уровень", "0", "10"},
+      {"Рабочий режим", "Уст. Услов. Смены режима, Следующий режим 2, Значение", "0", "0.1875"},
+      {"Рабочий режим", "Уст. ПИД рег., ПИД регулятор 5 (ШИМ3), Значение", "0", "1"},
+      {"Параметры", "Уст.АЦП, АЦП 3, Множитель (дробное)", "0.25", "0.5"},
+  };
+  EXPECT_EQ(Differences(controller, file), expected);
 }
 
 TEST(RegimeFile, LinesNameEachFieldWithRawAndShownValues) {
@@ -272,13 +297,51 @@ TEST_F(RegimeFileCommands, SavedRegimeComesBackAfterAChangeWhenTheUserAgrees) {
   EXPECT_TRUE(Load());
   ASSERT_EQ(asked.size(), 1u);
   const std::vector<FieldDifference> expected = {
-      {"Режим 3", "PwmManual[2]", Format("%d", changed.PwmManual[2]), Format("%d", before)}};
+      {"Режим 3", "Уст. ШИМ, ШИМ2-1 \"От\", Ручн.Уст", Format("%d", changed.PwmManual[2]), Format("%d", before)}};
   EXPECT_EQ(asked[0], expected);
   EXPECT_TRUE(SameContents(ModelContents(), saved));
   EXPECT_TRUE(SameBytes(doc->Regims[3], saved.stored[3]));
   EXPECT_EQ(Entries(), (std::vector<std::string>{"Режимы блока сохранены в файл " + filePath,
                                                  "В блок записан режим 3 из файла " + filePath}));
   EXPECT_TRUE(ui.messages.empty());
+}
+
+// The file is written whole or not at all: a full device and a read-only folder are said with
+// the file's name and the reason, logged, and an older file of that name stays as it was.
+TEST_F(RegimeFileCommands, AFileThatCannotBeWrittenIsSaidAndTheOldOneKept) {
+  ui.fileChoices.push_back("/dev/full");
+  EXPECT_FALSE(SaveRegimesToFile(Records()));
+  EXPECT_EQ(ui.messages, (std::vector<std::string>{"Файл /dev/full не записан: на диске нет места."}));
+  EXPECT_EQ(Entries().back(), "Ошибка записи в файл режимов /dev/full");
+
+  ::chmod(dir.Dir().c_str(), 0755);
+  const std::string folder = dir.File("только чтение");
+  std::filesystem::create_directory(folder);
+  const std::string old = folder + "/regimes.txt";
+  test::WriteBytes(old, "old regimes");
+  ui.messages.clear();
+  ui.fileChoices.push_back(old);
+  {
+    test::ReadOnlyFolder readOnly(folder);
+    if (!readOnly.Holds()) GTEST_SKIP() << "this thread can write into a read-only folder";
+    EXPECT_FALSE(SaveRegimesToFile(Records()));
+  }
+  EXPECT_EQ(ui.messages,
+            (std::vector<std::string>{"Файл " + old + " не записан: нет прав на запись в папку или файл."}));
+  EXPECT_EQ(test::ReadBytes(old), "old regimes");
+  EXPECT_EQ(Entries().back(), "Ошибка записи в файл режимов " + old);
+}
+
+// A file name with a character no name may hold is refused before anything is read or written.
+TEST_F(RegimeFileCommands, AFileNameWithATabIsRefused) {
+  const std::string path = dir.File("режимы\tновые.txt");
+  ui.fileChoices.push_back(path);
+  EXPECT_FALSE(SaveRegimesToFile(Records()));
+  EXPECT_EQ(ui.messages,
+            (std::vector<std::string>{
+                "Недопустимый символ в поле \"Имя файла\": табуляция.\nИмя не может содержать табуляцию, перевод "
+                "строки и другие управляющие символы, а также символы, которых нет в кодовой странице 1251."}));
+  EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 TEST_F(RegimeFileCommands, DecliningWritesNothing) {
@@ -298,8 +361,9 @@ TEST_F(RegimeFileCommands, DecliningWritesNothing) {
   Load();
   ASSERT_EQ(asked.size(), 1u);
   ASSERT_EQ(asked[0].size(), 2u);
-  EXPECT_EQ(asked[0][0].record + " " + asked[0][0].field, "Режим 0 Pid[0].Kp");
-  EXPECT_EQ(asked[0][1].record + " " + asked[0][1].field, "Параметры Adc[1].Offset");
+  // Named as the pages show them, not by the records' member names.
+  EXPECT_EQ(asked[0][0].record + ": " + asked[0][0].field, "Режим 0: Уст. ПИД рег., ПИД регулятор 0 (ШИМ1-1), Кпроп");
+  EXPECT_EQ(asked[0][1].record + ": " + asked[0][1].field, "Параметры: Уст.АЦП, АЦП 1, Смещение (целое)");
   EXPECT_TRUE(SameContents(ModelContents(), now));
   EXPECT_EQ(Entries().back(), "Загрузка режимов из файла " + filePath + " отменена");
 }

@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include <QAccessible>
 #include <QAction>
 #include <QClipboard>
 #include <QComboBox>
@@ -20,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 
 #include <array>
 #include <csignal>
@@ -429,6 +431,29 @@ private slots:
     t.Trigger(32799);
     QCOMPARE(t.Doc().LogOn, 0);
     QVERIFY(!t.Frame().Action(32799)->isChecked());
+  }
+
+  // A checkable tool-bar button toggled by assistive technology (its accessibility action toggles
+  // the button, with no click) runs its command as a click does.
+  void checkableToolButtonsRunTheirCommandForTheAccessibilityAction() {
+    TestApp t;
+    t.app->Start("");
+    CMainFrame& frame = t.Frame();
+    auto* bar = frame.findChild<QToolBar*>(QStringLiteral("MainToolBar"));
+    QVERIFY(bar != nullptr);
+    QAction* grid = frame.Action(kolvat::cmd::kGrid);
+    auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(grid));
+    QVERIFY(button != nullptr);
+    QCOMPARE(t.Doc().GridOn, 1);
+    QAccessibleActionInterface* action = QAccessible::queryAccessibleInterface(button)->actionInterface();
+    QVERIFY(action != nullptr);
+    action->doAction(QAccessibleActionInterface::toggleAction());
+    QCOMPARE(t.Doc().GridOn, 0);
+    QVERIFY(!grid->isChecked());
+    QVERIFY(!button->isChecked());
+    action->doAction(QAccessibleActionInterface::toggleAction());
+    QCOMPARE(t.Doc().GridOn, 1);
+    QVERIFY(grid->isChecked() && button->isChecked());
   }
 
   // The transfer commands through their buttons: the busy frame's texts, the box of the first

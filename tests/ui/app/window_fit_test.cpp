@@ -143,7 +143,7 @@ private slots:
         {"field parameter", [&] { return new kolvat::FieldParamDialog(0, 0, doc.Params); }},
         {"logic input colours", [&] { return new kolvat::LogInpColoursDialog(doc); }},
         {"model states", [&] { return new kolvat::ModelStatesDialog(fixture.model); }},
-        {"parameter names", [&] { return new kolvat::ParamNamesDialog(doc.Names, doc.Params); }},
+        {"parameter names", [&] { return new kolvat::ParamNamesDialog(doc.Names, doc.Params, doc.Ui()); }},
         {"regime differences", [&] { return new kolvat::RegimeDifferencesDialog(differences); }},
         {"view parameters", [&] { return new kolvat::ViewParamsDialog(doc.Panel, doc.Names, doc.Params); }},
         {"table columns", [&] { return new kolvat::ColumnSettingsDialog(doc); }},

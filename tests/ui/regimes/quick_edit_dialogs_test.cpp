@@ -155,12 +155,13 @@ private slots:
     QTest::newRow("r4 on ADC 2") << 4 << 10 << 120 << "      10" << -1 << "20" << 10 << 140;
     QTest::newRow("ADC 3") << 0 << 11 << -12 << "       2" << -1 << "-1" << 11 << -24;
     // The temperature differences are inputs 12..15 here, in 1/16 degree.
-    QTest::newRow("difference D1") << 1 << 12 << 1368 << "    85.5" << -1 << "-10.03" << 12 << -160;
+    QTest::newRow("difference D1") << 1 << 12 << 1368 << "    85.5" << -1 << "-10" << 12 << -160;
     QTest::newRow("difference D4") << 5 << 15 << 16 << "       1" << -1 << "-2048" << 15 << -32768;
     QTest::newRow("decimal comma") << 5 << 15 << 16 << "       1" << -1 << "2047,9375" << 15 << 32767;
-    QTest::newRow("bit 7, temperature 3") << 3 << 0x83 << 1248 << "      78" << -1 << "20.07" << 3 << 321;
+    QTest::newRow("bit 7, temperature 3")
+        << 3 << 0x83 << 1248 << "      78" << -1 << "20.06" << 3 << 321;  // as 20.0625 shows
     // Another input reads the unchanged text in its own unit.
-    QTest::newRow("temperature to ADC 1") << 0 << 0 << 1368 << "    85.5" << 9 << "    85.5" << 9 << 42;
+    QTest::newRow("temperature to ADC 1") << 0 << 0 << 1344 << "      84" << 9 << "      84" << 9 << 42;
     QTest::newRow("ADC 0 to D2") << 0 << 8 << 20 << "      10" << 13 << "      10" << 13 << 160;
     // A number beyond the sixteen inputs selects nothing, is kept as it is and reads in 1/16.
     QTest::newRow("input 0x7F kept") << 2 << 0x7F << 32 << "       2" << -1 << "5" << 0x7F << 80;
@@ -227,7 +228,7 @@ private slots:
   // set point is kept, a typed one stores Offset as the quotient counts as 0.
   // Calibrations from an edited parameter block show what the arithmetic gives; an untouched
   // set point is kept. A zero Mult takes only 0 (storing Offset), one that is not a finite
-  // number takes nothing, and a huge one takes any value as Offset.
+  // number takes nothing, and a huge one only the few values its words stand for (5 is none).
   void pwmPidOnABrokenCalibration_data() {
     QTest::addColumn<float>("mult");
     QTest::addColumn<int>("setValue");
@@ -239,7 +240,7 @@ private slots:
     QTest::newRow("Mult inf") << kInf << 9 << "     inf" << false;
     QTest::newRow("Mult inf below Offset") << kInf << 3 << "    -inf" << false;
     QTest::newRow("Mult inf at Offset") << kInf << 7 << "     nan" << false;
-    QTest::newRow("Mult 3e38") << 3e38f << 32767 << "     inf" << true;
+    QTest::newRow("Mult 3e38") << 3e38f << 32767 << "     inf" << false;
   }
   void pwmPidOnABrokenCalibration() {
     QFETCH(float, mult);
@@ -278,7 +279,8 @@ private slots:
     const QString single = QStringLiteral("Введите число от -3.4e+38 до 3.4e+38.");
     QTest::newRow("Ручн.Уст 300") << 139 << 1195 << "300" << head.arg("Ручн.Уст") + percent;
     QTest::newRow("Ручн.Уст -1") << 139 << 1195 << "-1" << head.arg("Ручн.Уст") + percent;
-    QTest::newRow("Ручн.Уст 50.5") << 139 << 1195 << "50.5" << head.arg("Ручн.Уст") + percent;
+    QTest::newRow("Ручн.Уст 50.5") << 139 << 1195 << "50.5"
+                                   << head.arg("Ручн.Уст") + "Ближайшие допустимые значения: 50 и 51.";
     QTest::newRow("Уст.0 70000") << 139 << 1196 << "70000" << head.arg("Уст.0") + word;
     QTest::newRow("Уст.100 abc12x") << 139 << 1197 << "abc12x" << head.arg("Уст.100") + word;
     QTest::newRow("Кинт abc") << 139 << 1191 << "abc" << head.arg("Кинт") + single;
@@ -407,15 +409,24 @@ private slots:
     QCOMPARE_RECORD(w, expected);
   }
 
-  // Input 9 is ADC 1, {Offset 0, Mult 2}: 7 stores 3 and shows again as 6.
+  // Input 9 is ADC 1, {Offset 0, Mult 2}: 7 lies between the levels 6 and 8 it can store and is
+  // refused, changing nothing; 6 stores 3 and shows again as 6.
   void alarmSignalLevelsOfAnAnalogueInput() {
     Rig r;
     r.doc.WorkRegim.SignalStr.Levels[9] = 1602;
+    const RegimData before = r.doc.WorkRegim;
     {
       AlarmSignalDialog d(9, r.doc, nullptr);
       QCOMPARE(d.windowTitle(), QStringLiteral("Изменение авар. и сигн. установок параметра 09 (\"А1\" ник \"ПС\")"));
       QCOMPARE(Text(d, 1207), QStringLiteral("    3204"));
       Type(d, 1206, "7");
+      Click(d, 1);
+      QCOMPARE(d.result(), int(QDialog::Rejected));
+      QCOMPARE(r.fixture.ui.messages.size(), std::size_t{1});
+      QVERIFY(QString::fromStdString(r.fixture.ui.messages[0])
+                  .endsWith(QStringLiteral("\nБлижайшие допустимые значения: 6 и 8.")));
+      QCOMPARE_RECORD(r.doc.WorkRegim, before);
+      Type(d, 1206, "6");
       Click(d, 1);
     }
     QCOMPARE(r.doc.WorkRegim.AvarStr.Levels[9], std::int16_t{3});

@@ -124,8 +124,8 @@ private slots:
       std::int16_t stored;
       const char* shown;
     } cases[] = {
-        {0, 1000, "85.55", 1368, "    85.5"},
-        {1, 1004, "-10.03", -160, "     -10"},
+        {0, 1000, "85.5", 1368, "    85.5"},
+        {1, 1004, "-10.0", -160, "     -10"},
         {2, 1005, "2047.9375", 32767, "    2048"},
         {3, 1006, " 20,5 ", 328, "    20.5"},
         {8, 1011, "10", 120, "      10"},  // offset 100, multiplier 0.5
@@ -151,6 +151,14 @@ private slots:
     ExpectRefused(r, page, 1006, "abc12x", Refusal("Уровень (T3)", "Введите число от -2048 до 2047.9375."));
     ExpectRefused(r, page, 1011, "16334", Refusal("Уровень (АЦП0)", "Введите число от -16434 до 16333.5."));
     ExpectRefused(r, page, 1012, "55", Refusal("Уровень (АЦП1)", "Поле принимает только 0."));
+    // Between two values the level can store: refused with both, as the page shows them.
+    ExpectRefused(r, page, 1000, "25.99", Refusal("Уровень (T0)", "Ближайшие допустимые значения: 25.9375 и 26."));
+    ExpectRefused(r, page, 1000, "85.55", Refusal("Уровень (T0)", "Ближайшие допустимые значения: 85.5 и 85.5625."));
+    ExpectRefused(r, page, 1011, "10.2", Refusal("Уровень (АЦП0)", "Ближайшие допустимые значения: 10 и 10.5."));
+    // The controller's stored regime, read back through the link, is what it was.
+    RegimData stored;
+    QCOMPARE(r.doc.Link().ReadEepRegimData(stored, 0), 1);
+    QCOMPARE_RECORD(stored, r.doc.Regims[0]);
   }
 
   void pwmFieldsTakeTypedNumbersOrRefuse() {
@@ -178,7 +186,7 @@ private slots:
     ExpectRefused(r, page, 1099, "-1", Refusal("Ручн.Уст (ШИМ1-2)", "Введите целое число от 0 до 100."));
     ExpectRefused(r, page, 1102, "70000", Refusal("Период (ШИМ1)", "Введите целое число от 0 до 65535."));
     ExpectRefused(r, page, 1125, "-5", Refusal("Период (ШИМ2)", "Введите целое число от 0 до 65535."));
-    ExpectRefused(r, page, 1136, "12.7", Refusal("Период (ШИМ3)", "Введите целое число от 0 до 65535."));
+    ExpectRefused(r, page, 1136, "12.7", Refusal("Период (ШИМ3)", "Ближайшие допустимые значения: 12 и 13."));
     ExpectRefused(r, page, 1100, "1e5", Refusal("Уст.0 (ШИМ1-2)", "Введите целое число от 0 до 65535."));
   }
 
@@ -308,14 +316,19 @@ private slots:
     Control<QComboBox>(*page, 1106)->setCurrentIndex(12);
     Control<QComboBox>(*page, 1106)->setCurrentIndex(11);
     Apply(page);
-    QCOMPARE(r.Working(0).NextRegim0_ParVal, std::int16_t{711});
+    QCOMPARE(r.Working(0).NextRegim0_ParVal, std::int16_t{712});  // 200 steps of the float 0.1: 20
 
     const char* const regime = "Введите целое число от 0 до 15.";
     ExpectRefused(r, page, 1103, "17", Refusal("Номер следующего режима (Следующий режим 1)", regime));
     ExpectRefused(r, page, 1107, "xyz", Refusal("Номер следующего режима (Следующий режим 2)", regime));
     // "Вр" is a whole number of the word.
     ExpectRefused(r, page, 1109, "1.5",
+                  Refusal("Значение (Следующий режим 2)", "Ближайшие допустимые значения: 1 и 2."));
+    ExpectRefused(r, page, 1109, "40000",
                   Refusal("Значение (Следующий режим 2)", "Введите целое число от -32768 до 32767."));
+    RegimData stored;
+    QCOMPARE(r.doc.Link().ReadEepRegimData(stored, 0), 1);
+    QCOMPARE_RECORD(stored, r.doc.Regims[0]);
   }
 
   void logicOutputLevelsToggle() {

@@ -279,6 +279,42 @@ private slots:
     QCOMPARE(t.Log().size(), 3);
   }
 
+  // Assistive technology toggles a check box through its action, without a click: the command
+  // runs as for a click, and a refused one leaves the box as it was.
+  void checkBoxesActForTheAccessibilityAction() {
+    PanelRig t;
+    const auto toggle = [](QWidget* box) {
+      QAccessibleInterface* a = QAccessible::queryAccessibleInterface(box);
+      QVERIFY(a != nullptr && a->actionInterface() != nullptr);
+      QVERIFY(a->actionInterface()->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+      a->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    };
+    auto* file = t.Control<QCheckBox>(1248);
+    t.ui.fileChoices.push_back(std::nullopt);  // cancelled: stays unchecked
+    toggle(file);
+    QVERIFY(!file->isChecked());
+    QCOMPARE(t.doc->RecordingOn, 0);
+    const std::string path = t.dir.File("data.txt");
+    t.ui.fileChoices.push_back(path);
+    toggle(file);
+    QVERIFY(file->isChecked());
+    QCOMPARE(t.doc->RecordingOn, 1);
+    QCOMPARE(t.Log().last(), QString::fromStdString("Включение записи данных в файл " + path));
+    t.Tick();
+    QVERIFY(kolvat::Cp1251ToUtf8(kolvat::test::ReadBytes(path)).find("Start: ") != std::string::npos);
+    toggle(file);
+    QVERIFY(!file->isChecked());
+    QCOMPARE(t.doc->RecordingOn, 0);
+    QCOMPARE(t.Log().last(), QStringLiteral("Завершение записи данных в файл"));
+
+    auto* automatic = t.Control<QCheckBox>(1209);
+    toggle(automatic);
+    QVERIFY(automatic->isChecked());
+    QCOMPARE(t.doc->WorkRegim.PwmAuto, 0x10);
+    QVERIFY(kolvat::SameBytes(t.model.WorkingRegim(), t.doc->WorkRegim));
+    QCOMPARE(t.Log().last(), QStringLiteral("Установлен режим \"Авто\" в ШИМ 4"));
+  }
+
   void resetsAndExit() {
     PanelRig t;
     t.Control<QToolButton>(1201)->click();
@@ -298,10 +334,14 @@ private slots:
     PanelRig t;
     t.Tick();
     const kolvat::RegimData before = t.doc->WorkRegim;
+    t.doc->Params.Adc[1] = kolvat::AdcCal{0, 10.0f};  // row 9's levels in steps of 10
     const struct {
       int label, edit;
       const char* typed;
-    } cases[] = {{1181, 1195, "300"}, {1181, 1196, "-5"}, {1167, 1206, "99999999999"}};  // PWM 2, alarm row 9
+    } cases[] = {{1181, 1195, "300"},
+                 {1181, 1196, "-5"},
+                 {1167, 1206, "99999999999"},
+                 {1167, 1206, "109"}};  // PWM 2, alarm row 9
     for (const auto& c : cases) {
       t.ui.messages.clear();
       bool stayed = false;

@@ -4,7 +4,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
+#include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QStandardPaths>
 
@@ -19,10 +21,12 @@
 #include "core/graph/graph_captions.h"
 #include "tests/support/doc_fixture.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/write_failures.h"
 #include "ui/platform/qt_convert.h"
 #include "ui/views/frame_services.h"
 #include "ui/views/graph_hover_box.h"
 #include "ui/views/graph_picture.h"
+#include "ui/views/graph_picture_dialog.h"
 #include "ui/views/graph_view.h"
 
 using kolvat::CGView;
@@ -177,7 +181,7 @@ private slots:
     PictureRig r(QSize(900, 400));
     const QSize size(900, 520);
     const QString png = QString::fromStdString(dir.File("график.png"));
-    QVERIFY(kolvat::WriteGraphPicture(*r.view, png, size));
+    QCOMPARE(kolvat::WriteGraphPicture(*r.view, png, size), std::string());
     const QImage read(png, "PNG");
     QCOMPARE(read.size(), size);
     const kolvat::PictureLayout layout = kolvat::LayoutPicture(*r.view, size);
@@ -190,7 +194,7 @@ private slots:
     QVERIFY(SamePixels(GraphsOf(read, layout.graphs.height()), r.view->Canvas()));
 
     const QString pdf = QString::fromStdString(dir.File("график.pdf"));
-    QVERIFY(kolvat::WriteGraphPicture(*r.view, pdf, size));
+    QCOMPARE(kolvat::WriteGraphPicture(*r.view, pdf, size), std::string());
     const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
     const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
     if (pdftoppm.isEmpty() || pdftotext.isEmpty())
@@ -255,7 +259,13 @@ private slots:
         {pdf, QSize(640, 400), true, true, {}},
         {std::nullopt, QSize(640, 400), false, false, {}},
         {dir.File("b.png"), std::nullopt, true, false, {}},
-        {bad, QSize(640, 400), true, false, {"Не удалось записать файл " + bad}},
+        {bad, QSize(640, 400), true, false, {"Файл " + bad + " не записан: папка не существует."}},
+        {dir.File("график\tновый.png"),
+         QSize(640, 400),
+         false,
+         false,
+         {"Недопустимый символ в поле \"Имя файла\": табуляция.\nИмя не может содержать табуляцию, перевод строки и "
+          "другие управляющие символы, а также символы, которых нет в кодовой странице 1251."}},
     };
     for (const Case& c : cases) {
       r.ui.fileChoices = {c.file};
@@ -270,6 +280,73 @@ private slots:
       if (offered) QCOMPARE(*offered, kolvat::ScreenPictureSize(*r.view));
       if (c.file) QCOMPARE(std::filesystem::exists(*c.file), c.written);
       QCOMPARE(r.ui.messages, c.messages);
+    }
+  }
+
+  // A picture is written whole or not at all: to a full device and into a read-only folder the
+  // message names the file and the reason, and an older picture of that name stays as it was.
+  void aPictureThatCannotBeWrittenLeavesTheOldOne() {
+    kolvat::test::TempDir dir;
+    PictureRig r;
+    r.Full();
+    // The PDF through a link named ".pdf" to the device.
+    const std::string fullPdf = dir.File("full.pdf");
+    QVERIFY(QFile::link(QStringLiteral("/dev/full"), QString::fromStdString(fullPdf)));
+    for (const std::string& full : {std::string("/dev/full"), fullPdf}) {
+      QCOMPARE(kolvat::WriteGraphPicture(*r.view, QString::fromStdString(full), QSize(320, 200)),
+               "Файл " + full + " не записан: на диске нет места.");
+    }
+    QVERIFY(QFileInfo(QStringLiteral("/dev/full")).exists() && !QFileInfo(QStringLiteral("/dev/full")).isFile());
+    ::chmod(dir.Dir().c_str(), 0755);
+    const std::string folder = dir.File("только чтение");
+    QVERIFY(QDir().mkpath(QString::fromStdString(folder)));
+    for (const char* name : {"график.png", "график.pdf"}) {
+      const std::string old = folder + "/" + name;
+      kolvat::test::WriteBytes(old, "old picture");
+      const QStringList files = QDir(QString::fromStdString(folder)).entryList(QDir::Files | QDir::Hidden);
+      std::string failure;
+      {
+        kolvat::test::ReadOnlyFolder readOnly(folder);
+        if (!readOnly.Holds()) QSKIP("this thread can write into a read-only folder");
+        failure = kolvat::WriteGraphPicture(*r.view, QString::fromStdString(old), QSize(320, 200));
+      }
+      QCOMPARE(failure, "Файл " + old + " не записан: нет прав на запись в папку или файл.");
+      QCOMPARE(kolvat::test::ReadBytes(old), std::string("old picture"));
+      QCOMPARE(QDir(QString::fromStdString(folder)).entryList(QDir::Files | QDir::Hidden), files);  // no temporary left
+    }
+  }
+
+  // The size dialog refuses a side outside its range with the field rules' message and the focus
+  // back in the edit, instead of changing it; a side within it is taken.
+  void theSizeDialogRefusesInsteadOfClamping() {
+    kolvat::test::DocFixture fixture;
+    struct Case {
+      const char* width;
+      const char* height;
+      const char* refusal;  // "" when taken
+    };
+    const Case cases[] = {
+        {"99999", "600", "Неверное значение в поле \"Ширина\".\nВведите целое число от 16 до 8000."},
+        {"0", "600", "Неверное значение в поле \"Ширина\".\nВведите целое число от 16 до 8000."},
+        {"800", "6001", "Неверное значение в поле \"Высота\".\nВведите целое число от 16 до 6000."},
+        {"800", "60.5", "Неверное значение в поле \"Высота\".\nБлижайшие допустимые значения: 60 и 61."},
+        {"800", "6000", ""},
+    };
+    for (const Case& c : cases) {
+      fixture.ui.messages.clear();
+      kolvat::GraphPictureDialog dialog(QSize(640, 480), fixture.ui);
+      dialog.show();
+      auto* width = dialog.findChild<QLineEdit*>(QStringLiteral("PictureWidth"));
+      auto* height = dialog.findChild<QLineEdit*>(QStringLiteral("PictureHeight"));
+      QCOMPARE(width->text(), QStringLiteral("640"));
+      width->setText(QString::fromUtf8(c.width));
+      height->setText(QString::fromUtf8(c.height));
+      dialog.findChild<QPushButton*>(QStringLiteral("1"))->click();
+      const bool refused = *c.refusal != '\0';
+      QCOMPARE(dialog.result(), refused ? int(QDialog::Rejected) : int(QDialog::Accepted));
+      QCOMPARE(fixture.ui.messages, refused ? std::vector<std::string>{c.refusal} : std::vector<std::string>{});
+      QCOMPARE(width->text(), QString::fromUtf8(c.width));  // nothing changed to fit
+      if (!refused) QCOMPARE(dialog.Size(), QSize(800, 6000));
     }
   }
 

@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -282,7 +283,7 @@ private slots:
   // that rename nothing by themselves.
   void namesDialogShowsAndRenames() {
     TableRig t;
-    kolvat::ParamNamesDialog dialog(t.doc->Names, t.doc->Params);
+    kolvat::ParamNamesDialog dialog(t.doc->Names, t.doc->Params, t.doc->Ui());
     auto* choice = Control<QComboBox>(dialog, 1238);
     const auto shown = [&dialog] {
       return QStringList{Control<QLabel>(dialog, 1241)->text(), Control<QLabel>(dialog, 1242)->text(),
@@ -310,6 +311,41 @@ private slots:
     Control<QPushButton>(dialog, 1240)->click();
     QCOMPARE(dialog.Names().ParamName[2], std::string());
     QCOMPARE(t.doc->Names.ParamName[17], std::string("Перегрев"));
+  }
+
+  // A name with a tab, a CR, an LF or a character code page 1251 lacks is refused with one
+  // message naming the field and the character, the focus back in the edit, nothing stored.
+  void namesDialogRefusesNamesThatWouldBreakTheFiles() {
+    TableRig t;
+    kolvat::ParamNamesDialog dialog(t.doc->Names, t.doc->Params, t.doc->Ui());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    auto* edit = Control<QLineEdit>(dialog, 1239);
+    const struct {
+      QString name;
+      const char* named;
+    } cases[] = {
+        {QStringLiteral("Бак\tКуб"), "табуляция"},
+        {QStringLiteral("Бак\rКуб"), "возврат каретки (CR)"},
+        {QStringLiteral("Бак\nКуб"), "перевод строки (LF)"},
+        {QStringLiteral("Бак ✓"), "«✓» (U+2713)"},
+    };
+    for (const auto& c : cases) {
+      t.ui.messages.clear();
+      edit->setText(c.name);
+      Control<QPushButton>(dialog, 1240)->click();
+      QCOMPARE(t.ui.messages,
+               (std::vector<std::string>{std::string("Недопустимый символ в поле \"Длинное имя\": ") + c.named +
+                                         ".\nИмя не может содержать табуляцию, перевод строки и другие управляющие "
+                                         "символы, а также символы, которых нет в кодовой странице 1251."}));
+      QCOMPARE(QApplication::focusWidget(), edit);
+      QCOMPARE(edit->text(), c.name);
+      QCOMPARE(dialog.Names(), t.doc->Names);
+      QCOMPARE(Control<QComboBox>(dialog, 1238)->itemText(0), QStringLiteral("Тбака"));
+    }
+    edit->setText(QStringLiteral("Бак «Куб» №1"));
+    Control<QPushButton>(dialog, 1240)->click();
+    QCOMPARE(dialog.Names().ParamName[0], std::string("Бак «Куб» №1"));
   }
 
   // Dialog 145: "%s (%2s)" entries of parameters 0..15; a field outside them selects nothing
