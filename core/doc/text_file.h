@@ -11,7 +11,8 @@ namespace kolvat {
 // whole writes: no half line for a reader, and nothing spliced into the next line.
 class TextFile {
 public:
-  enum class Mode { Truncate, Append };
+  // CreateNew fails when the file exists: nothing that is there is ever written over.
+  enum class Mode { Truncate, Append, CreateNew };
 
   TextFile() = default;
   ~TextFile() { Close(); }
