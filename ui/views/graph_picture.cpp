@@ -15,6 +15,7 @@
 
 #include "core/doc/history_source.h"
 #include "core/graph/graph_captions.h"
+#include "core/platform/file_folders.h"
 #include "core/platform/user_interface.h"
 #include "core/text/format.h"
 #include "ui/platform/qt_convert.h"
@@ -49,9 +50,11 @@ Legend LegendOf(const CGView& view) {
   Legend legend;
   std::string origin = view.Source().Origin();
   if (origin.empty()) origin = "график";
-  legend.range = ToQt(PictureRangeText(origin, view.Window()));
-  for (const CaptionGraph& g : view.ShownGraphs())
-    legend.entries.push_back({ToQt(LegendGraphText(g.name, view.VisibleOf(g.graph))), ToQColor(g.colour)});
+  legend.range = ToQt(PictureRangeText(origin, view.Window(), view.Source().PointCount()));
+  for (const CaptionGraph& g : view.ShownGraphs()) {
+    const std::string text = g.value ? LegendGraphText(g.name, view.VisibleOf(g.graph)) : MissingGraphText(g.name);
+    legend.entries.push_back({ToQt(text), ToQColor(g.colour)});
+  }
   return legend;
 }
 
@@ -180,8 +183,9 @@ void CopyGraphPicture(CGView& view) {
   QGuiApplication::clipboard()->setImage(GraphPicture(view, ScreenPictureSize(view)));
 }
 
-void SaveGraphPictureAs(CGView& view, UserInterface& ui, const AskPictureSize& askSize) {
+void SaveGraphPictureAs(CGView& view, UserInterface& ui, const AskPictureSize& askSize, FileFolders* folders) {
   UserInterface::SaveFileRequest request;
+  if (folders != nullptr) request.folder = folders->LastUsed(FilePurpose::Picture);
   request.title = "Сохранить график как изображение";
   request.defaultExtension = "png";
   request.initialName = "График.png";
@@ -190,7 +194,11 @@ void SaveGraphPictureAs(CGView& view, UserInterface& ui, const AskPictureSize& a
   if (!path) return;
   const std::optional<QSize> size = askSize(ScreenPictureSize(view));
   if (!size) return;
-  if (!WriteGraphPicture(view, ToQt(*path), *size)) ui.MessageBox(Format("Не удалось записать файл %s", *path));
+  if (!WriteGraphPicture(view, ToQt(*path), *size)) {
+    ui.MessageBox(Format("Не удалось записать файл %s", *path));
+    return;
+  }
+  if (folders != nullptr) folders->Used(FilePurpose::Picture, *path);
 }
 
 }  // namespace kolvat

@@ -16,6 +16,7 @@ class QPainter;
 namespace kolvat {
 
 class CGView;
+class FileFolders;
 class UserInterface;
 
 // The largest picture asked for: beyond it an image costs more memory than a picture is worth.
@@ -46,8 +47,9 @@ bool WriteGraphPicture(CGView& view, const QString& path, QSize size);
 void CopyGraphPicture(CGView& view);
 
 // "Сохранить график как изображение...": asks for the file, then the picture's size (askSize is
-// given the screen size), writes it, and tells the user when it cannot.
+// given the screen size), writes it, and tells the user when it cannot. The dialog opens in the
+// folder of the last picture written (folders, when given).
 using AskPictureSize = std::function<std::optional<QSize>(QSize)>;
-void SaveGraphPictureAs(CGView& view, UserInterface& ui, const AskPictureSize& askSize);
+void SaveGraphPictureAs(CGView& view, UserInterface& ui, const AskPictureSize& askSize, FileFolders* folders = nullptr);
 
 }  // namespace kolvat

@@ -36,7 +36,7 @@ GraphPictureDialog::GraphPictureDialog(QSize initial, QWidget* parent) : QDialog
   form->addRow(QStringLiteral("&Ширина:"), width_);
   form->addRow(QStringLiteral("&Высота:"), height_);
   layout->addLayout(form);
-  const OkCancelButtons buttons = MakeOkCancel(this);
+  const OkCancelButtons buttons = MakeOkCancel(this, kCancelText);
   connect(buttons.ok, &QPushButton::clicked, this, &QDialog::accept);
   layout->addLayout(buttons.row);
   width_->setFocus();
