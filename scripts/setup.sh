@@ -45,7 +45,8 @@ RUN_PACKAGES=(qt6-wayland x11-utils libqt6keychain1)
 # holds the sources to .clang-format; poppler-utils reads the graph pictures' PDFs back; dbus-daemon
 # gives the notification test a session bus of its own; mosquitto, mosquitto-clients and openssl
 # give the publisher's tests and benchmark a broker of their own, a subscriber to watch it and a
-# throwaway CA; gnome-keyring is the Secret Service the MQTT password's test runs on its own bus.
+# throwaway CA; gnome-keyring is the Secret Service the MQTT password's test runs on its own bus;
+# fonts-noto-core is the second font the graph's Y labels are measured with.
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth desktop-file-utils clang libclang-rt-14-dev
   libtsan2 clang-format dbus-daemon poppler-utils mosquitto mosquitto-clients openssl
-  gnome-keyring)
+  gnome-keyring fonts-noto-core)

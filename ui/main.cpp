@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QLibraryInfo>
+#include <QSessionManager>
 #include <QTranslator>
 
 #include <cstdio>
@@ -52,5 +53,8 @@ int main(int argc, char* argv[]) {
   // the command log end with their last whole line, and the port is closed.
   kolvat::QuitSignals quitSignals;
   QObject::connect(&quitSignals, &kolvat::QuitSignals::Quit, &qtApp, [&app] { kolvat::CloseForSignal(app.Frame()); });
+  // The session ending asks nothing either.
+  QObject::connect(&qtApp, &QGuiApplication::commitDataRequest, &qtApp,
+                   [&app](QSessionManager&) { app.Frame().SkipLeaveQuestion(); });
   return qtApp.exec();
 }

@@ -32,10 +32,28 @@ int CKolvatDoc::StartCommandLog() {
     LogOn = 0;
     return 0;
   }
+  BeginCommandLog();
+  return 1;
+}
+
+void CKolvatDoc::BeginCommandLog() {
   Folders.Used(FilePurpose::CommandLog, LogFileName);
   LogOn = 1;
   LogFile.Write("\n\n*** New Log Session ***\n" + FormatTime("Start:%d.%m.%Y %H:%M:%S\n", clock_.Local(SampleTime)));
-  return 1;
+}
+
+bool CKolvatDoc::ResumeCommandLog(const std::string& path) {
+  LogFile.Close();
+  LogFileName = path;
+  if (!LogFile.Open(path, TextFile::Mode::Append)) {
+    LogOn = 0;
+    ui_.MessageBox(Format("Error open %s", path));
+    return false;
+  }
+  BeginCommandLog();
+  LogCommand("Начат лог команд");
+  Changes.RunningChanged();
+  return true;
 }
 
 int CKolvatDoc::StopCommandLog() {
@@ -48,15 +66,14 @@ int CKolvatDoc::StopCommandLog() {
 void CKolvatDoc::ToggleCommandLog() {
   if (LogOn) {
     StopCommandLog();
-    return;
-  }
-  if (StartCommandLog()) {
+  } else if (StartCommandLog()) {
     LogOn = 1;
     LogCommand("Начат лог команд");
   } else {
     LogOn = 0;
     LogFile.Close();
   }
+  Changes.RunningChanged();
 }
 
 }  // namespace kolvat

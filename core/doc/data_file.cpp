@@ -59,20 +59,38 @@ int CKolvatDoc::StartDataFile() {
   if (!ChooseAndOpen(DataFile, DataFileName, FilePurpose::DataFile, "Выбор имени файла данных",
                      UserInterface::ExistingFile::ConfirmReplace, TextFile::Mode::Truncate))
     return 0;
+  return BeginDataFile() ? 1 : 0;
+}
+
+bool CKolvatDoc::BeginDataFile() {
   const std::time_t start = clock_.Now();
   if (!DataFile.Write(FormatTime("Start: %d.%m.%Y %H:%M:%S\n", clock_.Local(start)) + DataHeaderLine() + "\n")) {
     // A file that cannot take even its first lines (a full disk) is no recording: say so while
     // the user is still at the button, rather than start one that loses every line.
     DataFile.Close();
     ui_.MessageBox(WriteErrorText(DataFileName));
-    return 0;
+    return false;
   }
   StartTime = start;
   headerColumns_ = CurrentDataColumns();
   Folders.Used(FilePurpose::DataFile, DataFileName);
   recordingStatus_.clear();
   ui_.SetMainTitle("Kolvat1:" + DataFileName);
-  return 1;
+  return true;
+}
+
+bool CKolvatDoc::ResumeRecording(const std::string& path) {
+  DataFile.Close();
+  DataFileName = path;
+  if (!DataFile.Open(path, TextFile::Mode::CreateNew)) {
+    ui_.MessageBox(Format("Error open %s", path));
+    return false;
+  }
+  if (!BeginDataFile()) return false;
+  RecordingOn = 1;
+  LogCommand(Format("Включение записи данных в файл %s", DataFileName));
+  Changes.RunningChanged();
+  return true;
 }
 
 int CKolvatDoc::WriteDataLine() {
@@ -109,6 +127,7 @@ bool CKolvatDoc::SwitchRecording(bool checked) {
     if (StartDataFile()) {
       RecordingOn = 1;
       LogCommand(Format("Включение записи данных в файл %s", DataFileName));
+      Changes.RunningChanged();
       return true;
     }
     RecordingOn = 0;
@@ -118,6 +137,7 @@ bool CKolvatDoc::SwitchRecording(bool checked) {
   RecordingOn = 0;
   StopDataFile();
   LogCommand("Завершение записи данных в файл");
+  Changes.RunningChanged();
   return false;
 }
 

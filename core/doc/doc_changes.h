@@ -34,6 +34,8 @@ public:
   // The alarm journal gained its newest count events (raised or cleared alarm and signal bits),
   // or acknowledgements changed (count 0).
   virtual void AlarmEventsAdded(std::size_t /*count*/) {}
+  // Monitoring, recording, the command log or the extended columns were switched.
+  virtual void RunningChanged() {}
 };
 
 // The document's listeners, told in the order they started listening. The frame decides that
@@ -65,6 +67,9 @@ public:
   }
   void AlarmEventsAdded(std::size_t count) {
     Tell([count](DocumentListener& l) { l.AlarmEventsAdded(count); });
+  }
+  void RunningChanged() {
+    Tell([](DocumentListener& l) { l.RunningChanged(); });
   }
 
 private:

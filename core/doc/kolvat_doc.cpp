@@ -329,6 +329,7 @@ void CKolvatDoc::ToggleMonitoring() {
   MonitoringOn = wasOn ? 0 : 1;
   if (MonitoringOn && History.Empty()) ResetPending = 1;
   LogCommand(wasOn ? "Мониторинг остановлен" : "Мониторинг запущен");
+  Changes.RunningChanged();
 }
 
 void CKolvatDoc::ResetHistory() {

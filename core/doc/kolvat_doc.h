@@ -119,7 +119,10 @@ public:
   void ResetHistory();
   // The switches "Видеть Конец Списка" and "Расшир.запись данных".
   void ToggleKeepEndVisible() { KeepEndVisible = KeepEndVisible ? 0 : 1; }
-  void ToggleExtendedRecording() { ExtendedRecording = ExtendedRecording ? 0 : 1; }
+  void ToggleExtendedRecording() {
+    ExtendedRecording = ExtendedRecording ? 0 : 1;
+    Changes.RunningChanged();
+  }
   // The switch "Звук при аварии"; saved at once.
   void ToggleAlarmSound();
   // A quick edit's working regime, as its dialog took it; announced before it is written.
@@ -197,6 +200,9 @@ public:
   int WriteDataLine();
   // The panel's "Файл" button changed to checked; returns whether recording is now on.
   bool SwitchRecording(bool checked);
+  // Recording after an unclean end, without the dialog, into a file at path that does not exist
+  // yet; as the switch does, with its entry. False when it cannot be made (the user is told).
+  bool ResumeRecording(const std::string& path);
   std::string DataHeaderLine() const;  // without the line end
   std::string DataLine() const;        // without the line end
 
@@ -208,6 +214,8 @@ public:
   int StopCommandLog();
   // Menu item "Лог команд".
   void ToggleCommandLog();
+  // The log after an unclean end, without the dialog: appended to at path, as the menu item does.
+  bool ResumeCommandLog(const std::string& path);
 
   // --- Settings store
   // 1 when no key was missing. Missing keys take their defaults.
@@ -247,6 +255,9 @@ private:
   // Asks for a file name with the save-file dialog, offering name's file name in the purpose's
   // folder, and opens the chosen file; name takes the chosen path. False when the user cancels or
   // the file cannot be opened (then the user is told).
+  // The first lines of a data file just opened; false when it cannot take them.
+  bool BeginDataFile();
+  void BeginCommandLog();
   bool ChooseAndOpen(TextFile& file, std::string& name, FilePurpose purpose, const char* title,
                      UserInterface::ExistingFile existing, TextFile::Mode mode);
 

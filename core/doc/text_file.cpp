@@ -18,7 +18,8 @@ std::string TextFileBytes(std::string_view utf8) {
 bool TextFile::Open(const std::string& path, Mode mode) {
   Close();
   // Binary mode: the line ends are made here, the same on every platform.
-  file_ = std::fopen(path.c_str(), mode == Mode::Truncate ? "w+b" : "a+b");
+  const char* how = mode == Mode::Truncate ? "w+b" : mode == Mode::Append ? "a+b" : "w+bx";
+  file_ = std::fopen(path.c_str(), how);
   if (file_ == nullptr) return false;
   // Unbuffered: a failed write leaves no bytes behind in a buffer to reach the file later.
   std::setvbuf(file_, nullptr, _IONBF, 0);

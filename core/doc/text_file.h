@@ -14,7 +14,8 @@ std::string TextFileBytes(std::string_view utf8);
 // whole writes: no half line for a reader, and nothing spliced into the next line.
 class TextFile {
 public:
-  enum class Mode { Truncate, Append };
+  // CreateNew fails when the file exists: nothing that is there is ever written over.
+  enum class Mode { Truncate, Append, CreateNew };
 
   TextFile() = default;
   ~TextFile() { Close(); }

@@ -1,8 +1,11 @@
 #include "core/graph/graph_captions.h"
 
+#include <algorithm>
 #include <array>
+#include <string_view>
 
 #include "core/graph/graph_values.h"
+#include "core/graph/recorded_view.h"
 #include "core/text/format.h"
 
 namespace kolvat {
@@ -41,8 +44,16 @@ std::vector<std::string> HoverBoxLines(const HoverBox& box) {
   return lines;
 }
 
-std::string PictureRangeText(const std::string& origin, PointWindow window) {
-  return Format("%s: точки %d … %d", origin, window.first + 1, window.end);
+std::string PictureRangeText(const std::string& origin, PointWindow window, std::int64_t points) {
+  const std::int64_t end = std::min(window.end, points);
+  if (end <= window.first) return origin + ": точек нет";
+  return Format("%s: точки %d … %d", origin, window.first + 1, end);
+}
+
+std::string MissingGraphText(const std::string& name) {
+  const std::string_view mark = kNotInFile;
+  if (name.size() >= mark.size() && name.compare(name.size() - mark.size(), mark.size(), mark) == 0) return name;
+  return name + kNotInFile;
 }
 
 std::string LegendGraphText(const std::string& name, YInterval y) {

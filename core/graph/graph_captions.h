@@ -58,10 +58,12 @@ std::optional<HoverBox> HoverBoxAt(const ScrollInfo& h, int maxNumPnt, int x, in
 std::vector<std::string> HoverBoxLines(const HoverBox& box);
 
 // --- The legend of a picture.
-// "<origin>: точки 1 … 1000": where the points come from and the window's points in the
-// readout's numbering (the window, not limited to the history).
-std::string PictureRangeText(const std::string& origin, PointWindow window);
+// "<origin>: точки 1 … 140": where the points come from and, in the readout's numbering, the
+// points drawn: those of the window that the history holds (of `points`); "точек нет" for none.
+std::string PictureRangeText(const std::string& origin, PointWindow window, std::int64_t points);
 // "<name>: Y 0 … 10" with the graph's visible interval.
 std::string LegendGraphText(const std::string& name, YInterval y);
+// A shown graph with nothing drawn, as the selector marks it: "<name> (нет в файле)".
+std::string MissingGraphText(const std::string& name);
 
 }  // namespace kolvat

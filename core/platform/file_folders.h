@@ -8,8 +8,8 @@
 namespace kolvat {
 
 // What a file dialog is for; each purpose opens where its own last file was.
-enum class FilePurpose { DataFile, CommandLog, RegimesFile, DataFileView, Document };
-inline constexpr std::size_t kFilePurposeCount = 5;
+enum class FilePurpose { DataFile, CommandLog, RegimesFile, DataFileView, Document, Picture };
+inline constexpr std::size_t kFilePurposeCount = 6;
 
 // The folder a file dialog opens in: the first of lastUsed, documents and home that is an
 // existing folder named by an absolute path and lies outside /proc, /sys and /dev (symbolic links

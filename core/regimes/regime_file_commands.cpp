@@ -57,7 +57,7 @@ bool SaveRegimesToFile(const RegimeFileRecords& records) {
   const UserInterface::SaveFileRequest request{
       .title = "Сохранение режимов в файл",
       .defaultExtension = "txt",
-      .initialName = "regimes.txt",
+      .initialName = "Режимы.txt",
       .filter = kTextFilesFilter,
       .existing = UserInterface::ExistingFile::ConfirmReplace,
       .folder = records.folders.LastUsed(FilePurpose::RegimesFile),

@@ -44,6 +44,7 @@ struct TestApp {
     services.settings = std::move(settings);
     services.ui = std::move(fakeUi);
     services.clock = std::move(fakeClock);
+    services.runStatePath = dir.filePath(QStringLiteral("run-state")).toStdString();
     app = std::make_unique<CKolvatApp>(std::move(services));
   }
   CMainFrame& Frame() const { return app->Frame(); }

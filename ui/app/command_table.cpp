@@ -82,6 +82,8 @@ constexpr Command kCommands[] = {
     {kHoverValues, "Значения под курсором",
      "Показывать рядом с курсором значения всех графиков (также при нажатой Shift)", "", true},
     {kMqttSettings, "Публикация MQTT...", "Публикация данных колонны по MQTT для других программ завода", "", false},
+    {kResumeWithoutAsking, "При запуске возобновлять без вопроса",
+     "После сбоя или отключения питания возобновлять мониторинг, запись и лог команд без вопроса", "", true},
 };
 
 constexpr int kFileMenu[] = {kNew,          kOpen,       kSave,      kSaveAs,     kSeparator, kPrint,
@@ -96,9 +98,9 @@ constexpr int kHelpMenu[] = {kAbout};
 constexpr int kSetComBar[] = {kSetCom};
 constexpr int kTestMenu[] = {kTestRs,          kTestReadCurData, kTestRdCurRegimData, kTestRdEepRegNum,
                              kTestRdEepParams, kSeparator,       kModelStates,        kModelLinkFaults};
-constexpr int kSettingsMenu[] = {kRegimeSettings,    kAdcSettings,        kNamesSettings,
-                                 kColumnSettings,    kViewParamsSettings, kCommandLog,
-                                 kExtendedRecording, kSoundOnLinkError,   kAlarmSound};
+constexpr int kSettingsMenu[] = {kRegimeSettings,     kAdcSettings,        kNamesSettings,     kColumnSettings,
+                                 kViewParamsSettings, kCommandLog,         kExtendedRecording, kSoundOnLinkError,
+                                 kAlarmSound,         kResumeWithoutAsking};
 constexpr int kResetBar[] = {kResetData};
 constexpr int kMonitoringBar[] = {kMonitoring};
 constexpr int kGraphBar[] = {kGraphSettings};

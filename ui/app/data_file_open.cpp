@@ -81,7 +81,9 @@ DataFileWindow* OpenDataFileViewer(CKolvatDoc& doc, UserInterface& ui, QWidget* 
       ui.ChooseOpenFile("Открыть файл данных", kTextFilesFilter, doc.Folders.LastUsed(FilePurpose::DataFileView));
   if (!path) return nullptr;
   DataFileWindow* window = ShowDataFile(*path, doc, ui, parent);
-  if (window) doc.Folders.Used(FilePurpose::DataFileView, *path);
+  if (window == nullptr) return nullptr;
+  doc.Folders.Used(FilePurpose::DataFileView, *path);
+  window->SetFileFolders(&doc.Folders);
   return window;
 }
 

@@ -105,7 +105,8 @@ void DataFileWindow::AddGraphCommands() {
   // Pictures of the graphs and the values under the mouse, as in the main window.
   menu->addSeparator();
   const std::pair<int, std::function<void()>> pictureCommands[] = {
-      {cmd::kSaveGraphImage, [this] { SaveGraphPictureAs(*graph_, prompts_, AskPictureSizeOver(this, prompts_)); }},
+      {cmd::kSaveGraphImage,
+       [this] { SaveGraphPictureAs(*graph_, prompts_, AskPictureSizeOver(this, prompts_), folders_); }},
       {cmd::kCopyGraphImage, [this] { CopyGraphPicture(*graph_); }},
       {cmd::kHoverValues, [this] { graph_->SetHoverValues(!graph_->HoverValues()); }},
   };

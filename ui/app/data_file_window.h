@@ -18,6 +18,7 @@ namespace kolvat {
 class AlarmJournalWindow;
 class CGView;
 class CMListView;
+class FileFolders;
 class HistorySource;
 class UserInterface;
 
@@ -45,6 +46,8 @@ public:
   // The events rebuilt from the file's alarm columns, in a journal window of the viewer's own.
   const AlarmJournal& Alarms() const { return alarms_; }
   AlarmJournalWindow& ShowAlarmJournal();
+  // Where the picture dialog opens, shared with the main window's (null: its own start folder).
+  void SetFileFolders(FileFolders* folders) { folders_ = folders; }
 
 protected:
   void showEvent(QShowEvent* event) override;
@@ -65,6 +68,7 @@ private:
   QLabel* readoutX_ = nullptr;
   QLabel* readoutY_ = nullptr;
   bool placed_ = false;  // centred on the main window when first shown
+  FileFolders* folders_ = nullptr;
 };
 
 }  // namespace kolvat

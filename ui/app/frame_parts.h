@@ -25,7 +25,15 @@ QAction* MakeCommandAction(const Command& command, QObject* parent);
 // Called once the bar holds its actions.
 void TriggerActionsWhenToggled(QToolBar& bar);
 
+// How a status pane gives way when the bar is short: never (clocks, readouts), or down to a few
+// characters with its text cut by an ellipsis, whole in its tool tip (the longer panes).
+enum class PaneFit { Whole, Shrinks };
+
 // A sunken pane at the right of the status bar, wide enough for sizingText, text centred.
-QLabel* AddStatusPane(QStatusBar& bar, const char* sizingText);
+QLabel* AddStatusPane(QStatusBar& bar, const char* sizingText, PaneFit fit = PaneFit::Whole);
+
+// Keeps room for sizingText in the message line at the left of the bar, so that the panes at its
+// right never squeeze the message to nothing. Add it before the panes.
+void ReserveMessageRoom(QStatusBar& bar, const char* sizingText);
 
 }  // namespace kolvat

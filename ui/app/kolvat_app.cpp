@@ -12,10 +12,13 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 #include "core/doc/kolvat_doc.h"
+#include "core/doc/run_state.h"
+#include "core/doc/settings_store.h"
 #include "core/link/controller_model.h"
 #include "core/link/hrd.h"
 #include "core/link/serial_port.h"
@@ -28,6 +31,7 @@
 #include "ui/platform/qt_keychain_store.h"
 #include "ui/platform/qt_settings_backend.h"
 #include "ui/platform/qt_user_interface.h"
+#include "ui/platform/window_placement.h"
 #include "ui/res/command_icons.h"
 
 namespace kolvat {
@@ -40,6 +44,18 @@ constexpr const char* kDocumentFilter = "Kolvat Files (*.txt)|*.txt|All Files (*
 constexpr const char* kAppTitle = "Kolvat1";
 
 }  // namespace
+
+// Keeps the run's state as the document switches things and, with each tick, as publishing goes
+// and "last seen running" ages.
+class CKolvatApp::RunStateListener : public DocumentListener {
+public:
+  explicit RunStateListener(CKolvatApp& app) : app_(app) {}
+  void RunningChanged() override { app_.NoteRunState(); }
+  void CurrentDataRead(bool) override { app_.NoteRunState(); }
+
+private:
+  CKolvatApp& app_;
+};
 
 CKolvatApp::CKolvatApp(Services services) : services_(std::move(services)) {
   if (!services_.settings) services_.settings = std::make_unique<QtSettingsBackend>();
@@ -58,8 +74,14 @@ CKolvatApp::CKolvatApp(Services services) : services_(std::move(services)) {
   if (auto* qtUi = dynamic_cast<QtUserInterface*>(services_.ui.get())) qtUi->SetParent(frame_.get());
   // Before the publisher listens: what the store brings back was published in its own run.
   if (!services_.alarmStore.empty()) doc_->OpenAlarmStore(services_.alarmStore);
+  new WindowPlacer(*frame_, frame_.get());
   QObject::connect(frame_.get(), &CMainFrame::fileDropped,
                    [this](const QString& path) { OpenDocument(path.toStdString()); });
+  runState_ = std::make_unique<RunStateFile>(
+      !services_.runStatePath.empty() ? services_.runStatePath
+                                      : DefaultRunStatePath(std::getenv("XDG_STATE_HOME"), std::getenv("HOME")));
+  runListener_ = std::make_unique<RunStateListener>(*this);
+  doc_->Changes.Listen(*runListener_);
   mqtt_ =
       std::make_unique<MqttService>(*doc_, *services_.settings, *services_.clock, std::make_unique<QtKeychainStore>());
   frame_->SetMqtt(mqtt_.get());
@@ -72,6 +94,9 @@ std::string CKolvatApp::DefaultAlarmStorePath() {
 }
 
 CKolvatApp::~CKolvatApp() {
+  // A normal end, also after SIGTERM: the next start has nothing to resume.
+  if (runStateKept_) runState_->MarkClean(services_.clock->Now());
+  doc_->Changes.Forget(*runListener_);
   // Publishing ends first, with "offline", while the document it listens to still exists.
   frame_->SetMqtt(nullptr);
   mqtt_.reset();
@@ -94,7 +119,38 @@ bool CKolvatApp::Start(const std::string& file) {
   }
   frame_->show();
   frame_->resize(760, 560);
+  PlaceWindow(*frame_, nullptr);  // a small screen or a high scale takes less than 760 x 560
+  OfferResume();
+  runStateKept_ = true;
+  NoteRunState();
   return true;
+}
+
+void CKolvatApp::OfferResume() {
+  const kolvat::RunState last = runState_->Last();
+  if (last.clean || !last.Resumable()) return;
+  if (!ResumeWithoutAsking() && services_.ui->Question(ResumeQuestion(last, services_.clock->Local(last.seen)),
+                                                       UserInterface::Buttons::YesNo) != UserInterface::Answer::Yes)
+    return;
+  ResumeRun(*doc_, last);
+}
+
+void CKolvatApp::NoteRunState() {
+  if (!runStateKept_) return;
+  const bool publishing = mqtt_ != nullptr && mqtt_->State().has_value();
+  runState_->Note(RunningNow(*doc_, publishing), services_.clock->Now());
+}
+
+bool CKolvatApp::ResumeWithoutAsking() const {
+  return services_.settings->ReadInt(kResumeSection, kResumeWithoutAskingKey).value_or(0) == 1;
+}
+
+void CKolvatApp::ToggleResumeWithoutAsking() {
+  const bool on = !ResumeWithoutAsking();
+  if (!services_.settings->WriteInt(kResumeSection, kResumeWithoutAskingKey, on ? 1 : 0) ||
+      !services_.settings->Flush())
+    services_.ui->MessageBox(kSettingsWriteError);
+  frame_->Action(cmd::kResumeWithoutAsking)->setChecked(ResumeWithoutAsking());
 }
 
 void CKolvatApp::HandleAppCommands() {
@@ -115,6 +171,8 @@ void CKolvatApp::HandleAppCommands() {
   });
   f.Handle(kExit, [this] { frame_->close(); });
   f.Handle(kAbout, [this] { ShowAbout(); });
+  f.Handle(kResumeWithoutAsking, [this] { ToggleResumeWithoutAsking(); });
+  f.Action(kResumeWithoutAsking)->setChecked(ResumeWithoutAsking());
 }
 
 void CKolvatApp::SetDocumentPath(const std::string& path) {

@@ -18,6 +18,7 @@ class CRS;
 class ControllerModel;
 class HRD;
 class MqttService;
+class RunStateFile;
 
 // The program put together in one place. The built-in controller comes first, then the serial
 // port, the controller link, the document and the main frame; they go in the reverse order.
@@ -32,9 +33,15 @@ public:
     std::unique_ptr<Clock> clock;
     // Where the alarm journal and states are kept (an SQLite file); "" keeps them in memory only.
     std::string alarmStore;
+    // The file that keeps what runs, for a start after an unclean end; "" is the user's own.
+    std::string runStatePath;
   };
   // The alarm store in the user's data folder, as the program itself uses it.
   static std::string DefaultAlarmStorePath();
+
+  // The setting that resumes after an unclean end without the question, for unattended PCs.
+  static constexpr const char* kResumeSection = "Settings";
+  static constexpr const char* kResumeWithoutAskingKey = "ResumeWithoutAsking";
 
   static constexpr int kRecentFileCount = 16;
   static constexpr const char* kRecentFileSection = "Recent File List";
@@ -48,8 +55,9 @@ public:
   static CKolvatApp* Instance();
 
   // The document named on the command line, or a new one; false when the file cannot be opened,
-  // and then the program does not start.
+  // and then the program does not start. After an unclean end it offers to resume what ran.
   bool Start(const std::string& file);
+  const RunStateFile& RunFile() const { return *runState_; }
 
   // The framework's document commands. The document has no content of its own: opening checks
   // that the file can be read and names the document after it; saving writes nothing into it.
@@ -81,6 +89,11 @@ private:
   void AddRecentFile(const std::string& path);
   void RebuildRecentFileMenu();
   void SetDocumentPath(const std::string& path);
+  void OfferResume();
+  void NoteRunState();
+  bool ResumeWithoutAsking() const;
+  void ToggleResumeWithoutAsking();
+  class RunStateListener;
 
   Services services_;
   std::vector<std::string> recentFiles_;
@@ -93,6 +106,9 @@ private:
   std::unique_ptr<CKolvatDoc> doc_;
   std::unique_ptr<CMainFrame> frame_;
   std::unique_ptr<MqttService> mqtt_;  // the live-data publisher, listening after the frame's views
+  std::unique_ptr<RunStateFile> runState_;
+  std::unique_ptr<RunStateListener> runListener_;
+  bool runStateKept_ = false;  // from the start's question on: before it, the last run's state stands
 };
 
 }  // namespace kolvat

@@ -25,6 +25,7 @@
 #include "core/doc/kolvat_doc.h"
 #include "core/doc/live_history.h"
 #include "core/doc/param_dialogs.h"
+#include "core/doc/run_state.h"
 #include "core/doc/settings_store.h"
 #include "core/doc/table_settings.h"
 #include "core/doc/transfer_commands.h"
@@ -69,13 +70,16 @@ namespace {
 struct PaneSpec {
   StatusPaneId pane;
   const char* sizingText;
+  PaneFit fit;
 };
-constexpr PaneSpec kPanes[] = {{StatusPaneId::ReadoutX, kReadoutXSizing},
-                               {StatusPaneId::ReadoutY, kReadoutYSizing},
-                               {StatusPaneId::RunTime, "00:00:00"},
-                               {StatusPaneId::SampleClock, "00:00:00"},
-                               {StatusPaneId::Alarms, "Аварий: 16, не квитировано: 100"},
-                               {StatusPaneId::Mqtt, "MQTT: подключение..."}};
+constexpr PaneSpec kPanes[] = {{StatusPaneId::ReadoutX, kReadoutXSizing, PaneFit::Whole},
+                               {StatusPaneId::ReadoutY, kReadoutYSizing, PaneFit::Whole},
+                               {StatusPaneId::RunTime, "00:00:00", PaneFit::Whole},
+                               {StatusPaneId::SampleClock, "00:00:00", PaneFit::Whole},
+                               {StatusPaneId::Alarms, "Аварий: 16, не квитировано: 100", PaneFit::Shrinks},
+                               {StatusPaneId::Mqtt, "MQTT: подключение...", PaneFit::Shrinks}};
+// The message line keeps room for an operation's text beside the panes.
+constexpr const char* kMessageSizing = "Чтение текущих параметров блока";
 
 }  // namespace
 
@@ -129,11 +133,12 @@ void CMainFrame::BuildClient() {
   table_ = new CMListView(*live_, graphSplitter_);
   panel_ = new CDialFormView(doc_, mainSplitter_);
   connect(panel_, &CDialFormView::leaveRequested, this, &QWidget::close);
+  panel_->SetLeaveCheck([this] { return ConfirmLeave(); });
   graphSplitter_->setSizes({200, 50});
   mainSplitter_->setSizes({500, kPanelWidth});
-  // Maximised, the left column keeps its width and the panel column takes the rest.
-  mainSplitter_->setStretchFactor(0, 0);
-  mainSplitter_->setStretchFactor(1, 1);
+  // A wider window gives its room to the graphs and the table; the panel keeps its column.
+  mainSplitter_->setStretchFactor(0, 1);
+  mainSplitter_->setStretchFactor(1, 0);
   for (QSplitter* s : {mainSplitter_, graphSplitter_})
     for (int i = 0; i < s->count(); ++i) s->setCollapsible(i, true);
   setCentralWidget(mainSplitter_);
@@ -201,8 +206,9 @@ void CMainFrame::BuildStatusBar() {
   documentStatus_->setStyleSheet(QStringLiteral("color: #b00000;"));
   documentStatus_->hide();
   bar->addWidget(documentStatus_);
+  ReserveMessageRoom(*bar, kMessageSizing);
   for (const PaneSpec& spec : kPanes) {
-    QLabel* pane = AddStatusPane(*bar, spec.sizingText);
+    QLabel* pane = AddStatusPane(*bar, spec.sizingText, spec.fit);
     pane->setObjectName(QString::number(static_cast<int>(spec.pane)));
     panes_[spec.pane] = pane;
   }
@@ -294,7 +300,7 @@ void CMainFrame::HandleFrameCommands() {
   Handle(kAutoScaleY, [this] { graph_->AutoScaleSelectedY(); });
   Handle(kCommandMarks, [this] { graph_->ToggleMarks(); });
   Handle(kHoverValues, [this] { graph_->SetHoverValues(!graph_->HoverValues()); });
-  Handle(kSaveGraphImage, [this] { SaveGraphPictureAs(*graph_, ui_, AskPictureSizeOver(this, ui_)); });
+  Handle(kSaveGraphImage, [this] { SaveGraphPictureAs(*graph_, ui_, AskPictureSizeOver(this, ui_), &doc_.Folders); });
   Handle(kCopyGraphImage, [this] { CopyGraphPicture(*graph_); });
 }
 
@@ -507,6 +513,11 @@ AlarmJournalWindow& CMainFrame::ShowAlarmJournal() {
   return *alarmJournal_;
 }
 
+void CMainFrame::RunningChanged() {
+  Action(cmd::kMonitoring)->setText(QString::fromUtf8(doc_.MonitoringOn ? kMonitoringStopText : kMonitoringStartText));
+  UpdateCommandStates();
+}
+
 void CMainFrame::SettingsChanged(unsigned mask) {
   if (mask & (kSaveGraphSettings | kSaveParamNames)) RebuildGraphSelector();
 }
@@ -591,11 +602,27 @@ void CMainFrame::LayOutColumns() {
 
 void CMainFrame::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
-  const Qt::WindowStates sized = Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
-  if (ClientReady && (windowState() & sized) == 0) LayOutColumns();
+  // Maximised or full screen too: the panel column keeps its rule's width, the graphs take the rest.
+  if (ClientReady && (windowState() & Qt::WindowMinimized) == 0) LayOutColumns();
 }
 
+bool CMainFrame::ConfirmLeave() {
+  if (leaveSettled_) return true;
+  const bool publishing = mqtt_ != nullptr && mqtt_->State().has_value();
+  const std::string question =
+      LeaveQuestion(doc_.RecordingOn != 0, doc_.DataFileName, publishing, doc_.Alarms().UnacknowledgedAlarms());
+  leaveSettled_ =
+      question.empty() || ui_.Question(question, UserInterface::Buttons::YesNo) == UserInterface::Answer::Yes;
+  return leaveSettled_;
+}
+
+void CMainFrame::SkipLeaveQuestion() { leaveSettled_ = true; }
+
 void CMainFrame::closeEvent(QCloseEvent* event) {
+  if (!ConfirmLeave()) {
+    event->ignore();
+    return;
+  }
   timer_->stop();
   QMainWindow::closeEvent(event);
 }

@@ -96,6 +96,8 @@ public:
   // New alarm and signal events: the journal window and the counts follow; a new alarm sounds
   // (when switched on) and, while this window is not the active one, shows a desktop notification.
   void AlarmEventsAdded(std::size_t count) override;
+  // The monitoring command's text and the check marks follow a switch made elsewhere (a resume).
+  void RunningChanged() override;
 
   // "Журнал аварий и сигналов", made on first use and kept.
   AlarmJournalWindow& ShowAlarmJournal();
@@ -109,6 +111,12 @@ public:
   void AcknowledgeAllAlarms();
   // Desktop notifications sent for new alarms (a test counts them).
   int AlarmNotificationsSent = 0;
+
+  // Before the program is left by the close box, "Exit" or the panel's "Выход": while it records,
+  // publishes or holds unacknowledged alarms, asks once what will stop. True to leave.
+  bool ConfirmLeave();
+  // A signal or the session's end: the close that follows asks nothing.
+  void SkipLeaveQuestion();
 
   // "S&plit": the arrow keys move the splitter bars (left and right the panel column's, up and
   // down the one between the graphs and the table) until Enter keeps or Escape undoes them.
@@ -176,6 +184,7 @@ private:
   bool silenced_ = false;
   std::map<StatusPaneId, QLabel*> panes_;
   QTimer* timer_ = nullptr;
+  bool leaveSettled_ = false;  // the leave question was answered Yes, or needs no asking
   bool splitting_ = false;
   QList<int> mainSizesBeforeSplit_;
   QList<int> graphSizesBeforeSplit_;

@@ -12,6 +12,8 @@
 #include <array>
 #include <cerrno>
 
+#include "ui/app/main_frame.h"
+
 namespace kolvat {
 
 namespace {
@@ -50,6 +52,8 @@ QuitSignals::~QuitSignals() {
 }
 
 void CloseForSignal(QWidget& mainWindow) {
+  // A signal means "end now": the leave question is not asked.
+  if (auto* frame = qobject_cast<CMainFrame*>(&mainWindow)) frame->SkipLeaveQuestion();
   // A dialog that refuses to close would otherwise keep this loop going.
   for (int guard = 0; guard < 16; ++guard) {
     QWidget* modal = QApplication::activeModalWidget();

@@ -23,8 +23,9 @@ private:
   QSocketNotifier* notifier_ = nullptr;
 };
 
-// Closes the program as its close box does, without waiting for anyone: an open box or dialog
-// is dismissed first, as if its close box were clicked, so nothing is left to hang on.
+// Closes the program as its close box does, without waiting for anyone and without the leave
+// question: an open box or dialog is dismissed first, as if its close box were clicked, so
+// nothing is left to hang on.
 void CloseForSignal(QWidget& mainWindow);
 
 }  // namespace kolvat

@@ -69,11 +69,11 @@ QComboBox* EntryCombo(int id, QWidget* parent) {
   return combo;
 }
 
-OkCancelButtons MakeOkCancel(QDialog* dialog) {
+OkCancelButtons MakeOkCancel(QDialog* dialog, const char* cancelText) {
   OkCancelButtons b;
   b.ok = WithId(new QPushButton(QStringLiteral("OK"), dialog), 1);
   b.ok->setDefault(true);
-  b.cancel = WithId(new QPushButton(QStringLiteral("Cancel"), dialog), 2);
+  b.cancel = WithId(new QPushButton(QString::fromUtf8(cancelText), dialog), 2);
   b.cancel->setAutoDefault(false);
   QObject::connect(b.cancel, &QPushButton::clicked, dialog, &QDialog::reject);
   b.row = new QHBoxLayout;
@@ -102,11 +102,13 @@ void FitOnScreen(QWidget& window) {
   if (window.layout() != nullptr) window.layout()->activate();
   QSize frame = window.frameGeometry().size() - window.size();
   if (frame.height() <= 0) frame = kFrameAllowance;
+  const QPoint centre = window.frameGeometry().center();
   const QSize size = window.size().expandedTo(window.sizeHint()).boundedTo(free.size() - frame);
   window.resize(size.expandedTo(window.minimumSize()));
   if (!window.isVisible()) return;  // a dialog being shown is placed over its parent after this
   const QSize outer = window.size() + frame;
-  const QPoint at = window.frameGeometry().topLeft();
+  // A shown window grows about its centre, so one centred on the main window stays so.
+  const QPoint at = centre - QPoint(outer.width() / 2, outer.height() / 2);
   window.move(std::clamp(at.x(), free.left(), std::max(free.left(), free.right() + 1 - outer.width())),
               std::clamp(at.y(), free.top(), std::max(free.top(), free.bottom() + 1 - outer.height())));
 }

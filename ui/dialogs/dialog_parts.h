@@ -48,6 +48,10 @@ bool TakeTyped(UserInterface& ui, QLineEdit* edit, const Typed<T>& typed, Field&
 // An editable drop-down list of which only the selected entry counts: typing adds no entry.
 QComboBox* EntryCombo(int id, QWidget* parent);
 
+// The cancel button's text in the dialogs the program adds of its own; the long-standing dialogs
+// keep "Cancel".
+inline constexpr const char* kCancelText = "Отмена";
+
 // The "OK" (id 1, the default button) and "Cancel" (id 2) buttons, right-aligned in one row.
 // Cancel rejects; what OK does is the dialog's.
 struct OkCancelButtons {
@@ -55,7 +59,7 @@ struct OkCancelButtons {
   QPushButton* ok = nullptr;
   QPushButton* cancel = nullptr;
 };
-OkCancelButtons MakeOkCancel(QDialog* dialog);
+OkCancelButtons MakeOkCancel(QDialog* dialog, const char* cancelText = "Cancel");
 
 // Holds a page's controls at their full size; it scrolls only when its window is held lower than
 // the page (a small screen), so the window's buttons below it stay in sight.

@@ -4,10 +4,12 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 #include "core/link/controller_model.h"
+#include "ui/dialogs/dialog_parts.h"
 
 namespace kolvat {
 
@@ -32,6 +34,7 @@ ModelStatesDialog::ModelStatesDialog(ControllerModel& model, QWidget* parent) : 
   form->addRow(QStringLiteral("&Аварии (AvarState):"), alarms_);
   form->addRow(QStringLiteral("&Сигналы (SignalState):"), signals_);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  buttons->button(QDialogButtonBox::Cancel)->setText(QString::fromUtf8(kCancelText));
   connect(buttons, &QDialogButtonBox::accepted, this, &ModelStatesDialog::Apply);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   auto* layout = new QVBoxLayout(this);

@@ -18,6 +18,7 @@
 #include "core/platform/file_folders.h"
 #include "core/text/format.h"
 #include "ui/platform/qt_convert.h"
+#include "ui/platform/window_placement.h"
 
 namespace kolvat {
 
@@ -51,18 +52,7 @@ protected:
 }  // namespace
 
 void CentreOver(QWidget& window, const QWidget* over) {
-  if (over == nullptr) return;
-  const QWidget* host = over->window();
-  const QRect hostFrame = host->frameGeometry();
-  const QSize outer = window.frameGeometry().size().expandedTo(window.size());
-  QPoint at =
-      hostFrame.topLeft() + QPoint((hostFrame.width() - outer.width()) / 2, (hostFrame.height() - outer.height()) / 2);
-  if (const QScreen* screen = host->screen()) {
-    const QRect free = screen->availableGeometry();
-    at.setX(std::clamp(at.x(), free.left(), std::max(free.left(), free.right() + 1 - outer.width())));
-    at.setY(std::clamp(at.y(), free.top(), std::max(free.top(), free.bottom() + 1 - outer.height())));
-  }
-  window.move(at);
+  if (over != nullptr) PlaceWindow(window, over);
 }
 
 QStringList NameFiltersFromPipeList(std::string_view filter) {

@@ -23,7 +23,7 @@ namespace kolvat {
 QStringList NameFiltersFromPipeList(std::string_view filter);
 
 // Places a top-level window so that it is centred on over's window, inside the free area of that
-// window's screen. Desktops that place windows themselves would put it anywhere.
+// window's screen (PlaceWindow).
 void CentreOver(QWidget& window, const QWidget* over);
 
 // Icons and type names of a file dialog's entries from their names and kinds alone. Qt's own

@@ -556,7 +556,10 @@ void CDialFormView::SwitchRecording(bool checked) {
 
 void CDialFormView::RegimeChosen(int index) { ChangeRegime(doc_, index); }
 
+void CDialFormView::RunningChanged() { recording_->setChecked(doc_.RecordingOn != 0); }
+
 void CDialFormView::Leave() {
+  if (leaveCheck_ && !leaveCheck_()) return;
   LeaveProgram(doc_);
   emit leaveRequested();
 }

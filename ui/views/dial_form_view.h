@@ -46,6 +46,10 @@ public:
   void CurrentDataRead(bool ok) override;
   void SettingsChanged(unsigned mask) override;
   void RecordsChanged(unsigned records) override;
+  // The "Файл" box follows recording switched elsewhere (a resume after an unclean end).
+  void RunningChanged() override;
+  // Asked before "Выход" does anything; false keeps the program running.
+  void SetLeaveCheck(std::function<bool()> check) { leaveCheck_ = std::move(check); }
 
 signals:
   // The program is left ("Выход", after the settings question).
@@ -113,6 +117,7 @@ private:
   std::array<PanelText, kPwmChannels> shownPwm_;
   PanelText shownTime_;
   int shownRegime_ = -2;
+  std::function<bool()> leaveCheck_;
 };
 
 }  // namespace kolvat

@@ -16,6 +16,7 @@
 
 #include "core/doc/history_source.h"
 #include "core/graph/graph_captions.h"
+#include "core/platform/file_folders.h"
 #include "core/platform/user_interface.h"
 #include "core/platform/whole_file.h"
 #include "core/text/format.h"
@@ -52,9 +53,11 @@ Legend LegendOf(const CGView& view) {
   Legend legend;
   std::string origin = view.Source().Origin();
   if (origin.empty()) origin = "график";
-  legend.range = ToQt(PictureRangeText(origin, view.Window()));
-  for (const CaptionGraph& g : view.ShownGraphs())
-    legend.entries.push_back({ToQt(LegendGraphText(g.name, view.VisibleOf(g.graph))), ToQColor(g.colour)});
+  legend.range = ToQt(PictureRangeText(origin, view.Window(), view.Source().PointCount()));
+  for (const CaptionGraph& g : view.ShownGraphs()) {
+    const std::string text = g.value ? LegendGraphText(g.name, view.VisibleOf(g.graph)) : MissingGraphText(g.name);
+    legend.entries.push_back({ToQt(text), ToQColor(g.colour)});
+  }
   return legend;
 }
 
@@ -205,8 +208,9 @@ void CopyGraphPicture(CGView& view) {
   QGuiApplication::clipboard()->setImage(GraphPicture(view, ScreenPictureSize(view)));
 }
 
-void SaveGraphPictureAs(CGView& view, UserInterface& ui, const AskPictureSize& askSize) {
+void SaveGraphPictureAs(CGView& view, UserInterface& ui, const AskPictureSize& askSize, FileFolders* folders) {
   UserInterface::SaveFileRequest request;
+  if (folders != nullptr) request.folder = folders->LastUsed(FilePurpose::Picture);
   request.title = "Сохранить график как изображение";
   request.defaultExtension = "png";
   request.initialName = "График.png";
@@ -219,7 +223,11 @@ void SaveGraphPictureAs(CGView& view, UserInterface& ui, const AskPictureSize& a
   }
   const std::optional<QSize> size = askSize(ScreenPictureSize(view));
   if (!size) return;
-  if (const std::string failure = WriteGraphPicture(view, ToQt(*path), *size); !failure.empty()) ui.MessageBox(failure);
+  if (const std::string failure = WriteGraphPicture(view, ToQt(*path), *size); !failure.empty()) {
+    ui.MessageBox(failure);
+    return;
+  }
+  if (folders != nullptr) folders->Used(FilePurpose::Picture, *path);
 }
 
 }  // namespace kolvat

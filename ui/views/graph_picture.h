@@ -19,6 +19,7 @@ class QPainter;
 namespace kolvat {
 
 class CGView;
+class FileFolders;
 class UserInterface;
 
 // The size a picture is drawn at: size held to 1 x 1 .. kMaxPictureWidth x kMaxPictureHeight.
@@ -45,8 +46,9 @@ std::string WriteGraphPicture(CGView& view, const QString& path, QSize size);
 void CopyGraphPicture(CGView& view);
 
 // "Сохранить график как изображение...": asks for the file, then the picture's size (askSize is
-// given the screen size), writes it, and tells the user when it cannot.
+// given the screen size), writes it, and tells the user when it cannot. The dialog opens in the
+// folder of the last picture written (folders, when given).
 using AskPictureSize = std::function<std::optional<QSize>(QSize)>;
-void SaveGraphPictureAs(CGView& view, UserInterface& ui, const AskPictureSize& askSize);
+void SaveGraphPictureAs(CGView& view, UserInterface& ui, const AskPictureSize& askSize, FileFolders* folders = nullptr);
 
 }  // namespace kolvat

@@ -51,7 +51,7 @@ GraphPictureDialog::GraphPictureDialog(QSize initial, UserInterface& ui, QWidget
     form->addRow(label, WithUnit(edit, this));
   }
   layout->addLayout(form);
-  const OkCancelButtons buttons = MakeOkCancel(this);
+  const OkCancelButtons buttons = MakeOkCancel(this, kCancelText);
   connect(buttons.ok, &QPushButton::clicked, this, &GraphPictureDialog::Accept);
   layout->addLayout(buttons.row);
   width_->setFocus();

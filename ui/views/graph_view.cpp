@@ -487,13 +487,20 @@ void CGView::DrawYAxis(QPainter& p, double lo, double hi, double yscale) {
   const std::vector<GridLine> lines = YGrid(YInterval{lo, hi}, yscale, cy_);
   if (lines.empty()) return;
   p.setFont(labelFont_);
-  const QFontMetrics fm(labelFont_);
+  // Measured on the surface drawn on (a picture's resolution may differ from the screen's) and by
+  // the ink too, which can reach past the advance: the last digit stays inside the view.
+  const QFontMetrics fm = p.fontMetrics();
+  const auto labelWidth = [&fm](const QString& text) {
+    return std::max(fm.horizontalAdvance(text), fm.boundingRect(text).right() + 1);
+  };
   int widest = 0;
   for (const GridLine& line : lines) {
     const QString text = QString::fromStdString(line.text);
     p.setPen(gridPen_);
     p.drawLine(0, line.pos, cx_, line.pos);
-    const int w = fm.horizontalAdvance(text);
+    // A label is drawn whole or not at all, and above the X labels' row.
+    if (line.pos < 0 || line.pos + 2 * fm.height() > cy_) continue;
+    const int w = labelWidth(text);
     widest = std::max(widest, w);
     p.setPen(ToQColor(state_.Graphs.TextColor));
     DrawLabel(p, cx_ - w - 1, line.pos, text);

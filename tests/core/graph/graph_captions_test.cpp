@@ -131,7 +131,13 @@ TEST(HoverBox, LinesForAReaderAndValuesThatAreNotNumbers) {
 }
 
 TEST(GraphLegend, RangeAndGraphTexts) {
-  EXPECT_EQ(PictureRangeText("Данные.txt", PointWindow{250, 1250}), "Данные.txt: точки 251 … 1250");
+  EXPECT_EQ(PictureRangeText("Данные.txt", PointWindow{250, 1250}, 5000), "Данные.txt: точки 251 … 1250");
+  // Only the points the history holds are drawn, and named.
+  EXPECT_EQ(PictureRangeText("график", PointWindow{0, 1000}, 140), "график: точки 1 … 140");
+  EXPECT_EQ(PictureRangeText("график", PointWindow{0, 1000}, 0), "график: точек нет");
+  EXPECT_EQ(PictureRangeText("график", PointWindow{200, 1200}, 140), "график: точек нет");
+  EXPECT_EQ(MissingGraphText("Т куба"), "Т куба (нет в файле)");
+  EXPECT_EQ(MissingGraphText("Т куба (нет в файле)"), "Т куба (нет в файле)");
   EXPECT_EQ(LegendGraphText("Т куба", YInterval{0.0, 10.0}), "Т куба: Y 0 … 10");
   EXPECT_EQ(LegendGraphText("P", YInterval{-0.125, 1234567.0}), "P: Y -0.125 … 1.235e+06");
 }

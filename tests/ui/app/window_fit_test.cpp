@@ -1,6 +1,7 @@
 // Windows on real screen sizes: a laptop's 1366 x 768 (less a 40-pixel desktop panel) beside a
-// 1920 x 1080 monitor. Dialogs fit the small one with their buttons in sight, the panel's
-// controls keep their size on the large one, and prompts open centred on the main window.
+// 1920 x 1080 monitor and a 1600 x 1000 one. Dialogs fit the small one with their buttons in
+// sight, the panel's controls keep their size on the large one, and prompts open centred on the
+// main window.
 #include <QtTest>
 
 #include <QAbstractButton>
@@ -15,9 +16,11 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QTemporaryDir>
 #include <QWindow>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -42,9 +45,12 @@
 #include "ui/regimes/log_out_dialog.h"
 #include "ui/regimes/pwm_pid_dialog.h"
 #include "ui/regimes/regime_sheet_dialog.h"
+#include "ui/views/alarm_journal_window.h"
 #include "ui/views/column_settings_dialog.h"
 #include "ui/views/dial_form_view.h"
 #include "ui/views/graph_settings_dialog.h"
+#include "ui/views/graph_view.h"
+#include "ui/views/table_view.h"
 
 using kolvat::RegimeSheetDialog;
 using kolvat::test::TestApp;
@@ -53,10 +59,12 @@ namespace {
 
 const QRect kLaptop(0, 0, 1366, 768 - 40);
 const QRect kMonitor(1366, 0, 1920, 1080);
+const QRect kWide(3286, 0, 1600, 1000);
 
 QScreen* ScreenAt(const QRect& area) {
+  // By its size in device pixels: at a scale the geometry is in scaled pixels.
   for (QScreen* s : QGuiApplication::screens())
-    if (s->geometry() == area) return s;
+    if ((QSizeF(s->size()) * s->devicePixelRatio()).toSize() == area.size()) return s;
   return nullptr;
 }
 
@@ -76,6 +84,24 @@ void ExpectCentredOn(const QWidget& window, const QWidget& host) {
   const QPoint offset = window.frameGeometry().center() - host.frameGeometry().center();
   QVERIFY2(std::abs(offset.x()) <= 1 && std::abs(offset.y()) <= 1,
            qPrintable(Where(window.frameGeometry()) + QStringLiteral(" on ") + Where(host.frameGeometry())));
+}
+
+// Inside the free area of the screen it is on, and centred on the host as far as that allows.
+void ExpectPlaced(const QWidget& window, const QWidget& host, const QString& name) {
+  const QScreen* screen = window.screen();
+  QVERIFY2(screen != nullptr, qPrintable(name));
+  const QRect free = screen->availableGeometry();
+  const QRect frame = window.frameGeometry();
+  QVERIFY2(free.contains(frame),
+           qPrintable(name + QLatin1Char(' ') + Where(frame) + QStringLiteral(" in ") + Where(free)));
+  if (&window == &host) return;
+  const QRect hostFrame = host.frameGeometry();
+  const QPoint centred = hostFrame.center() - QPoint(frame.width() / 2, frame.height() / 2);
+  const QPoint expected(std::clamp(centred.x(), free.left(), free.right() + 1 - frame.width()),
+                        std::clamp(centred.y(), free.top(), free.bottom() + 1 - frame.height()));
+  const QPoint off = frame.topLeft() - expected;
+  QVERIFY2(std::abs(off.x()) <= 1 && std::abs(off.y()) <= 1,
+           qPrintable(name + QLatin1Char(' ') + Where(frame) + QStringLiteral(" on ") + Where(hostFrame)));
 }
 
 }  // namespace
@@ -184,8 +210,8 @@ private slots:
     QVERIFY2(kMonitor.contains(sheet.frameGeometry()), qPrintable(Where(sheet.frameGeometry())));
   }
 
-  // Maximised on the monitor the panel's column is wide; the controls keep their own size, top
-  // left, rather than spread over it.
+  // Maximised on the monitor the graphs and the table take the width and the panel keeps its
+  // column; its controls keep their own size, top left.
   void panelControlsKeepTheirPlaceWhenMaximised() {
     TestApp t;
     QVERIFY(t.app->Start(""));
@@ -204,7 +230,9 @@ private slots:
     frame.showMaximized();
     QTRY_COMPARE(frame.frameGeometry().width(), kMonitor.width());
     QApplication::processEvents();
-    QVERIFY2(panel.width() > 600, qPrintable(QString::number(panel.width())));
+    QCOMPARE(frame.MainSplitter().sizes().at(1), int{kolvat::CMainFrame::kPanelWidth});
+    QVERIFY2(frame.Graph().width() > kMonitor.width() - 300, qPrintable(QString::number(frame.Graph().width())));
+    QCOMPARE(frame.Table().width(), frame.Graph().width());
     // The controls together are no wider than the form's own size, from its top left corner.
     QRect used;
     for (const QWidget* w : form->findChildren<QWidget*>())
@@ -245,6 +273,75 @@ private slots:
     QCOMPARE(seen, 3);
   }
 
+  // Every top-level window of the program on each screen, at the scale the test runs at (also 2,
+  // where the laptop is 683 x 364 and the monitor 960 x 540): the main window at its first size,
+  // the journal, the data-file viewer, the regime sheet and the dialogs of the commands open
+  // inside the free area, reduced to fit, centred on the main window.
+  void everyTopLevelWindowFitsItsScreen() {
+    for (const QRect& area : {kLaptop, kMonitor, kWide}) {
+      const qreal scale = QGuiApplication::screens().first()->devicePixelRatio();
+      const QString at = QStringLiteral("%1x%2 at %3: ").arg(area.width()).arg(area.height()).arg(scale);
+      TestApp t;
+      kolvat::CMainFrame& frame = t.Frame();
+      frame.setScreen(ScreenAt(area));
+      frame.move(ScreenAt(area)->availableGeometry().topLeft());
+      QVERIFY(t.app->Start(""));
+      QVERIFY(QTest::qWaitForWindowExposed(&frame));
+      ExpectPlaced(frame, frame, at + QStringLiteral("main window"));
+      if (scale == 1.0 && area == kMonitor) QCOMPARE(frame.size(), QSize(760, 560));  // the first start's size
+
+      kolvat::AlarmJournalWindow& journal = frame.ShowAlarmJournal();
+      QVERIFY(QTest::qWaitForWindowExposed(&journal));
+      ExpectPlaced(journal, frame, at + QStringLiteral("alarm journal"));
+      Shot(journal, QStringLiteral("journal-%1x%2-scale%3").arg(area.width()).arg(area.height()).arg(scale));
+      journal.close();
+
+      const QString data = t.dir.filePath(QStringLiteral("data.txt"));
+      t.ui->fileChoices = {data.toStdString()};
+      t.Trigger(kolvat::cmd::kMonitoring);
+      QVERIFY(t.Doc().SwitchRecording(true));
+      for (int i = 0; i < 3; ++i) t.Tick();
+      t.ui->openChoices.push_back(data.toStdString());
+      t.Trigger(kolvat::cmd::kOpenDataFile);
+      const auto viewers = frame.findChildren<kolvat::DataFileWindow*>();
+      QCOMPARE(viewers.size(), 1);
+      QVERIFY(QTest::qWaitForWindowExposed(viewers.first()));
+      ExpectPlaced(*viewers.first(), frame, at + QStringLiteral("data-file viewer"));
+      Shot(*viewers.first(), QStringLiteral("viewer-%1x%2-scale%3").arg(area.width()).arg(area.height()).arg(scale));
+      viewers.first()->close();
+
+      using namespace kolvat::cmd;
+      for (int id : {kRegimeSettings, kGraphSettings, kNamesSettings, kColumnSettings, kViewParamsSettings,
+                     kModelStates, kSetCom, kAbout}) {
+        bool seen = false;
+        kolvat::test::OnNextDialog([&](QDialog& dialog) {
+          seen = true;
+          // A sheet grows to its page once the layout settles, later on a loaded machine.
+          QSize last;
+          for (int i = 0; i < 30 && dialog.frameGeometry().size() != last; ++i) {
+            last = dialog.frameGeometry().size();
+            QTest::qWait(100);
+          }
+          ExpectPlaced(dialog, frame, at + QString::number(id));
+          if (id == kRegimeSettings)
+            Shot(dialog, QStringLiteral("regime-sheet-%1x%2-scale%3").arg(area.width()).arg(area.height()).arg(scale));
+          dialog.reject();
+        });
+        t.Trigger(id);
+        QVERIFY2(seen, qPrintable(at + QString::number(id)));
+      }
+      // Maximised, the graphs and the table take the room; the panel keeps its column.
+      frame.showMaximized();
+      QTRY_VERIFY(frame.width() > 760 || frame.width() >= ScreenAt(area)->availableGeometry().width() - 8);
+      QTest::qWait(50);
+      ExpectPlaced(frame, frame, at + QStringLiteral("maximised"));
+      QVERIFY2(frame.MainSplitter().sizes().at(1) <= int{kolvat::CMainFrame::kLowPanelWidth},
+               qPrintable(at + QString::number(frame.MainSplitter().sizes().at(1))));
+      Shot(frame, QStringLiteral("main-maximised-%1x%2-scale%3").arg(area.width()).arg(area.height()).arg(scale));
+      t.Frame().SkipLeaveQuestion();
+    }
+  }
+
   void dataFileViewerOpensCentredOnTheMainWindow() {
     TestApp t;
     QVERIFY(t.app->Start(""));
@@ -283,7 +380,7 @@ int main(int argc, char* argv[]) {
         .arg(r.height());
   };
   file.write((QStringLiteral(R"({"screens": [)") + screen("laptop", kLaptop) + QLatin1Char(',') +
-              screen("monitor", kMonitor) + QStringLiteral("]}"))
+              screen("monitor", kMonitor) + QLatin1Char(',') + screen("wide", kWide) + QStringLiteral("]}"))
                  .toUtf8());
   file.close();
   qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).toLocal8Bit());
