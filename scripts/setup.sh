@@ -43,6 +43,8 @@ RUN_PACKAGES=(qt6-wayland x11-utils)
 # holds the sources to .clang-format; poppler-utils reads the graph pictures' PDFs back; dbus-daemon
 # gives the notification test a session bus of its own; mosquitto, mosquitto-clients and openssl
 # give the publisher's tests and benchmark a broker of their own, a subscriber to watch it and a
-# throwaway CA.
+# throwaway CA. libqcustomplot-dev and libqcustomplot2.1-qt6 (its Qt 6 build) only serve bench_peers,
+# the graph view beside QCustomPlot.
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth desktop-file-utils clang libclang-rt-14-dev
-  libtsan2 clang-format dbus-daemon poppler-utils mosquitto mosquitto-clients openssl)
+  libtsan2 clang-format dbus-daemon poppler-utils mosquitto mosquitto-clients openssl
+  libqcustomplot-dev libqcustomplot2.1-qt6)
