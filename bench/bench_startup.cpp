@@ -11,28 +11,40 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "ui/app/kolvat_app.h"
 #include "ui/app/main_frame.h"
 
 namespace {
 
-// Prints the time of the first paint of the watched window and ends the program.
+// Prints the time of the first paint of the watched window and ends the program; with a shot's
+// file name, it saves the window's picture there first, once what follows the first frame is done.
 class FirstPaint : public QObject {
 public:
+  explicit FirstPaint(QString shot) : shot_(std::move(shot)) {}
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::Paint && !done_) {
       done_ = true;
-      QTimer::singleShot(0, [] {
+      auto* window = qobject_cast<QWidget*>(watched);
+      QTimer::singleShot(0, [this, window] {
         const auto now = std::chrono::system_clock::now().time_since_epoch();
         std::printf("%.3f\n", std::chrono::duration<double, std::milli>(now).count());
-        QApplication::quit();
+        if (shot_.isEmpty() || window == nullptr) {
+          QApplication::quit();
+          return;
+        }
+        QTimer::singleShot(300, [this, window] {
+          window->grab().save(shot_);
+          QApplication::quit();
+        });
       });
     }
     return QObject::eventFilter(watched, event);
   }
 
 private:
+  QString shot_;
   bool done_ = false;
 };
 
@@ -43,7 +55,9 @@ int main(int argc, char* argv[]) {
   // The same bare window with one line of text: the first text shown loads the fonts.
   const bool withText = argc > 1 && std::strcmp(argv[1], "--bare-text") == 0;
   QApplication qtApp(argc, argv);
-  FirstPaint firstPaint;
+  // --shot FILE (last on the line): the window's picture, for review by eye.
+  const bool shot = argc > 2 && std::strcmp(argv[argc - 2], "--shot") == 0;
+  FirstPaint firstPaint(shot ? QString::fromLocal8Bit(argv[argc - 1]) : QString());
   std::unique_ptr<QMainWindow> window;
   std::unique_ptr<kolvat::CKolvatApp> app;
   if (bare || withText) {

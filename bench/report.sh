@@ -2,7 +2,8 @@
 # One performance report, every figure from one run on this machine: the frame's tick, the graph
 # view's full pass against drawing every segment and over a recorded file, the box of values
 # under the mouse, the table's append, opening a week of recording, memory per point, the tick with
-# MQTT publishing on against off and start-up against a bare Qt window.
+# MQTT publishing on against off, the full redraw against QCustomPlot's and start-up against a bare
+# Qt window.
 # Usage: bench/report.sh [build-dir]   (needs python3)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -23,13 +24,16 @@ run column bench_graph_view 'FullPassColumn'
 run scale bench_graph_view 'FullPassScale1Vs2'
 run viewer bench_graph_view 'ViewerFullPass'
 run hover bench_graph_view 'HoverAt'
+run newpoint bench_graph_view 'NewPoint1kVs1M'
 run load bench_recorded_data 'LoadWeek'
 run table bench_table 'TableAddRowShortVsFull|TableAddRowAccessibleShortVsFull|TableBytesPerRow'
 run doc bench_doc 'AcquisitionTick'
 run alarms bench_alarms 'TickQuietVsToggling|JournalBoundedOverLongRun'
 run mqtt bench_mqtt 'TickPublishingOnVsOff|CurrentMessageJson'
 run mqttcpu bench_mqtt 'CpuMinutePublishingOnVsOff'
-startup=$(bench/startup.sh "$build" 9)
+# QCustomPlot beside the graph view, where its Qt 6 build was found (bench_peers is built then).
+if [ -x "$build/bench/bench_peers" ]; then run peers bench_peers 'Peer'; fi
+startup=$(bench/startup.sh "$build" 15)
 
 python3 - "$out" "$startup" <<'PY'
 import json, os, platform, statistics, subprocess, sys
@@ -52,6 +56,7 @@ doc = counters("doc", "BM_AcquisitionTickShortVsLongHistory")
 viewer = counters("viewer", "BM_ViewerFullPassVsLive")
 load = counters("load", "BM_LoadWeekOfRecording")
 hover = counters("hover", "BM_HoverAt1kVs1M")
+newpoint = counters("newpoint", "BM_NewPoint1kVs1M")
 mqtt = counters("mqtt", "BM_TickPublishingOnVsOff")
 alarms = counters("alarms", "BM_TickQuietVsToggling")
 alarms_run = counters("alarms", "BM_JournalBoundedOverLongRun")
@@ -79,6 +84,7 @@ print(f"| graph full pass at 10^6 points, scale 1 / scale 2 | {scale['full_1M_sc
 print(f"| the pass's polylines at 10^6, rasteriser / painter's 1-pixel pen | {graph['lines_raster_1M_ms']:.2f} ms | {graph['lines_painter_1M_ms']:.2f} ms | {graph['lines_painter_1M_ms'] / graph['lines_raster_1M_ms']:.1f} |")
 print(f"| every segment at 10^6 against the pass | {graph['full_1M_ms']:.2f} ms | {graph['every_point_1M_ms']:.0f} ms | {graph['every_point_to_full']:.0f} |")
 print(f"| full pass over a week, live / recorded file's viewer | {viewer['live_600k_ms']:.2f} ms | {viewer['viewer_600k_ms']:.2f} ms | {viewer['viewer_to_live']:.2f} |")
+print(f"| graph incremental pass (a new point), 10^3 / 10^6 points | {newpoint['new_point_1k_us']:.1f} us | {newpoint['new_point_1M_us']:.1f} us | {newpoint['ratio_1M_to_1k']:.2f} |")
 print(f"| values under the mouse, 12 graphs, 10^3 / 10^6 points: the box's content | {hover['box_1k_us']:.1f} us | {hover['box_1M_us']:.1f} us | {hover['box_1M_us'] / hover['box_1k_us']:.2f} |")
 print(f"| the mouse move with the box shown and placed, 10^3 / 10^6 | {hover['move_1k_us']:.1f} us | {hover['move_1M_us']:.1f} us | {hover['move_1M_us'] / hover['move_1k_us']:.2f} |")
 print(f"| one repaint of the graph view with the box, 10^3 / 10^6 | {hover['repaint_1k_us']:.1f} us | {hover['repaint_1M_us']:.1f} us | {hover['repaint_1M_us'] / hover['repaint_1k_us']:.2f} |")
@@ -86,12 +92,26 @@ print(f"| table append, 10^3 / 10^6 rows | {table['short_median_us']:.2f} us | {
 print(f"| table append with a screen reader following, 10^3 / 10^6 rows | {table_read['short_median_us']:.2f} us | {table_read['full_median_us']:.2f} us | {table_read['median_ratio']:.2f} |")
 print()
 print(f"memory: history {doc['bytes_per_point']:.1f} B per point, table {rows['table_bytes_per_row']:.3f} B per row"
-      f" beyond the history ({rows['accessible_table_bytes_per_row']:.3f} with a screen reader following); graph block extremes 1.07 B per point for each shown graph")
+      f" beyond the history ({rows['accessible_table_bytes_per_row']:.3f} with a screen reader following); graph block extremes {graph['blocks_bytes_per_point'] / 12:.2f} B per point for each shown graph")
 print(f"alarm journal after {alarms_run['ticks']:.0f} ticks of 32 bits toggling ({alarms_run['events']:.0f} events): {alarms_run['rows_held']:.0f} rows held,"
       f" {alarms_run['journal_MB_at_cap']:.1f} MB when first at the cap, {alarms_run['journal_MB_at_end']:.1f} MB at the end")
 print(f"opening a week of recording (600,000 lines, 30 parameters, extended, {load['file_MB']:.0f} MB): {load['real_time']:.0f} ms,"
       f" {load['bytes_per_point']:.1f} B per point (the live history {load['live_bytes_per_point']:.0f})")
 print(f"MQTT: one current message's JSON, written on the network thread: {mqtt_json['real_time']:.1f} us;"
       f" {mqtt['sent']:.0f} messages sent, {mqtt['dropped']:.0f} dropped during the tick benchmark")
+print(f"memory per point at 10^6 points, all 30 parameters held, 12 graphs shown: history {graph['history_bytes_per_point']:.1f} B"
+      f" + block extremes {graph['blocks_bytes_per_point']:.1f} B = {graph['history_bytes_per_point'] + graph['blocks_bytes_per_point']:.1f} B")
+if os.path.exists(os.path.join(out, "peers.json")):
+    print()
+    print("| full redraw, 12 graphs, 1200 x 500, 1-pixel pens (min / median) | Kolvat1 | QCustomPlot | QCustomPlot / Kolvat1 |")
+    print("|---|---|---|---|")
+    for bench, name in (("BM_PeerWalks10k", "random walks 10^4"), ("BM_PeerWalks1M", "random walks 10^6"),
+                        ("BM_PeerColumn1M", "model temperatures 10^6")):
+        p = counters("peers", bench)
+        print(f"| {name} | {p['kolvat_min_ms']:.2f} / {p['kolvat_median_ms']:.2f} ms"
+              f" | {p['qcustomplot_min_ms']:.2f} / {p['qcustomplot_median_ms']:.2f} ms"
+              f" | x{p['ratio_min']:.1f} / x{p['ratio_median']:.1f} |")
+else:
+    print("QCustomPlot comparison skipped: bench_peers not built (libqcustomplot-dev with its Qt 6 library not installed)")
 print(startup)
 PY

@@ -46,7 +46,8 @@ RUN_PACKAGES=(qt6-wayland x11-utils libqt6keychain1)
 # gives the notification test a session bus of its own; mosquitto, mosquitto-clients and openssl
 # give the publisher's tests and benchmark a broker of their own, a subscriber to watch it and a
 # throwaway CA; gnome-keyring is the Secret Service the MQTT password's test runs on its own bus;
-# fonts-noto-core is the second font the graph's Y labels are measured with.
+# fonts-noto-core is the second font the graph's Y labels are measured with. libqcustomplot-dev and
+# libqcustomplot2.1-qt6 (its Qt 6 build) only serve bench_peers, the graph view beside QCustomPlot.
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth desktop-file-utils clang libclang-rt-14-dev
   libtsan2 clang-format dbus-daemon poppler-utils mosquitto mosquitto-clients openssl
-  gnome-keyring fonts-noto-core)
+  gnome-keyring fonts-noto-core libqcustomplot-dev libqcustomplot2.1-qt6)

@@ -9,6 +9,22 @@
 namespace kolvat {
 
 ValueAt HistoryValues(const PointHistory& history, int param) {
+  // The kinds most graphs show read their field straight, without asking the catalogue at every
+  // point: a full pass reads a few points of every pixel column of every graph.
+  if (IsParamIndex(param)) {
+    const auto s = static_cast<std::size_t>(KindSubIndex(param));
+    switch (KindInfoOf(param).kind) {
+      case ParamKind::Temperature:
+        return [&history, s](std::int64_t i) {
+          return static_cast<double>(history.At(static_cast<std::size_t>(i)).Temperature[s]);
+        };
+      case ParamKind::Analogue:
+        return [&history, s](std::int64_t i) {
+          return static_cast<double>(history.At(static_cast<std::size_t>(i)).Analogue[s]);
+        };
+      default: break;
+    }
+  }
   return [&history, param](std::int64_t i) {
     return static_cast<double>(PointValue(param, history.At(static_cast<std::size_t>(i))));
   };

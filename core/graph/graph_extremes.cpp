@@ -22,78 +22,104 @@ void ValueExtremes::Merge(const ValueExtremes& later) {
 
 namespace {
 
-using Packed = BlockExtremes::Packed;
+constexpr int ShiftOf(int level) { return BlockExtremes::kFanoutBits * (level + 1); }
+constexpr std::int64_t SizeOf(int level) { return std::int64_t{1} << ShiftOf(level); }
+constexpr std::int64_t kSmallest = SizeOf(0);
 
-// v's single-precision twin, when v has one exactly (values beyond the float range have none).
+// v as single precision, when that holds it exactly (infinities do; numbers beyond the float
+// range do not).
 bool AsFloat(double v, float& f) {
   if (!(std::fabs(v) <= std::numeric_limits<float>::max()) && !std::isinf(v)) return false;
   f = static_cast<float>(v);
   return static_cast<double>(f) == v;
 }
 
-ValueExtremes Unpack(const Packed& p, std::int64_t base) {
-  ValueExtremes e;
-  if (p.flags & BlockExtremes::kHasNumber) {
-    e.low = p.low, e.lowAt = base + p.lowOff;
-    e.high = p.high, e.highAt = base + p.highOff;
-  }
-  if (p.flags & BlockExtremes::kHasNan) e.nanAt = base + p.nanOff;
-  return e;
+// Grows an array for count blocks by an eighth at a time, so that a growing history's blocks are
+// copied rarely and hold little spare room.
+template <class T>
+void Grow(std::vector<T>& v, std::size_t count) {
+  if (count > v.capacity()) v.reserve(v.empty() ? count : std::max(count, v.capacity() + v.capacity() / 8 + 64));
+  v.resize(count);
 }
 
-Packed Pack(const ValueExtremes& e, std::int64_t base, bool exact) {
-  Packed p;
-  float low = 0.0f, high = 0.0f;
-  if (!exact || (e.lowAt >= 0 && !(AsFloat(e.low, low) && AsFloat(e.high, high)))) {
-    p.flags = BlockExtremes::kInexact;
-    return p;
+// Points a .. b - 1 in order as runs of whole blocks (the largest that fit, all below `whole`):
+// whole(level, j0, j1) for blocks j0 .. j1 - 1 of a level, and the partial ones at the ends:
+// part(s, t) with s .. t - 1 inside one smallest block or beyond `whole`.
+template <class Whole, class Part>
+void Pieces(std::int64_t a, std::int64_t b, std::int64_t whole, const Whole& onWhole, const Part& onPart) {
+  const std::int64_t lim = std::min(b, whole);
+  const std::int64_t from = (a + kSmallest - 1) & ~(kSmallest - 1);
+  const std::int64_t to = lim & ~(kSmallest - 1);
+  if (from >= to) {
+    // No whole block: at most two partial ones, and the points beyond `whole`.
+    const std::int64_t mid = std::min(from, b);
+    if (a < mid) onPart(a, mid);
+    if (mid < b) onPart(mid, b);
+    return;
   }
-  if (e.lowAt >= 0) {
-    p.flags |= BlockExtremes::kHasNumber;
-    p.low = low, p.lowOff = static_cast<std::uint16_t>(e.lowAt - base);
-    p.high = high, p.highOff = static_cast<std::uint16_t>(e.highAt - base);
+  if (a < from) onPart(a, from);
+  const auto run = [&onWhole](int level, std::int64_t s, std::int64_t t) {
+    if (s < t) onWhole(level, s >> ShiftOf(level), t >> ShiftOf(level));
+  };
+  // Up the levels while a whole larger block lies ahead, then down them to the end.
+  std::int64_t i = from;
+  int k = 0;
+  while (k + 1 < BlockExtremes::kLevels) {
+    const std::int64_t size = SizeOf(k + 1);
+    const std::int64_t next = (i + size - 1) & ~(size - 1);
+    if (next + size > to) break;
+    run(k, i, next);
+    i = next;
+    ++k;
   }
-  if (e.nanAt >= 0) p.flags |= BlockExtremes::kHasNan, p.nanOff = static_cast<std::uint16_t>(e.nanAt - base);
-  return p;
+  for (; k >= 0; --k) {
+    const std::int64_t end = to & ~(SizeOf(k) - 1);
+    run(k, i, end);
+    i = std::max(i, end);
+  }
+  if (to < b) onPart(to, b);
 }
-
-constexpr int kFanoutBits = 4;
-static_assert(BlockExtremes::kFanout == 1 << kFanoutBits);
-// Positions within the largest block must fit a Packed offset.
-static_assert(kFanoutBits * BlockExtremes::kLevels <= 16);
-
-constexpr int ShiftOf(int level) { return kFanoutBits * (level + 1); }
 
 }  // namespace
 
 void BlockExtremes::Clear() {
-  for (std::vector<Packed>& level : levels_) level.clear();
+  for (Level& level : levels_) level = Level{};
   size_ = 0;
 }
 
 std::size_t BlockExtremes::BytesHeld() const {
   std::size_t bytes = 0;
-  for (const std::vector<Packed>& level : levels_) bytes += level.capacity() * sizeof(Packed);
+  for (const Level& level : levels_)
+    bytes +=
+        (level.low.capacity() + level.high.capacity()) * sizeof(float) + level.nan.capacity() * sizeof(std::uint64_t);
   return bytes;
 }
 
-Packed BlockExtremes::Build(const ValueAt& value, int level, std::int64_t j) const {
-  const std::int64_t base = j << ShiftOf(level);
-  ValueExtremes e;
+void BlockExtremes::Build(const ValueAt& value, int level, std::int64_t j) {
+  Level& out = levels_[static_cast<std::size_t>(level)];
+  ValueRange r;
   bool exact = true;
   if (level == 0) {
+    const std::int64_t base = j << ShiftOf(0);
     const std::int64_t end = std::min(base + kFanout, size_);
-    for (std::int64_t i = base; i < end; ++i) e.Add(value(i), i);
+    for (std::int64_t i = base; i < end; ++i) r.Add(value(i));
   } else {
-    const std::vector<Packed>& below = levels_[static_cast<std::size_t>(level - 1)];
-    const std::int64_t end = std::min((j + 1) * kFanout, static_cast<std::int64_t>(below.size()));
+    const Level& below = levels_[static_cast<std::size_t>(level - 1)];
+    const std::int64_t end = std::min((j + 1) * kFanout, static_cast<std::int64_t>(below.low.size()));
     for (std::int64_t c = j * kFanout; c < end; ++c) {
-      const Packed& child = below[static_cast<std::size_t>(c)];
-      exact = exact && !(child.flags & kInexact);
-      e.Merge(Unpack(child, c << ShiftOf(level - 1)));
+      const float lo = below.low[static_cast<std::size_t>(c)];
+      exact = exact && lo == lo;
+      r.Merge({lo, below.high[static_cast<std::size_t>(c)], below.Nan(c)});
     }
   }
-  return Pack(e, base, exact);
+  float lo = std::numeric_limits<float>::infinity(), hi = -lo;
+  if (r.low <= r.high && !(exact && AsFloat(r.low, lo) && AsFloat(r.high, hi))) exact = false;
+  if (!exact) lo = hi = std::numeric_limits<float>::quiet_NaN();
+  out.low[static_cast<std::size_t>(j)] = lo;
+  out.high[static_cast<std::size_t>(j)] = hi;
+  const std::uint64_t bit = std::uint64_t{1} << (j & 63);
+  std::uint64_t& word = out.nan[static_cast<std::size_t>(j >> 6)];
+  word = r.nan ? word | bit : word & ~bit;
 }
 
 void BlockExtremes::Update(const ValueAt& value, std::int64_t n, int key) {
@@ -106,95 +132,132 @@ void BlockExtremes::Update(const ValueAt& value, std::int64_t n, int key) {
   size_ = n;
   // The blocks that held the last, partial points are built again with the new ones.
   for (int k = 0; k < kLevels; ++k) {
-    std::vector<Packed>& blocks = levels_[static_cast<std::size_t>(k)];
+    Level& level = levels_[static_cast<std::size_t>(k)];
     const std::int64_t count = ((n - 1) >> ShiftOf(k)) + 1;
-    blocks.resize(static_cast<std::size_t>(count));
-    for (std::int64_t j = old >> ShiftOf(k); j < count; ++j) blocks[static_cast<std::size_t>(j)] = Build(value, k, j);
+    Grow(level.low, static_cast<std::size_t>(count));
+    Grow(level.high, static_cast<std::size_t>(count));
+    Grow(level.nan, static_cast<std::size_t>((count + 63) >> 6));
+    for (std::int64_t j = old >> ShiftOf(k); j < count; ++j) Build(value, k, j);
   }
 }
 
-bool BlockExtremes::EndFromBlock(int level, std::int64_t s, std::int64_t t, const ValueExtremes& elsewhere,
-                                 bool nanBefore, ValueExtremes& end) const {
-  if (t > size_) return false;
-  const int shift = ShiftOf(level);
-  const Packed& p = levels_[static_cast<std::size_t>(level)][static_cast<std::size_t>(s >> shift)];
-  if (p.flags & kInexact) return false;
-  const ValueExtremes block = Unpack(p, (s >> shift) << shift);
-  const auto inside = [s, t](std::int64_t at) { return at >= s && at < t; };
-  // An extreme of the end is the block's when the block's lies in it; it cannot be the answer's
-  // when the block's is no better than one found elsewhere. Otherwise only its points tell.
-  end = ValueExtremes{};
-  if (block.lowAt >= 0) {
-    if (inside(block.lowAt)) {
-      end.low = block.low, end.lowAt = block.lowAt;
-    } else if (!(elsewhere.lowAt >= 0 && block.low >= elsewhere.low)) {
-      return false;
-    }
-    if (inside(block.highAt)) {
-      end.high = block.high, end.highAt = block.highAt;
-    } else if (!(elsewhere.highAt >= 0 && block.high <= elsewhere.high)) {
-      return false;
-    }
+void BlockExtremes::AddBlock(const ValueAt& value, int level, std::int64_t j, ValueRange& r) const {
+  const Level& l = levels_[static_cast<std::size_t>(level)];
+  const float lo = l.low[static_cast<std::size_t>(j)];
+  if (lo == lo) {
+    r.Merge({lo, l.high[static_cast<std::size_t>(j)], l.Nan(j)});
+    return;
   }
-  // The end is the start or the rest of the block. Its first value that is not a number is the
-  // block's when that lies in it; an earlier one of the block leaves the rest unknown, which
-  // only matters when no point before the end is one.
-  if (block.nanAt >= 0) {
-    if (inside(block.nanAt)) {
-      end.nanAt = block.nanAt;
-    } else if (block.nanAt < s && !nanBefore) {
-      return false;
-    }
+  // Not held exactly: its smaller blocks, or its points.
+  if (level == 0) {
+    for (std::int64_t i = j << ShiftOf(0), end = i + kFanout; i < end; ++i) r.Add(value(i));
+    return;
   }
-  return true;
+  for (std::int64_t c = j * kFanout, end = c + kFanout; c < end; ++c) AddBlock(value, level - 1, c, r);
 }
 
-ValueExtremes BlockExtremes::Settle(const ValueAt& value, int level, std::int64_t a, std::int64_t b,
-                                    const ValueExtremes& elsewhere, bool nanBefore) const {
-  // The whole blocks of the largest level that has some inside a .. b - 1 first. The two ends
-  // left over, each within one block of that level, are then mostly settled by that block's
-  // extremes without reading them, else by the levels below.
-  for (; level >= 0; --level) {
-    const int shift = ShiftOf(level);
-    const std::int64_t size = std::int64_t{1} << shift;
-    const std::int64_t innerFrom = ((a + size - 1) >> shift) << shift;
-    const std::int64_t innerTo = (std::min(b, size_) >> shift) << shift;
-    if (innerTo - innerFrom < size) continue;
-    ValueExtremes inner;
-    for (std::int64_t j = innerFrom; j < innerTo; j += size) {
-      const Packed& p = levels_[static_cast<std::size_t>(level)][static_cast<std::size_t>(j >> shift)];
-      inner.Merge((p.flags & kInexact) ? Settle(value, level - 1, j, j + size, elsewhere, false) : Unpack(p, j));
-    }
-    ValueExtremes known = elsewhere;
-    known.Merge(inner);
-    ValueExtremes e;
-    if (a < innerFrom && !EndFromBlock(level, a, innerFrom, known, nanBefore, e))
-      e = Settle(value, level - 1, a, innerFrom, known, nanBefore);
-    e.Merge(inner);
-    if (innerTo < b) {
-      known.Merge(e);
-      const bool nanBeforeEnd = nanBefore || e.nanAt >= 0;
-      ValueExtremes after;
-      if (!EndFromBlock(level, innerTo, b, known, nanBeforeEnd, after))
-        after = Settle(value, level - 1, innerTo, b, known, nanBeforeEnd);
-      e.Merge(after);
-    }
-    return e;
+void BlockExtremes::AddRun(const ValueAt& value, int level, std::int64_t j0, std::int64_t j1, ValueRange& r) const {
+  const Level& l = levels_[static_cast<std::size_t>(level)];
+  const float* low = l.low.data();
+  const float* high = l.high.data();
+  float lo = std::numeric_limits<float>::infinity(), hi = -lo;
+  bool inexact = false, nan = false;
+  for (std::int64_t j = j0; j < j1; ++j) {
+    const float a = low[j], b = high[j];
+    inexact = inexact || a != a;
+    lo = a < lo ? a : lo;
+    hi = b > hi ? b : hi;
+    nan = nan || l.Nan(j);
   }
-  // Fewer points than the smallest block: read first, compared after, so that the reads of a
-  // stretch far from the cache overlap instead of waiting on each comparison.
-  ValueExtremes e;
-  for (std::int64_t i = a; i < b; i += kFanout) {
-    const std::int64_t runEnd = std::min(b, i + kFanout);
-    double run[kFanout];
-    for (std::int64_t k = i; k < runEnd; ++k) run[k - i] = value(k);
-    for (std::int64_t k = i; k < runEnd; ++k) e.Add(run[k - i], k);
+  if (!inexact) {
+    r.Merge({lo, hi, nan});
+    return;
   }
-  return e;
+  for (std::int64_t j = j0; j < j1; ++j) AddBlock(value, level, j, r);
+}
+
+ValueRange BlockExtremes::RangeOf(const ValueAt& value, std::int64_t a, std::int64_t b, const ValueRange& known) const {
+  a = std::max<std::int64_t>(a, 0);
+  ValueRange inner;
+  std::int64_t parts[2][2];
+  int partCount = 0;
+  Pieces(
+      a, b, size_, [&](int level, std::int64_t j0, std::int64_t j1) { AddRun(value, level, j0, j1, inner); },
+      [&](std::int64_t s, std::int64_t t) {
+        if (partCount < 2) parts[partCount][0] = s, parts[partCount][1] = t;
+        ++partCount;
+      });
+  // The ends last, so that the whole blocks between mostly settle them unread.
+  ValueRange seen = known;
+  seen.Merge(inner);
+  for (int p = 0; p < std::min(partCount, 2); ++p) {
+    const std::int64_t s = parts[p][0], t = parts[p][1];
+    if (t <= size_ && (s >> ShiftOf(0)) == ((t - 1) >> ShiftOf(0))) {
+      const Level& l = levels_[0];
+      const std::int64_t j = s >> ShiftOf(0);
+      const float lo = l.low[static_cast<std::size_t>(j)];
+      if (lo == lo && ValueRange{lo, l.high[static_cast<std::size_t>(j)], l.Nan(j)}.Within(seen)) continue;
+    }
+    // Read first, compared after, so that the reads of a stretch far from the cache overlap.
+    for (std::int64_t i = s; i < t; i += kFanout) {
+      const std::int64_t runEnd = std::min(t, i + kFanout);
+      double run[kFanout];
+      for (std::int64_t k = i; k < runEnd; ++k) run[k - i] = value(k);
+      for (std::int64_t k = i; k < runEnd; ++k) inner.Add(run[k - i]);
+    }
+    seen.Merge(inner);
+  }
+  return inner;
+}
+
+template <class BlockMay, class PointIs>
+std::int64_t BlockExtremes::FirstInBlock(const ValueAt& value, int level, std::int64_t j, const BlockMay& blockMay,
+                                         const PointIs& pointIs) const {
+  const Level& l = levels_[static_cast<std::size_t>(level)];
+  const float lo = l.low[static_cast<std::size_t>(j)];
+  if (lo == lo && !blockMay(lo, l.high[static_cast<std::size_t>(j)], l.Nan(j))) return -1;
+  if (level == 0) {
+    for (std::int64_t i = j << ShiftOf(0), end = i + kFanout; i < end; ++i)
+      if (pointIs(value(i))) return i;
+    return -1;
+  }
+  for (std::int64_t c = j * kFanout, end = c + kFanout; c < end; ++c)
+    if (const std::int64_t at = FirstInBlock(value, level - 1, c, blockMay, pointIs); at >= 0) return at;
+  return -1;
+}
+
+template <class BlockMay, class PointIs>
+std::int64_t BlockExtremes::FirstWhere(const ValueAt& value, std::int64_t a, std::int64_t b, const BlockMay& blockMay,
+                                       const PointIs& pointIs) const {
+  std::int64_t found = -1;
+  Pieces(
+      a, b, size_,
+      [&](int level, std::int64_t j0, std::int64_t j1) {
+        for (std::int64_t j = j0; j < j1 && found < 0; ++j) found = FirstInBlock(value, level, j, blockMay, pointIs);
+      },
+      [&](std::int64_t s, std::int64_t t) {
+        for (std::int64_t i = s; i < t && found < 0; ++i)
+          if (pointIs(value(i))) found = i;
+      });
+  return found;
 }
 
 ValueExtremes BlockExtremes::Of(const ValueAt& value, std::int64_t a, std::int64_t b) const {
-  return Settle(value, kLevels - 1, std::max<std::int64_t>(a, 0), b, ValueExtremes{}, false);
+  a = std::max<std::int64_t>(a, 0);
+  const ValueRange r = RangeOf(value, a, b);
+  ValueExtremes e;
+  if (r.low <= r.high) {
+    e.low = r.low;
+    e.high = r.high;
+    e.lowAt = FirstWhere(
+        value, a, b, [&r](float lo, float, bool) { return lo <= r.low; }, [&r](double v) { return v == r.low; });
+    e.highAt = FirstWhere(
+        value, a, b, [&r](float, float hi, bool) { return hi >= r.high; }, [&r](double v) { return v == r.high; });
+  }
+  if (r.nan)
+    e.nanAt = FirstWhere(
+        value, a, b, [](float, float, bool nan) { return nan; }, [](double v) { return std::isnan(v); });
+  return e;
 }
 
 }  // namespace kolvat

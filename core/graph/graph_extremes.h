@@ -28,14 +28,43 @@ struct ValueExtremes {
   void Merge(const ValueExtremes& later);
 };
 
-// The extremes of one graph's values in blocks of 16, 256, 4096 and 65536 points. The graph
-// view keeps one per graph and calls Update before each pass; only the points that arrived
-// since (and the blocks that held the last, partial ones) are read again. For 1.07 bytes per
-// point a full pass at 10^6 points costs 6.6 ms instead of 310 ms for every segment.
+// What the pixels of a stretch of points depend on: its lowest and highest number and whether
+// a value is not a number; where they lie does not matter (the vertices of one pixel column
+// paint the same pixels in any order). low > high: no number.
+struct ValueRange {
+  double low = std::numeric_limits<double>::infinity();
+  double high = -std::numeric_limits<double>::infinity();
+  bool nan = false;
+
+  void Add(double v) {
+    if (v != v) {
+      nan = true;
+      return;
+    }
+    low = v < low ? v : low;
+    high = v > high ? v : high;
+  }
+  void Merge(const ValueRange& o) {
+    low = o.low < low ? o.low : low;
+    high = o.high > high ? o.high : high;
+    nan = nan || o.nan;
+  }
+  // Nothing of this range lies outside `known`.
+  bool Within(const ValueRange& known) const {
+    return (low > high || (low >= known.low && high <= known.high)) && (!nan || known.nan);
+  }
+};
+
+// The extremes of one graph's values in blocks of 16, 256 and 4096 points, as plain arrays of
+// single-precision lows and highs (the history's values are single precision) and a bit per
+// block for a value that is not a number. The graph view keeps one per graph and calls Update
+// before each pass; only the points that arrived since (and the blocks that held the last,
+// partial ones) are read again. About 0.54 bytes per point.
 class BlockExtremes {
 public:
-  static constexpr int kLevels = 4;
-  static constexpr std::int64_t kFanout = 16;
+  static constexpr int kLevels = 3;
+  static constexpr int kFanoutBits = 4;
+  static constexpr std::int64_t kFanout = 1 << kFanoutBits;
 
   // Brings the blocks up to n points of value. key names what value reads (the graph's
   // parameter): a new key, or fewer points than before (the history was cleared), starts over.
@@ -43,43 +72,44 @@ public:
   void Clear();
   std::int64_t Size() const { return size_; }
 
-  // Extremes of points a .. b - 1: the largest blocks that fit are taken whole; the points at
-  // the ends (and beyond Size()) are read from value unless their block's extremes settle them.
-  // low, high and nanAt are a scan's; lowAt and highAt are a point that holds low and high, not
-  // always the earliest of equal ones: the graph view needs only the values (its vertices of one
-  // pixel column paint the same pixels in any order), and an end whose block's low merely equals
-  // the low found elsewhere is then settled without reading it.
+  // The range of points a .. b - 1 as far as it reaches beyond `known` (the range of points
+  // elsewhere, e.g. a pixel column's first and last): the largest blocks that fit are taken
+  // whole; a partial block at either end is read from value only when its block reaches beyond
+  // known and the whole blocks. So known merged with the result is the stretch's range.
+  ValueRange RangeOf(const ValueAt& value, std::int64_t a, std::int64_t b, const ValueRange& known = {}) const;
+
+  // Extremes of points a .. b - 1: low, high and nanAt are a scan's; lowAt and highAt are a
+  // point that holds low and high (the earliest one).
   ValueExtremes Of(const ValueAt& value, std::int64_t a, std::int64_t b) const;
 
   // Bytes held for the blocks, for the memory figure.
   std::size_t BytesHeld() const;
 
-  // A block's extremes in 16 bytes, positions counted from the block's start. The history's
-  // values are single precision, so they keep their exact value here; a block whose lowest or
-  // highest value is not is marked inexact and read from its smaller blocks or points instead.
-  struct Packed {
-    float low = 0.0f;
-    float high = 0.0f;
-    std::uint16_t lowOff = 0;
-    std::uint16_t highOff = 0;
-    std::uint16_t nanOff = 0;
-    std::uint16_t flags = 0;  // kHasNumber, kHasNan, kInexact
-  };
-  static constexpr std::uint16_t kHasNumber = 1, kHasNan = 2, kInexact = 4;
-
 private:
-  // Block j of level k: from its points (level 0) or from the blocks below it.
-  Packed Build(const ValueAt& value, int level, std::int64_t j) const;
-  // Of for a .. b - 1 from the blocks of `level` and below, given the extremes known of points
-  // elsewhere and whether a value that is not a number is known before a.
-  ValueExtremes Settle(const ValueAt& value, int level, std::int64_t a, std::int64_t b, const ValueExtremes& elsewhere,
-                       bool nanBefore) const;
-  // Settles s .. t - 1, the start or the rest of one block of `level`, from that block's
-  // extremes alone, as far as they matter beside those known elsewhere: false when they do not.
-  bool EndFromBlock(int level, std::int64_t s, std::int64_t t, const ValueExtremes& elsewhere, bool nanBefore,
-                    ValueExtremes& end) const;
+  // One block size. A block whose lowest or highest value has no exact single-precision twin
+  // holds NaN for both and is read from its smaller blocks or points instead; a block without
+  // numbers holds +inf and -inf.
+  struct Level {
+    std::vector<float> low;
+    std::vector<float> high;
+    std::vector<std::uint64_t> nan;  // a bit per block
+    bool Nan(std::int64_t j) const { return (nan[static_cast<std::size_t>(j >> 6)] >> (j & 63)) & 1u; }
+  };
+  void Build(const ValueAt& value, int level, std::int64_t j);
+  // The range of whole block j of `level` (its points all below Size()).
+  void AddBlock(const ValueAt& value, int level, std::int64_t j, ValueRange& r) const;
+  // The range of whole blocks j0 .. j1 - 1 of `level`, straight from the arrays.
+  void AddRun(const ValueAt& value, int level, std::int64_t j0, std::int64_t j1, ValueRange& r) const;
+  // The first point of a .. b - 1 whose value is `wanted` (by test), reading only the blocks
+  // that may hold one; -1 when none.
+  template <class BlockMay, class PointIs>
+  std::int64_t FirstWhere(const ValueAt& value, std::int64_t a, std::int64_t b, const BlockMay& blockMay,
+                          const PointIs& pointIs) const;
+  template <class BlockMay, class PointIs>
+  std::int64_t FirstInBlock(const ValueAt& value, int level, std::int64_t j, const BlockMay& blockMay,
+                            const PointIs& pointIs) const;
 
-  std::array<std::vector<Packed>, kLevels> levels_;
+  std::array<Level, kLevels> levels_;
   std::int64_t size_ = 0;
   int key_ = 0;
 };

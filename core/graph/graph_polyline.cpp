@@ -1,6 +1,7 @@
 #include "core/graph/graph_polyline.h"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 #include "core/text/numeric.h"
@@ -31,6 +32,30 @@ std::int64_t NextColumnStart(const PlotMapping& map, std::int64_t i, std::int64_
 
 }  // namespace
 
+namespace {
+
+ValueRange ScanRange(const ValueAt& value, std::int64_t a, std::int64_t b) {
+  ValueRange r;
+  for (std::int64_t k = a; k < b; ++k) r.Add(value(k));
+  return r;
+}
+
+// The rows a range covers: the mapping to y is monotonic, so those of its lowest and highest
+// numbers; a value that is not a number is drawn at the bottom edge, so it counts as that row.
+struct Rows {
+  int top = 0;
+  int bottom = 0;
+};
+Rows RowsOf(const ValueRange& r, const PlotMapping& map) {
+  int top = std::numeric_limits<int>::max(), bottom = std::numeric_limits<int>::min();
+  const auto take = [&](int y) { top = std::min(top, y), bottom = std::max(bottom, y); };
+  if (r.low <= r.high) take(map.Y(r.low)), take(map.Y(r.high));
+  if (r.nan) take(map.cy);
+  return {top, bottom};
+}
+
+}  // namespace
+
 void GraphVerticesOfAll(std::vector<PolylineJob>& jobs, std::int64_t from, std::int64_t end, int plotWidth) {
   if (jobs.empty()) return;
   if (end - from <= std::max(plotWidth, 0)) {
@@ -44,9 +69,9 @@ void GraphVerticesOfAll(std::vector<PolylineJob>& jobs, std::int64_t from, std::
   const auto add = [](std::vector<GraphPixel>& out, GraphPixel p) {
     if (out.empty() || !(out.back() == p)) out.push_back(p);
   };
-  // One column at a time. The mapping to y is monotonic, so the column's extreme pixels are
-  // those of its lowest and highest values; only they and the first and last value are mapped.
-  // A value that is not a number is drawn at the bottom edge, so it counts as that pixel.
+  // One column at a time: its first and last value, and between them its top and bottom row,
+  // the range of its points (through the blocks: the first and last value settle most of the
+  // column's partial blocks unread).
   const PlotMapping& columns = jobs.front().map;
   std::int64_t i = from;
   while (i < end) {
@@ -55,32 +80,35 @@ void GraphVerticesOfAll(std::vector<PolylineJob>& jobs, std::int64_t from, std::
     for (PolylineJob& job : jobs) {
       const ValueAt& value = *job.value;
       const PlotMapping& map = job.map;
-      ValueExtremes e;
-      if (job.blocks != nullptr) {
-        e = job.blocks->Of(value, i, next);
-      } else {
-        for (std::int64_t k = i; k < next; ++k) e.Add(value(k), k);
-      }
-      // The column's vertices between its first and last, as (pixel, a point that holds it).
-      const std::pair<int, std::int64_t> inner[3] = {
-          {map.Y(e.low), e.lowAt}, {map.Y(e.high), e.highAt}, {map.cy, e.nanAt}};
-      int top = 0, bottom = 0;
-      std::int64_t topAt = -1, bottomAt = -1;
-      for (const auto& [py, at] : inner) {
-        if (at < 0) continue;
-        if (topAt < 0 || py < top) top = py, topAt = at;
-        if (bottomAt < 0 || py > bottom) bottom = py, bottomAt = at;
+      const double firstValue = value(i), lastValue = value(next - 1);
+      ValueRange range;
+      range.Add(firstValue);
+      range.Add(lastValue);
+      range.Merge(job.blocks != nullptr ? job.blocks->RangeOf(value, i + 1, next - 1, range)
+                                        : ScanRange(value, i + 1, next - 1));
+      const auto [top, bottom] = RowsOf(range, map);
+      const int firstY = map.Y(firstValue), lastY = map.Y(lastValue);
+      // Within a column the order of top and bottom leaves its pixels alike, as long as the
+      // next segment starts on the last vertex. So the one next to the first or last vertex
+      // that equals it goes there, and the repeat is left out.
+      bool bottomFirst = firstY == bottom || lastY == top;
+      if (next == end && top != bottom && (lastY == top || lastY == bottom)) {
+        // The polyline's own end pixel is left out, so in its last column the end's row is
+        // painted only when an earlier point of the column reaches it, as through every point.
+        std::int64_t tail = next - 1;
+        while (tail > i && map.Y(value(tail - 1)) == lastY) --tail;
+        const ValueRange before =
+            job.blocks != nullptr ? job.blocks->RangeOf(value, i, tail) : ScanRange(value, i, tail);
+        const Rows reached = RowsOf(before, map);
+        const bool painted = tail > i && (lastY == top ? reached.top == top : reached.bottom == bottom);
+        // Painted: the end's extreme first, the other last, so a segment starts on that row.
+        bottomFirst = (lastY == bottom) == painted;
       }
       std::vector<GraphPixel>& out = job.vertices;
-      add(out, {x, map.Y(value(i))});
-      if (topAt <= bottomAt) {
-        add(out, {x, top});
-        add(out, {x, bottom});
-      } else {
-        add(out, {x, bottom});
-        add(out, {x, top});
-      }
-      add(out, {x, map.Y(value(next - 1))});
+      add(out, {x, firstY});
+      add(out, {x, bottomFirst ? bottom : top});
+      add(out, {x, bottomFirst ? top : bottom});
+      add(out, {x, lastY});
     }
     i = next;
   }

@@ -10,8 +10,8 @@
 namespace kolvat {
 
 // Every point's vertex while the points are no more than the plot's pixel columns
-// (plotWidth); beyond that, for each pixel column the vertices of its first value, its lowest
-// and highest (in the order of points that hold them) and its last value, with repeats left out.
+// (plotWidth); beyond that, for each pixel column the vertices of its first value, its top and
+// bottom row (of its lowest and highest value) and its last value, with repeats left out.
 // A one-pixel line through the short list paints the same pixels of every column as one through
 // every point: within a column all vertices share x, so they cover the rows from the lowest to
 // the highest in any order, and the segments between columns join the same last and first

@@ -54,12 +54,23 @@ void Segment(const PixelBuffer& image, std::int64_t x0, std::int64_t y0, std::in
   if (tLo > tHi) return;
   std::uint32_t* pixels = image.pixels;
   const std::int64_t stride = image.stride;
-  // minor offset at t: floor((2 t minor + len) / (2 len)), kept as quotient q and remainder rem;
-  // the first product needs more than 64 bits when the ends lie far apart.
+  // minor offset at t: floor((2 t minor + len) / (2 len)), kept as quotient q and remainder rem.
+  // A segment that starts on the image needs no division; one clipped at its start divides in
+  // 64 bits unless its ends lie so far apart that the first product needs more.
   const std::int64_t den = 2 * len;
-  const __int128 num = static_cast<__int128>(2 * tLo) * minor + len;
-  std::int64_t q = static_cast<std::int64_t>(num / den), rem = static_cast<std::int64_t>(num % den);
-  if (rem < 0) rem += den, q -= 1;
+  std::int64_t q = 0, rem = len;
+  if (tLo > 0) {
+    constexpr std::int64_t kFits = std::int64_t{1} << 30;
+    const std::int64_t absMinor = minor < 0 ? -minor : minor;
+    if (tLo < kFits && absMinor < kFits) {
+      const std::int64_t num = 2 * tLo * minor + len;
+      q = num / den, rem = num % den;
+    } else {
+      const __int128 num = static_cast<__int128>(2 * tLo) * minor + len;
+      q = static_cast<std::int64_t>(num / den), rem = static_cast<std::int64_t>(num % den);
+    }
+    if (rem < 0) rem += den, q -= 1;
+  }
   for (std::int64_t t = tLo; t <= tHi; ++t) {
     const std::int64_t m = minorStart + q;
     if (m >= 0 && m < minorLimit) {

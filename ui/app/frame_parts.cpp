@@ -29,7 +29,7 @@ QAction* MakeCommandAction(const Command& command, QObject* parent) {
   for (const QString& k : ToQt(command.shortcuts).split(QLatin1Char(';'), Qt::SkipEmptyParts))
     keys << QKeySequence(k, QKeySequence::PortableText);
   action->setShortcuts(keys);
-  action->setIcon(CommandIcon(command.id));
+  action->setIcon(DrawnCommandIcon(command.id));  // the theme's after the first frame
   action->setIconVisibleInMenu(false);
   return action;
 }

@@ -562,6 +562,19 @@ void CMainFrame::StartKeyboardSplit() {
   qApp->installEventFilter(this);
 }
 
+bool CMainFrame::event(QEvent* event) {
+  if (event->type() == QEvent::Paint && !firstFrameShown_) {
+    firstFrameShown_ = true;
+    QTimer::singleShot(0, this, &CMainFrame::AfterFirstFrame);
+  }
+  return QMainWindow::event(event);
+}
+
+void CMainFrame::AfterFirstFrame() {
+  for (const auto& [id, action] : actions_)
+    if (const QIcon themed = ThemedCommandIcon(id); !themed.isNull()) action->setIcon(themed);
+}
+
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
   if (!splitting_ || event->type() != QEvent::KeyPress) return QMainWindow::eventFilter(watched, event);
   constexpr int kStep = 8;

@@ -128,6 +128,7 @@ signals:
   void fileDropped(const QString& path);
 
 protected:
+  bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
@@ -135,6 +136,9 @@ protected:
   void dropEvent(QDropEvent* event) override;
 
 private:
+  // What the first frame does without: the desktop theme's pictures for the commands.
+  void AfterFirstFrame();
+  bool firstFrameShown_ = false;
   void BuildClient();
   void BuildActions();
   void BuildMenus();

@@ -471,6 +471,19 @@ QIcon CommandIcon(int commandId) {
   return QIcon();
 }
 
+QIcon DrawnCommandIcon(int commandId) {
+  for (const Pictogram& p : kPictograms)
+    if (p.id == commandId) return QIcon(new PictogramEngine(p.draw, QString::number(commandId)));
+  return QIcon();
+}
+
+QIcon ThemedCommandIcon(int commandId) {
+  for (const Pictogram& p : kPictograms)
+    if (p.id == commandId && p.themeName != nullptr && QIcon::hasThemeIcon(QString::fromLatin1(p.themeName)))
+      return CommandIcon(commandId);
+  return QIcon();
+}
+
 QIcon ApplicationIcon() { return QIcon(new PictogramEngine(DrawColumn, QStringLiteral("application"))); }
 
 }  // namespace kolvat

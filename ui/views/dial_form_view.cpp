@@ -1,5 +1,6 @@
 #include "ui/views/dial_form_view.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -9,8 +10,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStyleOptionComplex>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -90,6 +94,47 @@ QGridLayout* Grid(QWidget* owner) {
   return grid;
 }
 
+// A nickname that takes clicks: a flat field in a 1-pixel frame of the mid colour (the focus
+// colour while it has the focus) on the base colour, so the keyboard reaches it as a button.
+// Painted here rather than by a style sheet, which would restyle every control of the panel.
+class PanelLabel : public QPushButton {
+public:
+  using QPushButton::QPushButton;
+
+protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    const QPalette& colours = palette();
+    p.fillRect(rect(), colours.base());
+    p.setPen(colours.color(hasFocus() ? QPalette::Highlight : QPalette::Mid));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+    p.setPen(colours.color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+    p.drawText(rect().adjusted(3, 1, -3, -1), Qt::AlignCenter, text());
+  }
+};
+
+// The compact form the panel's 200-pixel column was laid out for: group boxes without the style's
+// extra inset on the left and above and its room beside the title, fields and tool buttons without
+// its padding above and below.
+// A style for the panel's controls alone: a style sheet would restyle every one of them at start.
+class CompactStyle : public QProxyStyle {
+public:
+  using QProxyStyle::QProxyStyle;
+  QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl sub,
+                       const QWidget* widget) const override {
+    const QRect r = QProxyStyle::subControlRect(control, option, sub, widget);
+    return control == CC_GroupBox && sub == SC_GroupBoxContents ? r.adjusted(-2, -1, 0, 0) : r;
+  }
+  QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& contents,
+                         const QWidget* widget) const override {
+    const QSize size = QProxyStyle::sizeFromContents(type, option, contents, widget);
+    if (type == CT_LineEdit) return size - QSize(0, 4);
+    if (type == CT_ToolButton) return size - QSize(0, 2);
+    if (type == CT_GroupBox) return size - QSize(24, 0);  // the room beside the title
+    return size;
+  }
+};
+
 QGroupBox* Group(const char* title, QWidget* parent) {
   auto* box = new QGroupBox(QString::fromUtf8(title), parent);
   box->setFlat(false);
@@ -133,7 +178,7 @@ void CDialFormView::RecordsChanged(unsigned records) {
 
 QPushButton* CDialFormView::NickLabel(int id, const QString& accessibleName) {
   // A bordered label that takes clicks: a flat button, so the keyboard reaches it too.
-  auto* label = new QPushButton(QStringLiteral("--"));
+  auto* label = new PanelLabel(QStringLiteral("--"));
   label->setObjectName(Id(id));
   label->setAccessibleName(accessibleName);
   label->setProperty("purpose", accessibleName);
@@ -163,11 +208,8 @@ QLineEdit* CDialFormView::ValueField(int id, int chars, const QString& accessibl
   field->setProperty("purpose", accessibleName);
   field->setReadOnly(true);
   field->setFocusPolicy(Qt::ClickFocus);
-  // Right-aligned numbers padded with blanks line up only in a fixed-pitch font.
-  QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-  mono.setPointSizeF(std::min(font().pointSizeF(), 8.0));
-  field->setFont(mono);
-  field->setFixedWidth(QFontMetrics(mono).horizontalAdvance(QString(chars, QLatin1Char('0'))) + 8);
+  field->setFont(monoFont_);
+  field->setFixedWidth(QFontMetrics(monoFont_).horizontalAdvance(QString(chars, QLatin1Char('0'))) + 8);
   return field;
 }
 
@@ -177,13 +219,10 @@ void CDialFormView::BuildControls() {
   panelFont_ = font();
   panelFont_.setPointSizeF(std::min(panelFont_.pointSizeF(), 8.0));
   form->setFont(panelFont_);
-  form->setStyleSheet(QStringLiteral(
-      "QPushButton[panelLabel=\"true\"] { border: 1px solid palette(mid); background: palette(base);"
-      " padding: 0px 2px; }"
-      "QPushButton[panelLabel=\"true\"]:focus { border: 1px solid palette(highlight); }"
-      "QLineEdit { padding: 0px 1px; }"
-      "QGroupBox { margin-top: 1.1em; padding: 0px; } QGroupBox::title { subcontrol-origin: margin; left: 3px; }"
-      "QToolButton { padding: 0px 1px; }"));
+  // Right-aligned numbers padded with blanks line up only in a fixed-pitch font, found once for
+  // all the value fields.
+  monoFont_ = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  monoFont_.setPointSizeF(std::min(font().pointSizeF(), 8.0));
 
   // ШИМ: name, value, automatic.
   QGroupBox* pwm = Group("ШИМ", form);
@@ -364,6 +403,9 @@ void CDialFormView::BuildControls() {
   page->setContentsMargins(0, 0, 0, 0);
   page->addLayout(all);
   page->addStretch(1);
+  auto* compact = new CompactStyle(QApplication::style()->name());
+  compact->setParent(this);
+  for (QWidget* w : form->findChildren<QWidget*>()) w->setStyle(compact);
   // The style would make every push button at least 80 pixels wide; the column has 200.
   for (QPushButton* b : form->findChildren<QPushButton*>())
     if (!b->property("panelLabel").toBool())

@@ -92,6 +92,7 @@ private:
 
   CKolvatDoc& doc_;
   QFont panelFont_;
+  QFont monoFont_;  // the value fields'
   std::array<QPixmap, kPanelPictureCount> pictures_;
   qreal picturesRatio_ = 0;
 

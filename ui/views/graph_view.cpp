@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPolygon>
 #include <QScrollBar>
+#include <QStaticText>
 #include <QtMath>
 
 #include <algorithm>
@@ -43,11 +44,6 @@ ScrollRequest RequestOf(int action) {
     case QAbstractSlider::SliderMove: return ScrollRequest::ThumbTrack;
     default: return ScrollRequest::Other;
   }
-}
-
-// Labels stand on the window background, so a grid line or a curve never runs through a number.
-void DrawLabel(QPainter& p, int x, int top, const QString& text) {
-  p.drawText(x, top + p.fontMetrics().ascent(), text);
 }
 
 }  // namespace
@@ -274,6 +270,7 @@ void CGView::DrawGraphs(std::int64_t n) {
       from = first;
       state_.GraphRedraw = 0;
       ++fullPasses_;
+      AgeLabels();
       if (state_.GridOn == 1 && extent.width() > 0 && cx_ / extent.width() >= 2) DrawXGrid(p, first, geometry.xscale);
       if (state_.MarksOn == 1) DrawMarks(p, geometry.window, geometry.xscale);
     }
@@ -487,12 +484,7 @@ void CGView::DrawYAxis(QPainter& p, double lo, double hi, double yscale) {
   const std::vector<GridLine> lines = YGrid(YInterval{lo, hi}, yscale, cy_);
   if (lines.empty()) return;
   p.setFont(labelFont_);
-  // Measured on the surface drawn on (a picture's resolution may differ from the screen's) and by
-  // the ink too, which can reach past the advance: the last digit stays inside the view.
   const QFontMetrics fm = p.fontMetrics();
-  const auto labelWidth = [&fm](const QString& text) {
-    return std::max(fm.horizontalAdvance(text), fm.boundingRect(text).right() + 1);
-  };
   int widest = 0;
   for (const GridLine& line : lines) {
     const QString text = QString::fromStdString(line.text);
@@ -500,12 +492,52 @@ void CGView::DrawYAxis(QPainter& p, double lo, double hi, double yscale) {
     p.drawLine(0, line.pos, cx_, line.pos);
     // A label is drawn whole or not at all, and above the X labels' row.
     if (line.pos < 0 || line.pos + 2 * fm.height() > cy_) continue;
-    const int w = labelWidth(text);
+    const int w = LabelWidth(text);
     widest = std::max(widest, w);
     p.setPen(ToQColor(state_.Graphs.TextColor));
     DrawLabel(p, cx_ - w - 1, line.pos, text);
   }
   labelMargin_ = widest;
+}
+
+// Labels stand on the window background, so a grid line or a curve never runs through a number:
+// the background behind the text's advance and line height, as a painter's opaque text has it.
+// A label's layout is made once and kept while its text is drawn (the grid's labels mostly stay
+// the same from pass to pass); labels not drawn in two passes are let go.
+void CGView::DrawLabel(QPainter& p, int x, int top, const QString& text) {
+  const LabelText& label = Label(text);
+  p.fillRect(QRectF(x, top, label.advance, labelHeight_), kBackground);
+  p.drawStaticText(x, top, label.text);
+}
+
+int CGView::LabelWidth(const QString& text) { return Label(text).width; }
+
+const CGView::LabelText& CGView::Label(const QString& text) {
+  if (const auto it = labels_.constFind(text); it != labels_.constEnd()) return *it;
+  if (labelFontChanged_) {
+    const QFontMetricsF fm(labelFont_);
+    labelHeight_ = fm.ascent() + fm.descent();
+    labelFontChanged_ = false;
+  }
+  LabelText label;
+  if (const auto old = labelsBefore_.constFind(text); old != labelsBefore_.constEnd()) {
+    label = *old;
+  } else {
+    label.text = QStaticText(text);
+    label.text.setTextFormat(Qt::PlainText);
+    label.text.setPerformanceHint(QStaticText::AggressiveCaching);
+    label.advance = QFontMetricsF(labelFont_).horizontalAdvance(text);
+    // By the ink too, which can reach past the advance: the last digit stays inside the view.
+    const QFontMetrics fm(labelFont_);
+    label.width = std::max(fm.horizontalAdvance(text), fm.boundingRect(text).right() + 1);
+  }
+  return *labels_.insert(text, label);
+}
+
+// At each full pass: the labels of the pass before are kept for one more.
+void CGView::AgeLabels() {
+  labelsBefore_.swap(labels_);
+  labels_.clear();
 }
 
 // Once only, before the pass draws its segments: put back later, the saved pixels would cut

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QHash>
 #include <QImage>
 #include <QPen>
+#include <QStaticText>
 
 #include <array>
 #include <cstdint>
@@ -102,6 +104,12 @@ public:
   int FullPasses() const { return fullPasses_; }
   int IncrementalPasses() const { return incrementalPasses_; }
   bool PassPending() const { return passPending_; }
+  // Bytes the graphs' block extremes hold, for the memory figure.
+  std::size_t BlockBytes() const {
+    std::size_t bytes = 0;
+    for (const BlockExtremes& b : blocks_) bytes += b.BytesHeld();
+    return bytes;
+  }
 
 signals:
   // A graph was selected here: the window rebuilds its graph selector.
@@ -149,6 +157,16 @@ private:
   void EraseCanvas();
   const ScrollInfo& VerticalOf(int g) const;
   void DrawYAxis(QPainter& p, double lo, double hi, double yscale);
+  // A grid or mark label: its layout and widths, made once while the text keeps being drawn.
+  struct LabelText {
+    QStaticText text;
+    qreal advance = 0.0;
+    int width = 0;
+  };
+  void DrawLabel(QPainter& p, int x, int top, const QString& text);
+  int LabelWidth(const QString& text);
+  const LabelText& Label(const QString& text);
+  void AgeLabels();
   void DrawXGrid(QPainter& p, std::int64_t first, double xscale);
   void DrawMarks(QPainter& p, PointWindow window, double xscale);
   void RestoreMarkerBackground();
@@ -174,6 +192,10 @@ private:
   std::array<QPen, kGraphCount> pens_;
   QPen gridPen_;
   QFont labelFont_;
+  QHash<QString, LabelText> labels_;        // drawn in this full pass
+  QHash<QString, LabelText> labelsBefore_;  // in the one before
+  qreal labelHeight_ = 0.0;
+  bool labelFontChanged_ = true;
   bool dragging_ = false;
   QPoint dragStart_;
   int dragVPos_ = 0;
