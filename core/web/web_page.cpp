@@ -61,6 +61,7 @@ const std::string_view kWebPageHtml = R"HTML(<!DOCTYPE html>
 </section>
 </main>
 <footer>Только просмотр. Управление — в программе на компьютере.</footer>
+<script type="application/json" id="now">{{NOW}}</script>
 <script src="app.js{{KEY}}"></script>
 </body>
 </html>
@@ -319,9 +320,12 @@ const std::string_view kWebPageScript = R"JS('use strict';
   setInterval(loadTrend, 15000);
   setInterval(() => { if (last && Date.now() - lastAt > 5000) $('stale').hidden = false; }, 1000);
 
-  fetch('/api/now' + q, { cache: 'no-store' }).then((r) => (r.ok ? r.json() : null)).then((s) => { if (s) render(s); }).catch(() => {});
+  try { const s = JSON.parse($('now').textContent); if (s) render(s); } catch (e) {}
   const source = new EventSource('/api/events' + q);
-  source.onmessage = (m) => { try { render(JSON.parse(m.data)); } catch (e) {} };
+  let pushes = 0;
+  source.onmessage = (m) => {
+    try { render(JSON.parse(m.data)); document.body.dataset.pushes = String(++pushes); } catch (e) {}
+  };
 })();
 )JS";
 

@@ -129,13 +129,23 @@ WebAsset AssetOf(WebResource resource) {
   }
 }
 
-std::string PageWithKey(std::string_view key) {
-  // The key is the stored one (checked), hex digits only: it needs no escaping in the page.
+namespace {
+
+void ReplaceAll(std::string& text, std::string_view mark, std::string_view with) {
+  for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + with.size()))
+    text.replace(at, mark.size(), with);
+}
+
+}  // namespace
+
+std::string PageWithKey(std::string_view key, std::string_view snapshotJson) {
   std::string page(kWebPageHtml);
-  const std::string_view mark = "{{KEY}}";
-  const std::string suffix = key.empty() ? std::string() : "?k=" + std::string(key);
-  for (std::size_t at = page.find(mark); at != std::string::npos; at = page.find(mark, at + suffix.size()))
-    page.replace(at, mark.size(), suffix);
+  // The key is the stored one (checked), hex digits only: it needs no escaping in the page.
+  ReplaceAll(page, "{{KEY}}", key.empty() ? std::string() : "?k=" + std::string(key));
+  // Inside the data block only "</" could end it early; JSON reads "<\/" as the same text.
+  std::string json(snapshotJson);
+  ReplaceAll(json, "</", "<\\/");
+  ReplaceAll(page, "{{NOW}}", json);
   return page;
 }
 

@@ -44,7 +44,8 @@ struct WebAsset {
 };
 WebAsset AssetOf(WebResource resource);
 
-// The page with the key its links carry (the key the request gave, already checked).
-std::string PageWithKey(std::string_view key);
+// The page with the key its links carry (the key the request gave, already checked) and the
+// newest snapshot's JSON, so that the page shows the values as soon as it is loaded.
+std::string PageWithKey(std::string_view key, std::string_view snapshotJson = "null");
 
 }  // namespace kolvat

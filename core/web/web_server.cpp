@@ -108,9 +108,12 @@ struct WebServer::Callbacks {
     if (d.status != 200)
       return Send(c, static_cast<unsigned>(d.status), RefusalText(d.status), "text/plain; charset=utf-8");
     switch (d.resource) {
-      case WebResource::Page:
-        return Send(c, MHD_HTTP_OK, PageWithKey(server->config_.keyNeeded ? server->config_.key : ""),
+      case WebResource::Page: {
+        const WebExchange::Item item = server->exchange_.Latest();
+        return Send(c, MHD_HTTP_OK,
+                    PageWithKey(server->config_.keyNeeded ? server->config_.key : "", item.json ? *item.json : "null"),
                     AssetOf(d.resource).contentType);
+      }
       case WebResource::Script:
       case WebResource::Style: return Send(c, MHD_HTTP_OK, AssetOf(d.resource).body, AssetOf(d.resource).contentType);
       case WebResource::Snapshot: {

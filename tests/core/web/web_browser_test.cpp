@@ -58,12 +58,13 @@ struct BrowserFixture : test::DocFixture {
   }
   ~BrowserFixture() { web.reset(); }
 
-  // Chromium's flags for a test: no network of its own, nothing remembered, a fresh profile.
+  // Chromium's flags for a test: no network of its own, nothing remembered, a fresh profile. The
+  // page's stream never ends, so the DOM is taken when the time-out stops the page.
   std::string Chromium(const std::string& size, const std::string& what) const {
     return "timeout 120 chromium --headless --no-sandbox --disable-gpu --disable-quic --no-first-run "
            "--disable-background-networking --disable-component-update --disable-sync --disable-extensions "
            "--hide-scrollbars --user-data-dir='" +
-           profile.File("chromium") + "' --window-size=" + size + " --virtual-time-budget=4000 " + what +
+           profile.File("chromium") + "' --window-size=" + size + " --timeout=5000 " + what +
            " http://127.0.0.1:" + std::to_string(port) + "/ 2>/dev/null";
   }
   std::string Dom() const { return Run(Chromium("390,844", "--dump-dom")); }
@@ -114,11 +115,19 @@ TEST(WebBrowser, ThePageShowsTheCurrentRecordAndARaisedAlarm) {
   EXPECT_EQ(TextOf(dom, "run"), doc.Current.WrkStart ? "ПУСК" : "СТОП");
   EXPECT_NE(dom.find("Нет активных аварий"), std::string::npos);
 
-  // An alarm raised by the controller model, as "Состояния модели..." raises it.
+  // An alarm raised by the controller model, as "Состояния модели..." raises it. The page shows it
+  // from the stream too: the stream's first message is the newest snapshot.
   f.model.RaiseStates(1u << 2, 0);
   f.Tick();
   f.Tick();
   const std::string raised = f.Dom();
+  const std::smatch pushes = [&] {
+    std::smatch m;
+    std::regex_search(raised, m, std::regex("data-pushes=\"([0-9]+)\""));
+    return m;
+  }();
+  ASSERT_FALSE(pushes.empty()) << "no message of the stream reached the page";
+  EXPECT_GE(std::stoi(pushes[1].str()), 1);
   const std::string nick = NickNameText(doc.Params, NickSlotOfParam(2));
   EXPECT_NE(raised.find("Авария: " + nick), std::string::npos) << TextOf(raised, "active");
   EXPECT_NE(raised.find("id=\"a2\" data-alarm=\"true\""), std::string::npos);

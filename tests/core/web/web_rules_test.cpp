@@ -103,6 +103,11 @@ TEST(WebRoutes, PageLinksCarryTheKeyOnlyWhenGiven) {
   EXPECT_NE(withKey.find(std::string("app.js?k=") + kKey), std::string::npos);
   EXPECT_NE(withKey.find(std::string("app.css?k=") + kKey), std::string::npos);
   EXPECT_EQ(withKey.find("{{KEY}}"), std::string::npos);
+  // The snapshot goes into its data block; nothing in it can end the block.
+  const std::string page = PageWithKey("", R"({"name":"</script><script>alert(1)</script>"})");
+  EXPECT_NE(
+      page.find(R"(<script type="application/json" id="now">{"name":"<\/script><script>alert(1)<\/script>"}</script>)"),
+      std::string::npos);
   const std::string local = PageWithKey("");
   EXPECT_NE(local.find("src=\"app.js\""), std::string::npos);
   EXPECT_EQ(local.find("?k="), std::string::npos);
