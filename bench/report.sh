@@ -2,7 +2,8 @@
 # One performance report, every figure from one run on this machine: the frame's tick, the graph
 # view's full pass against drawing every segment and over a recorded file, the box of values
 # under the mouse, the table's append, opening a week of recording, memory per point, the tick with
-# MQTT publishing on against off and start-up against a bare Qt window.
+# MQTT publishing on against off, the tick with web view streams and a week's trend for a phone, and
+# start-up against a bare Qt window.
 # Usage: bench/report.sh [build-dir]   (needs python3)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -27,6 +28,7 @@ run load bench_recorded_data 'LoadWeek'
 run table bench_table 'TableAddRowShortVsFull|TableAddRowAccessibleShortVsFull|TableBytesPerRow'
 run doc bench_doc 'AcquisitionTick'
 run mqtt bench_mqtt 'TickPublishingOnVsOff|CurrentMessageJson'
+run web bench_web 'TickWebOffVsClients|WeekTrendForPhone'
 startup=$(bench/startup.sh "$build" 9)
 
 python3 - "$out" "$startup" <<'PY'
@@ -53,6 +55,8 @@ hover = counters("hover", "BM_HoverAt1kVs1M")
 mqtt = counters("mqtt", "BM_TickPublishingOnVsOff")
 mqtt_bare = counters("mqtt", "BM_BareTickPublishingOnVsOff")
 mqtt_json = counters("mqtt", "BM_CurrentMessageJson")
+web_tick = counters("web", "BM_TickWebOffVsClients")
+web_trend = counters("web", "BM_WeekTrendForPhone")
 cpu = next((l.split(":", 1)[1].strip() for l in open("/proc/cpuinfo") if l.startswith("model name")), platform.processor())
 print(f"Kolvat1 performance report: {cpu}, {os.cpu_count()} cores, {platform.system()} {platform.release()}")
 print()
@@ -83,5 +87,10 @@ print(f"opening a week of recording (600,000 lines, 30 parameters, extended, {lo
       f" {load['bytes_per_point']:.1f} B per point (the live history {load['live_bytes_per_point']:.0f})")
 print(f"MQTT: one current message's JSON, written on the network thread: {mqtt_json['real_time']:.1f} us;"
       f" {mqtt['sent']:.0f} messages sent, {mqtt['dropped']:.0f} dropped during the tick benchmark")
+print(f"web view: document tick off {web_tick['off_median_us']:.2f} us, on without a client {web_tick['no_client_median_us']:.2f} us,"
+      f" with {web_tick['clients']:.0f} live streams {web_tick['clients_median_us']:.2f} us (x{web_tick['clients_ratio']:.2f} of off);"
+      f" a week's trend ({web_trend['points']:.0f} points, 4 graphs, 400 px): {web_trend['json_ms']:.2f} ms to write"
+      f" ({web_trend['first_ms']:.0f} ms the first time, building the block extremes), {web_trend['http_ms']:.2f} ms served over HTTP,"
+      f" {web_trend['response_kB']:.1f} kB")
 print(startup)
 PY

@@ -50,6 +50,9 @@ struct BrowserFixture : test::DocFixture {
 
   BrowserFixture() {
     MakeDoc();
+    // Colours of the operator's choosing, so that the pictures tell the graphs apart.
+    constexpr Colour kPalette[] = {0x0000C0, 0xC00000, 0x008000, 0x0080FF};
+    for (std::size_t g = 0; g < std::size(kPalette); ++g) doc->Graphs.GraphColors[g] = kPalette[g];
     WebSettings s;
     s.enabled = true;
     s.port = port;
