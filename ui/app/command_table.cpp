@@ -80,6 +80,8 @@ constexpr Command kCommands[] = {
     {kHoverValues, "Значения под курсором",
      "Показывать рядом с курсором значения всех графиков (также при нажатой Shift)", "", true},
     {kMqttSettings, "Публикация MQTT...", "Публикация данных колонны по MQTT для других программ завода", "", false},
+    {kWebView, "Веб-просмотр...", "Просмотр колонны в браузере телефона или планшета: значения, аварии, тренды", "",
+     false},
 };
 
 constexpr int kFileMenu[] = {kNew,          kOpen,       kSave,      kSaveAs,     kSeparator, kPrint,
@@ -89,7 +91,8 @@ constexpr int kViewMenu[] = {kViewToolbar,    kViewStatusBar, kSplit,      kSepa
                              kKeepEndVisible, kCommandMarks,  kHoverValues};
 constexpr int kServiceMenu[] = {kSaveRegimesToFile, kLoadRegimesFromFile, kOpenDataFile,
                                 kSaveGraphImage,    kCopyGraphImage,      kSeparator,
-                                kAlarmJournal,      kSeparator,           kMqttSettings};
+                                kAlarmJournal,      kSeparator,           kMqttSettings,
+                                kWebView};
 constexpr int kHelpMenu[] = {kAbout};
 constexpr int kSetComBar[] = {kSetCom};
 constexpr int kTestMenu[] = {kTestRs,          kTestReadCurData, kTestRdCurRegimData, kTestRdEepRegNum,

@@ -73,6 +73,7 @@ inline constexpr int kSaveGraphImage = 32820;
 inline constexpr int kCopyGraphImage = 32821;
 inline constexpr int kHoverValues = 32822;
 inline constexpr int kMqttSettings = 32823;
+inline constexpr int kWebView = 32830;
 }  // namespace cmd
 
 struct Command {

@@ -20,6 +20,7 @@
 #include "core/link/serial_port.h"
 #include "core/platform/clock.h"
 #include "core/publish/mqtt_service.h"
+#include "core/web/web_service.h"
 #include "core/text/format.h"
 #include "ui/app/command_table.h"
 #include "ui/app/main_frame.h"
@@ -58,12 +59,16 @@ CKolvatApp::CKolvatApp(Services services) : services_(std::move(services)) {
                    [this](const QString& path) { OpenDocument(path.toStdString()); });
   mqtt_ = std::make_unique<MqttService>(*doc_, *services_.settings, *services_.clock);
   frame_->SetMqtt(mqtt_.get());
+  web_ = std::make_unique<WebService>(*doc_, *services_.settings, *services_.clock);
+  frame_->SetWeb(web_.get());
   HandleAppCommands();
   RebuildRecentFileMenu();
 }
 
 CKolvatApp::~CKolvatApp() {
   // Publishing ends first, with "offline", while the document it listens to still exists.
+  frame_->SetWeb(nullptr);
+  web_.reset();
   frame_->SetMqtt(nullptr);
   mqtt_.reset();
   frame_.reset();

@@ -18,6 +18,7 @@ class CRS;
 class ControllerModel;
 class HRD;
 class MqttService;
+class WebService;
 
 // The program put together in one place. The built-in controller comes first, then the serial
 // port, the controller link, the document and the main frame; they go in the reverse order.
@@ -89,6 +90,7 @@ private:
   std::unique_ptr<CKolvatDoc> doc_;
   std::unique_ptr<CMainFrame> frame_;
   std::unique_ptr<MqttService> mqtt_;  // the live-data publisher, listening after the frame's views
+  std::unique_ptr<WebService> web_;    // the web view for phones, listening after the publisher
 };
 
 }  // namespace kolvat

@@ -31,6 +31,7 @@
 #include "core/graph/graph_settings_edit.h"
 #include "core/platform/user_interface.h"
 #include "core/publish/mqtt_service.h"
+#include "core/web/web_service.h"
 #include "core/regimes/regime_file_commands.h"
 #include "ui/app/command_table.h"
 #include "ui/app/data_file_open.h"
@@ -38,6 +39,7 @@
 #include "ui/dialogs/adc_calibration_dialog.h"
 #include "ui/dialogs/model_states_dialog.h"
 #include "ui/dialogs/mqtt_settings_dialog.h"
+#include "ui/dialogs/web_view_dialog.h"
 #include "ui/dialogs/param_names_dialog.h"
 #include "ui/dialogs/port_settings_dialog.h"
 #include "ui/dialogs/regime_differences_dialog.h"
@@ -399,6 +401,31 @@ void CMainFrame::ShowMqttState() {
   pane->setText(ToQt(text));
   pane->setToolTip(mqtt_ != nullptr ? ToQt(mqtt_->Details()) : QString());
   pane->setVisible(!text.empty());
+}
+
+void CMainFrame::SetWeb(WebService* web) {
+  web_ = web;
+  if (web_ != nullptr) {
+    Handle(cmd::kWebView, [this] { EditWebView(); });
+  } else {
+    handlers_.erase(cmd::kWebView);
+    Action(cmd::kWebView)->setEnabled(false);
+  }
+}
+
+void CMainFrame::EditWebView() {
+  bool keyStored = true;
+  WebViewDialog dialog(
+      web_->Settings(), web_->StatusText(), LocalAddresses(),
+      [this, &keyStored] {
+        keyStored = web_->ReplaceKey() && keyStored;
+        return web_->Settings().key;
+      },
+      ui_, this);
+  const bool accepted = dialog.exec() == QDialog::Accepted;
+  if (!keyStored) ui_.MessageBox(kSettingsWriteError);
+  if (accepted && dialog.Result() != web_->Settings() && !web_->Apply(dialog.Result()))
+    ui_.MessageBox(kSettingsWriteError);
 }
 
 void CMainFrame::EditMqttSettings() {
