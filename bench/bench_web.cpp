@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -26,9 +27,23 @@ namespace {
 
 using namespace kolvat;
 
-// A monitoring document over the built-in controller, as the program ticks it.
+// A monitoring document over the built-in controller, as the program ticks it, recording to a
+// data file or not.
 struct TickingDoc {
-  TickingDoc() { doc.ToggleMonitoring(); }
+  explicit TickingDoc(bool recording)
+      : path((std::filesystem::temp_directory_path() / ("kolvat_bench_web_" + std::to_string(++count) + ".txt"))
+                 .string()) {
+    doc.ToggleMonitoring();
+    if (!recording) return;
+    ui.fileChoices.push_back(path);
+    doc.SwitchRecording(true);
+  }
+  ~TickingDoc() {
+    if (doc.RecordingOn) doc.SwitchRecording(false);
+    std::filesystem::remove(path);
+  }
+  static inline int count = 0;
+  std::string path;
   double TimedTickUs() {
     const auto t0 = std::chrono::steady_clock::now();
     benchmark::DoNotOptimize(doc.Tick());
@@ -36,8 +51,8 @@ struct TickingDoc {
     return std::chrono::duration<double, std::micro>(t1 - t0).count();
   }
   ControllerModel model;
-  test::IdlePort idle;
-  HRD link{idle.port, model};
+  test::IdlePort idlePort;
+  HRD link{idlePort.port, model};
   test::MemorySettings settings;
   test::FakeUi ui;
   SystemClock clock;
@@ -46,7 +61,7 @@ struct TickingDoc {
 
 // A document whose web view serves on 127.0.0.1 with the feed listening, as the program runs it.
 struct ServedDoc : TickingDoc {
-  ServedDoc() {
+  explicit ServedDoc(bool recording) : TickingDoc(recording) {
     std::string error;
     server.Start(error);
     doc.Changes.Listen(feed);
@@ -62,10 +77,10 @@ double Median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
-void BM_TickWebOffVsClients(benchmark::State& state) {
-  TickingDoc off;
-  ServedDoc idle;
-  ServedDoc busy;
+void TickOffVsClients(benchmark::State& state, bool recording) {
+  TickingDoc off(recording);
+  ServedDoc idle(recording);
+  ServedDoc busy(recording);
   constexpr int kClients = 20;
   std::atomic<bool> stop{false};
   std::atomic<long> received{0};
@@ -97,11 +112,16 @@ void BM_TickWebOffVsClients(benchmark::State& state) {
   state.counters["off_median_us"] = Median(offUs);
   state.counters["no_client_median_us"] = Median(idleUs);
   state.counters["clients_median_us"] = Median(busyUs);
-  state.counters["clients_ratio"] = Median(busyUs) / Median(offUs);
+  state.counters["clients_to_none"] = Median(busyUs) / Median(idleUs);
+  state.counters["clients_to_off"] = Median(busyUs) / Median(offUs);
   state.counters["clients"] = kClients;
   state.counters["stream_kB"] = static_cast<double>(received.load()) / 1024.0;
 }
+// The document's tick as bench_doc times it (monitoring and recording), and the bare tick.
+void BM_TickWebOffVsClients(benchmark::State& state) { TickOffVsClients(state, true); }
+void BM_BareTickWebOffVsClients(benchmark::State& state) { TickOffVsClients(state, false); }
 BENCHMARK(BM_TickWebOffVsClients)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareTickWebOffVsClients)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
 
 // A week at a point a second: four temperatures following slow waves with noise.
 void FillWeek(TrendStore& store) {
@@ -140,8 +160,7 @@ void BM_WeekTrendForPhone(benchmark::State& state) {
     const auto t0 = std::chrono::steady_clock::now();
     text = exchange.Trends().Json(request, exchange.TrendGraphs());
     const auto t1 = std::chrono::steady_clock::now();
-    const std::string response =
-        test::Request(server.Port(), "GET", "/api/trend?range=all&width=400&graphs=0,1,2,3");
+    const std::string response = test::Request(server.Port(), "GET", "/api/trend?range=all&width=400&graphs=0,1,2,3");
     const auto t2 = std::chrono::steady_clock::now();
     bytes = response.size();
     jsonMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());

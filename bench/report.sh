@@ -56,6 +56,7 @@ mqtt = counters("mqtt", "BM_TickPublishingOnVsOff")
 mqtt_bare = counters("mqtt", "BM_BareTickPublishingOnVsOff")
 mqtt_json = counters("mqtt", "BM_CurrentMessageJson")
 web_tick = counters("web", "BM_TickWebOffVsClients")
+web_bare = counters("web", "BM_BareTickWebOffVsClients")
 web_trend = counters("web", "BM_WeekTrendForPhone")
 cpu = next((l.split(":", 1)[1].strip() for l in open("/proc/cpuinfo") if l.startswith("model name")), platform.processor())
 print(f"Kolvat1 performance report: {cpu}, {os.cpu_count()} cores, {platform.system()} {platform.release()}")
@@ -87,8 +88,11 @@ print(f"opening a week of recording (600,000 lines, 30 parameters, extended, {lo
       f" {load['bytes_per_point']:.1f} B per point (the live history {load['live_bytes_per_point']:.0f})")
 print(f"MQTT: one current message's JSON, written on the network thread: {mqtt_json['real_time']:.1f} us;"
       f" {mqtt['sent']:.0f} messages sent, {mqtt['dropped']:.0f} dropped during the tick benchmark")
-print(f"web view: document tick off {web_tick['off_median_us']:.2f} us, on without a client {web_tick['no_client_median_us']:.2f} us,"
-      f" with {web_tick['clients']:.0f} live streams {web_tick['clients_median_us']:.2f} us (x{web_tick['clients_ratio']:.2f} of off);"
+for name, t in (("document tick recording", web_tick), ("bare document tick", web_bare)):
+    print(f"web view, {name}: off {t['off_median_us']:.2f} us, on without a client {t['no_client_median_us']:.2f} us,"
+          f" with {t['clients']:.0f} live streams {t['clients_median_us']:.2f} us"
+          f" (x{t['clients_to_none']:.2f} of none, x{t['clients_to_off']:.2f} of off)")
+print(f"web view:"
       f" a week's trend ({web_trend['points']:.0f} points, 4 graphs, 400 px): {web_trend['json_ms']:.2f} ms to write"
       f" ({web_trend['first_ms']:.0f} ms the first time, building the block extremes), {web_trend['http_ms']:.2f} ms served over HTTP,"
       f" {web_trend['response_kB']:.1f} kB")

@@ -123,14 +123,12 @@ TEST(WebBrowser, ThePageShowsTheCurrentRecordAndARaisedAlarm) {
   f.model.RaiseStates(1u << 2, 0);
   f.Tick();
   f.Tick();
-  const std::string raised = f.Dom();
-  const std::smatch pushes = [&] {
-    std::smatch m;
-    std::regex_search(raised, m, std::regex("data-pushes=\"([0-9]+)\""));
-    return m;
-  }();
-  ASSERT_FALSE(pushes.empty()) << "no message of the stream reached the page";
-  EXPECT_GE(std::stoi(pushes[1].str()), 1);
+  // The DOM is taken soon after the page loads: on a busy machine the stream's first message may
+  // come later, so the page is opened again (a few times at most) until one has come.
+  std::string raised;
+  const std::regex pushed("data-pushes=\"[1-9][0-9]*\"");
+  for (int attempt = 0; attempt < 5 && !std::regex_search(raised, pushed); ++attempt) raised = f.Dom();
+  EXPECT_TRUE(std::regex_search(raised, pushed)) << "no message of the stream reached the page";
   const std::string nick = NickNameText(doc.Params, NickSlotOfParam(2));
   EXPECT_NE(raised.find("Авария: " + nick), std::string::npos) << TextOf(raised, "active");
   EXPECT_NE(raised.find("id=\"a2\" data-alarm=\"true\""), std::string::npos);
