@@ -89,10 +89,9 @@ constexpr int kFileMenu[] = {kNew,          kOpen,       kSave,      kSaveAs,   
 constexpr int kEditMenu[] = {kUndo, kSeparator, kCut, kCopy, kPaste};
 constexpr int kViewMenu[] = {kViewToolbar,    kViewStatusBar, kSplit,      kSeparator,
                              kKeepEndVisible, kCommandMarks,  kHoverValues};
-constexpr int kServiceMenu[] = {kSaveRegimesToFile, kLoadRegimesFromFile, kOpenDataFile,
-                                kSaveGraphImage,    kCopyGraphImage,      kSeparator,
-                                kAlarmJournal,      kSeparator,           kMqttSettings,
-                                kWebView};
+constexpr int kServiceMenu[] = {
+    kSaveRegimesToFile, kLoadRegimesFromFile, kOpenDataFile, kSaveGraphImage, kCopyGraphImage,
+    kSeparator,         kAlarmJournal,        kSeparator,    kMqttSettings,   kWebView};
 constexpr int kHelpMenu[] = {kAbout};
 constexpr int kSetComBar[] = {kSetCom};
 constexpr int kTestMenu[] = {kTestRs,          kTestReadCurData, kTestRdCurRegimData, kTestRdEepRegNum,
