@@ -2,8 +2,8 @@
 # One performance report, every figure from one run on this machine: the frame's tick, the graph
 # view's full pass against drawing every segment and over a recorded file, the box of values
 # under the mouse, the table's append, opening a week of recording, memory per point, the tick with
-# MQTT publishing on against off, the full redraw against QCustomPlot's and start-up against a bare
-# Qt window.
+# MQTT publishing on against off, the tick with web view streams and a week's trend for a phone, the
+# full redraw against QCustomPlot's and start-up against a bare Qt window.
 # Usage: bench/report.sh [build-dir]   (needs python3)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -31,6 +31,7 @@ run doc bench_doc 'AcquisitionTick'
 run alarms bench_alarms 'TickQuietVsToggling|JournalBoundedOverLongRun'
 run mqtt bench_mqtt 'TickPublishingOnVsOff|CurrentMessageJson'
 run mqttcpu bench_mqtt 'CpuMinutePublishingOnVsOff'
+run web bench_web 'TickWebOffVsClients|WeekTrendForPhone'
 # QCustomPlot beside the graph view, where its Qt 6 build was found (bench_peers is built then).
 if [ -x "$build/bench/bench_peers" ]; then run peers bench_peers 'Peer'; fi
 startup=$(bench/startup.sh "$build" 15)
@@ -63,6 +64,9 @@ alarms_run = counters("alarms", "BM_JournalBoundedOverLongRun")
 mqtt_bare = counters("mqtt", "BM_BareTickPublishingOnVsOff")
 mqtt_json = counters("mqtt", "BM_CurrentMessageJson")
 mqtt_cpu = counters("mqttcpu", "BM_CpuMinutePublishingOnVsOff")
+web_tick = counters("web", "BM_TickWebOffVsClients")
+web_bare = counters("web", "BM_BareTickWebOffVsClients")
+web_trend = counters("web", "BM_WeekTrendForPhone")
 cpu = next((l.split(":", 1)[1].strip() for l in open("/proc/cpuinfo") if l.startswith("model name")), platform.processor())
 print(f"Kolvat1 performance report: {cpu}, {os.cpu_count()} cores, {platform.system()} {platform.release()}")
 print()
@@ -113,5 +117,13 @@ if os.path.exists(os.path.join(out, "peers.json")):
               f" | x{p['ratio_min']:.1f} / x{p['ratio_median']:.1f} |")
 else:
     print("QCustomPlot comparison skipped: bench_peers not built (libqcustomplot-dev with its Qt 6 library not installed)")
+for name, t in (("document tick recording", web_tick), ("bare document tick", web_bare)):
+    print(f"web view, {name}: off {t['off_median_us']:.2f} us, on without a client {t['no_client_median_us']:.2f} us,"
+          f" with {t['clients']:.0f} live streams {t['clients_median_us']:.2f} us"
+          f" (x{t['clients_to_none']:.2f} of none, x{t['clients_to_off']:.2f} of off)")
+print(f"web view:"
+      f" a week's trend ({web_trend['points']:.0f} points, 4 graphs, 400 px): {web_trend['json_ms']:.2f} ms to write"
+      f" ({web_trend['first_ms']:.0f} ms the first time, building the block extremes), {web_trend['http_ms']:.2f} ms served over HTTP,"
+      f" {web_trend['response_kB']:.1f} kB")
 print(startup)
 PY

@@ -37,6 +37,8 @@ ensure_locale() {
 BUILD_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev
   qt6-translations-l10n fonts-dejavu-core locales libmosquitto-dev nlohmann-json3-dev
   libsqlite3-dev qtkeychain-qt6-dev)
+# libmicrohttpd-dev and libqrencode-dev: the web view's server and the QR code of its link.
+BUILD_PACKAGES+=(libmicrohttpd-dev libqrencode-dev)
 # What run.sh needs beyond the build: Qt's Wayland platform, so a Wayland desktop runs the program
 # natively, and xdpyinfo, to ask an X server whether it is really there.
 RUN_PACKAGES=(qt6-wayland x11-utils libqt6keychain1)
@@ -51,3 +53,5 @@ RUN_PACKAGES=(qt6-wayland x11-utils libqt6keychain1)
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth desktop-file-utils clang libclang-rt-14-dev
   libtsan2 clang-format dbus-daemon poppler-utils mosquitto mosquitto-clients openssl
   gnome-keyring fonts-noto-core libqcustomplot-dev libqcustomplot2.1-qt6)
+# chromium: the web view's test opens the page in a real, headless browser; curl: raw requests.
+TEST_PACKAGES+=(chromium curl)

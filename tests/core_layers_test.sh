@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The includes of core/ run one way: platform and text at the bottom, then link, then doc, then
-# graph, regimes and publish. A folder may include itself and the folders listed for it, and no Qt.
+# graph, regimes, publish and web. A folder may include itself and the folders listed for it, and no Qt.
 # Graph and regimes take the records they need as arguments, never the whole document.
 set -euo pipefail
 core=${1:?usage: core_layers_test.sh path/to/core}
@@ -13,6 +13,7 @@ declare -A allowed=(
   [graph]="graph doc link platform text"
   [regimes]="regimes doc link platform text"
   [publish]="publish doc link platform text"
+  [web]="web graph doc link platform text"
 )
 
 source "$(dirname "$0")/include_layers.sh"

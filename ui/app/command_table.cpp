@@ -84,6 +84,8 @@ constexpr Command kCommands[] = {
     {kMqttSettings, "Публикация MQTT...", "Публикация данных колонны по MQTT для других программ завода", "", false},
     {kResumeWithoutAsking, "При запуске возобновлять без вопроса",
      "После сбоя или отключения питания возобновлять мониторинг, запись и лог команд без вопроса", "", true},
+    {kWebView, "Веб-просмотр...", "Просмотр колонны в браузере телефона или планшета: значения, аварии, тренды", "",
+     false},
 };
 
 constexpr int kFileMenu[] = {kNew,          kOpen,       kSave,      kSaveAs,     kSeparator, kPrint,
@@ -91,9 +93,9 @@ constexpr int kFileMenu[] = {kNew,          kOpen,       kSave,      kSaveAs,   
 constexpr int kEditMenu[] = {kUndo, kSeparator, kCut, kCopy, kPaste};
 constexpr int kViewMenu[] = {kViewToolbar,    kViewStatusBar, kSplit,      kSeparator,
                              kKeepEndVisible, kCommandMarks,  kHoverValues};
-constexpr int kServiceMenu[] = {kSaveRegimesToFile, kLoadRegimesFromFile, kOpenDataFile,
-                                kSaveGraphImage,    kCopyGraphImage,      kSeparator,
-                                kAlarmJournal,      kSeparator,           kMqttSettings};
+constexpr int kServiceMenu[] = {
+    kSaveRegimesToFile, kLoadRegimesFromFile, kOpenDataFile, kSaveGraphImage, kCopyGraphImage,
+    kSeparator,         kAlarmJournal,        kSeparator,    kMqttSettings,   kWebView};
 constexpr int kHelpMenu[] = {kAbout};
 constexpr int kSetComBar[] = {kSetCom};
 constexpr int kTestMenu[] = {kTestRs,          kTestReadCurData, kTestRdCurRegimData, kTestRdEepRegNum,

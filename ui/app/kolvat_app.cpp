@@ -25,6 +25,7 @@
 #include "core/platform/clock.h"
 #include "core/publish/mqtt_service.h"
 #include "core/text/format.h"
+#include "core/web/web_service.h"
 #include "ui/app/command_table.h"
 #include "ui/app/main_frame.h"
 #include "ui/platform/qt_convert.h"
@@ -85,6 +86,8 @@ CKolvatApp::CKolvatApp(Services services) : services_(std::move(services)) {
   mqtt_ =
       std::make_unique<MqttService>(*doc_, *services_.settings, *services_.clock, std::make_unique<QtKeychainStore>());
   frame_->SetMqtt(mqtt_.get());
+  web_ = std::make_unique<WebService>(*doc_, *services_.settings, *services_.clock);
+  frame_->SetWeb(web_.get());
   HandleAppCommands();
   RebuildRecentFileMenu();
 }
@@ -98,6 +101,8 @@ CKolvatApp::~CKolvatApp() {
   if (runStateKept_) runState_->MarkClean(services_.clock->Now());
   doc_->Changes.Forget(*runListener_);
   // Publishing ends first, with "offline", while the document it listens to still exists.
+  frame_->SetWeb(nullptr);
+  web_.reset();
   frame_->SetMqtt(nullptr);
   mqtt_.reset();
   frame_.reset();

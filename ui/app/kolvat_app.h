@@ -19,6 +19,7 @@ class ControllerModel;
 class HRD;
 class MqttService;
 class RunStateFile;
+class WebService;
 
 // The program put together in one place. The built-in controller comes first, then the serial
 // port, the controller link, the document and the main frame; they go in the reverse order.
@@ -109,6 +110,7 @@ private:
   std::unique_ptr<RunStateFile> runState_;
   std::unique_ptr<RunStateListener> runListener_;
   bool runStateKept_ = false;  // from the start's question on: before it, the last run's state stands
+  std::unique_ptr<WebService> web_;    // the web view for phones, listening after the publisher
 };
 
 }  // namespace kolvat

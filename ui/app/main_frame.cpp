@@ -34,6 +34,7 @@
 #include "core/platform/user_interface.h"
 #include "core/publish/mqtt_service.h"
 #include "core/regimes/regime_file_commands.h"
+#include "core/web/web_service.h"
 #include "ui/app/command_table.h"
 #include "ui/app/data_file_open.h"
 #include "ui/app/frame_parts.h"
@@ -45,6 +46,7 @@
 #include "ui/dialogs/port_settings_dialog.h"
 #include "ui/dialogs/regime_differences_dialog.h"
 #include "ui/dialogs/view_params_dialog.h"
+#include "ui/dialogs/web_view_dialog.h"
 #include "ui/platform/desktop_notification.h"
 #include "ui/platform/qt_convert.h"
 #include "ui/regimes/regime_sheet_dialog.h"
@@ -421,6 +423,31 @@ void CMainFrame::ShowMqttState() {
   pane->setText(ToQt(text));
   pane->setToolTip(mqtt_ != nullptr ? ToQt(mqtt_->Details()) : QString());
   pane->setVisible(!text.empty());
+}
+
+void CMainFrame::SetWeb(WebService* web) {
+  web_ = web;
+  if (web_ != nullptr) {
+    Handle(cmd::kWebView, [this] { EditWebView(); });
+  } else {
+    handlers_.erase(cmd::kWebView);
+    Action(cmd::kWebView)->setEnabled(false);
+  }
+}
+
+void CMainFrame::EditWebView() {
+  bool keyStored = true;
+  WebViewDialog dialog(
+      web_->Settings(), web_->StatusText(), LocalAddresses(),
+      [this, &keyStored] {
+        keyStored = web_->ReplaceKey() && keyStored;
+        return web_->Settings().key;
+      },
+      ui_, this);
+  const bool accepted = dialog.exec() == QDialog::Accepted;
+  if (!keyStored) ui_.MessageBox(kSettingsWriteError);
+  if (accepted && dialog.Result() != web_->Settings() && !web_->Apply(dialog.Result()))
+    ui_.MessageBox(kSettingsWriteError);
 }
 
 void CMainFrame::EditMqttSettings() {

@@ -22,6 +22,7 @@ namespace kolvat {
 class CKolvatDoc;
 class LiveHistory;
 class MqttService;
+class WebService;
 class CRS;
 class CGView;
 class HRD;
@@ -73,6 +74,8 @@ public:
   // The live-data publisher whose link the MQTT pane shows and whose settings "Публикация MQTT..."
   // edits; null takes both away.
   void SetMqtt(MqttService* mqtt);
+  // The web view whose settings "Веб-просмотр..." edits; null takes the command away.
+  void SetWeb(WebService* web);
 
   CDialFormView& Panel() const { return *panel_; }
   CMListView& Table() const { return *table_; }
@@ -163,6 +166,7 @@ private:
   void UpdateAlarmSound();
   void ShowMqttState();
   void EditMqttSettings();
+  void EditWebView();
 
   CKolvatDoc& doc_;
   std::unique_ptr<LiveHistory> live_;  // the document's history as the table and graphs read it
@@ -171,6 +175,7 @@ private:
   ControllerModel& model_;
   UserInterface& ui_;
   MqttService* mqtt_ = nullptr;
+  WebService* web_ = nullptr;
 
   std::map<int, QAction*> actions_;
   std::map<int, std::function<void()>> handlers_;
