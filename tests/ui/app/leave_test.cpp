@@ -74,7 +74,7 @@ private slots:
       t.Tick();  // the baseline record
       t.app->Model().RaiseStates(0x0005, 0);
       t.Tick();
-      QCOMPARE(doc.Alarms().UnacknowledgedAlarms(), 2);
+      QCOMPARE(doc.AlarmStateTable().UnacknowledgedAlarms(), 2);
       question = kolvat::LeaveQuestion(false, data, false, 2);
     }
     t.ui->questions.clear();
