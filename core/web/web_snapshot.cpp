@@ -43,7 +43,9 @@ std::string LongName(const WebSnapshot& s, int index) {
   return s.names ? (*s.names)[static_cast<std::size_t>(index)] : DefaultParamName(index);
 }
 
-const char* KindWord(AlarmKind kind) { return kind == AlarmKind::Alarm ? "Авария" : "Сигнал"; }
+const char* KindWord(AlarmKind kind) {
+  return kind == AlarmKind::Alarm ? "Авария" : kind == AlarmKind::Signal ? "Сигнал" : "Связь";
+}
 
 }  // namespace
 
@@ -61,59 +63,28 @@ const char* ParamUnit(int index) {
 }
 
 std::vector<ActiveAlarm> AlarmSummary(const CKolvatDoc& doc) {
-  // The newest event of each (kind, input), read backwards until every input has been seen.
-  std::array<const AlarmEvent*, 2 * kAlarmInputs> newest{};
-  std::size_t seen = 0;
-  const auto& events = doc.Alarms().All();
-  for (auto it = events.rbegin(); it != events.rend() && seen < newest.size(); ++it) {
-    const int input = it->edge.input;
-    if (input < 0 || input >= kAlarmInputs) continue;
-    const auto slot = static_cast<std::size_t>((it->edge.kind == AlarmKind::Alarm ? 0 : kAlarmInputs) + input);
-    if (newest[slot] == nullptr) {
-      newest[slot] = &*it;
-      ++seen;
-    }
-  }
   const bool valid = doc.CurDataValid != 0 && doc.ParamsValid != 0;
-  const auto describe = [&](AlarmKind kind, int input, bool raised) {
-    const AlarmEvent* last = newest[static_cast<std::size_t>((kind == AlarmKind::Alarm ? 0 : kAlarmInputs) + input)];
-    // The raise this state belongs to: the newest event itself while raised, the one before
-    // its clearing otherwise (the journal keeps the acknowledgement on the raise).
-    const AlarmEvent* raise = last != nullptr && last->edge.raised ? last : nullptr;
-    if (!raised && last != nullptr && !last->edge.raised) {
-      for (auto it = events.rbegin(); it != events.rend(); ++it)
-        if (it->edge.kind == kind && it->edge.input == input && it->edge.raised) {
-          raise = &*it;
-          break;
-        }
-    }
-    const int index = CatalogueIndexOfInput(input);
-    ActiveAlarm a;
-    a.kind = kind;
-    a.input = input;
-    a.raised = raised;
-    a.acknowledged = raise != nullptr && raise->acknowledged;
-    a.since = raised && raise != nullptr ? raise->time : 0;
-    a.nickName = doc.ParamsValid ? NickNameText(doc.Params, NickSlotOfParam(index)) : "";
-    if (a.nickName.empty()) a.nickName = KindCode(index);
-    a.longName = doc.Names.ParamName[static_cast<std::size_t>(index)];
-    a.valueText = valid ? ValueText(doc.ParamValue(index)) : "";
-    return a;
-  };
   std::vector<ActiveAlarm> out;
-  const std::uint16_t words[2] = {valid ? doc.Current.AvarState : std::uint16_t{0},
-                                  valid ? doc.Current.SignalState : std::uint16_t{0}};
-  for (AlarmKind kind : {AlarmKind::Alarm, AlarmKind::Signal})
-    for (int n = 0; n < kAlarmInputs; ++n)
-      if (Bit(words[kind == AlarmKind::Alarm ? 0 : 1], n)) out.push_back(describe(kind, n, true));
-  for (AlarmKind kind : {AlarmKind::Alarm, AlarmKind::Signal})
-    for (int n = 0; n < kAlarmInputs; ++n) {
-      if (Bit(words[kind == AlarmKind::Alarm ? 0 : 1], n)) continue;
-      const AlarmEvent* last = newest[static_cast<std::size_t>((kind == AlarmKind::Alarm ? 0 : kAlarmInputs) + n)];
-      if (last == nullptr || last->edge.raised) continue;
-      ActiveAlarm a = describe(kind, n, false);
-      if (!a.acknowledged && kind == AlarmKind::Alarm) out.push_back(std::move(a));
+  for (const AlarmSummaryRow& row : doc.AlarmSummaryRows()) {
+    const AlarmStatus& status = row.status;
+    const AlarmEdge edge = EdgeOfSlot(row.slot, true);
+    ActiveAlarm a;
+    a.kind = edge.kind;
+    a.input = edge.input;
+    a.raised = Active(status.state);
+    a.acknowledged = status.state == AlarmState::ActiveAcknowledged;
+    a.since = status.since;
+    a.nickName = status.last.nickName;
+    a.longName = status.last.longName;
+    if (edge.kind != AlarmKind::Link) {
+      const int index = CatalogueIndexOfInput(edge.input);
+      if (doc.ParamsValid) a.nickName = NickNameText(doc.Params, NickSlotOfParam(index));
+      if (a.nickName.empty()) a.nickName = KindCode(index);
+      a.longName = doc.Names.ParamName[static_cast<std::size_t>(index)];
+      a.valueText = valid ? ValueText(doc.ParamValue(index)) : "";
     }
+    out.push_back(std::move(a));
+  }
   return out;
 }
 

@@ -38,9 +38,8 @@ struct ActiveAlarm {
   bool operator==(const ActiveAlarm&) const = default;
 };
 
-// The alarm summary: every alarm and signal raised in the current record (alarms first, each
-// kind by input), then those cleared whose last raise is not acknowledged. Derived from the
-// current record's alarm and signal words and the journal's newest event for each input.
+// The alarm summary as the journal window shows it: every alarm, signal and the link alarm not
+// in normal state and not shelved, with its value now.
 std::vector<ActiveAlarm> AlarmSummary(const CKolvatDoc& doc);
 
 using WebParamNames = std::array<std::string, kParamCount>;

@@ -25,7 +25,7 @@ ModelLinkFaultsDialog::ModelLinkFaultsDialog(ControllerModel& model, QWidget* pa
     boxes_[static_cast<std::size_t>(i)] = box;
     layout->addWidget(box);
   }
-  const OkCancelButtons buttons = MakeOkCancel(this);
+  const OkCancelButtons buttons = MakeOkCancel(this, kCancelText);
   connect(buttons.ok, &QPushButton::clicked, this, &ModelLinkFaultsDialog::Apply);
   layout->addLayout(buttons.row);
 }

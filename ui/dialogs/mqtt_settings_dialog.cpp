@@ -14,6 +14,7 @@
 #include <fstream>
 
 #include "core/platform/user_interface.h"
+#include "core/text/typed_name.h"
 #include "ui/dialogs/dialog_parts.h"
 #include "ui/platform/qt_convert.h"
 
@@ -117,8 +118,7 @@ MqttSettingsDialog::MqttSettingsDialog(const MqttSettings& settings, UserInterfa
   poll_->setInterval(kPollMs);
   connect(poll_, &QTimer::timeout, this, &MqttSettingsDialog::PollProbe);
 
-  const OkCancelButtons buttons = MakeOkCancel(this);
-  buttons.cancel->setText(QStringLiteral("Отмена"));
+  const OkCancelButtons buttons = MakeOkCancel(this, kCancelText);
   connect(buttons.ok, &QPushButton::clicked, this, &MqttSettingsDialog::TryAccept);
 
   auto* all = new QVBoxLayout(this);
@@ -176,9 +176,8 @@ std::optional<std::string> MqttSettingsDialog::Refusal() {
   bool number = false;
   const int port = port_->cleanText().toInt(&number);
   if (!number || port < 1 || port > 65535) return refuse(port_, "Порт брокера должен быть числом от 1 до 65535.");
-  for (const QChar c : station_->text())
-    if (c.category() == QChar::Other_Control)
-      return refuse(station_, "Имя станции не может содержать управляющие символы.");
+  if (std::string why = NameRefusal("Станция", Std(station_->text())); !why.empty())
+    return refuse(station_, std::move(why));
   const struct {
     QLineEdit* edit;
     const char* what;

@@ -129,7 +129,7 @@ WebViewDialog::WebViewDialog(const WebSettings& settings, std::string status, st
                           this);
   note->setWordWrap(true);
 
-  const OkCancelButtons buttons = MakeOkCancel(this);
+  const OkCancelButtons buttons = MakeOkCancel(this, kCancelText);
   connect(buttons.ok, &QPushButton::clicked, this, &QDialog::accept);
 
   auto* all = new QVBoxLayout(this);

@@ -85,7 +85,7 @@ public:
     form->addRow(QStringLiteral("Авария:"), new QLabel(subject, this));
     form->addRow(QStringLiteral("&На время (до 8 ч):"), minutes_);
     form->addRow(QStringLiteral("&Причина:"), reason_);
-    const OkCancelButtons buttons = MakeOkCancel(this);
+    const OkCancelButtons buttons = MakeOkCancel(this, kCancelText);
     buttons.ok->setEnabled(false);
     connect(reason_, &QLineEdit::textChanged, this,
             [ok = buttons.ok](const QString& text) { ok->setEnabled(!text.trimmed().isEmpty()); });

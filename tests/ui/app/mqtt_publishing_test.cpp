@@ -131,7 +131,8 @@ private slots:
         {"port zero", QStringLiteral("0"), QStringLiteral("st"), QString(),
          "Порт брокера должен быть числом от 1 до 65535."},
         {"control character in the station", QStringLiteral("1883"), QStringLiteral("st\tx"), QString(),
-         "Имя станции не может содержать управляющие символы."},
+         "Недопустимый символ в поле \"Станция\": табуляция.\nИмя не может содержать табуляцию, перевод строки и "
+         "другие управляющие символы, а также символы, которых нет в кодовой странице 1251."},
         {"CA file missing", QStringLiteral("1883"), QStringLiteral("st"), QStringLiteral("/nonexistent/ca.crt"),
          "Файл центра сертификации «/nonexistent/ca.crt» не читается."},
         {"all well", QStringLiteral("8883"), QStringLiteral("st"), QString::fromStdString(readable), ""},
