@@ -74,7 +74,7 @@ inline constexpr int kSaveGraphImage = 32820;
 inline constexpr int kCopyGraphImage = 32821;
 inline constexpr int kHoverValues = 32822;
 inline constexpr int kMqttSettings = 32823;
-inline constexpr int kResumeWithoutAsking = 32840;  // resume after an unclean end without the question
+inline constexpr int kResumeWithoutAsking = 32841;  // resume after an unclean end without the question
 inline constexpr int kWebView = 32830;
 }  // namespace cmd
 
