@@ -484,7 +484,12 @@ void CGView::DrawYAxis(QPainter& p, double lo, double hi, double yscale) {
   const std::vector<GridLine> lines = YGrid(YInterval{lo, hi}, yscale, cy_);
   if (lines.empty()) return;
   p.setFont(labelFont_);
+  // Measured on the surface drawn on (a picture's resolution may differ from the screen's) and by
+  // the ink too, which can reach past the advance: the last digit stays inside the view.
   const QFontMetrics fm = p.fontMetrics();
+  const auto labelWidth = [&fm](const QString& text) {
+    return std::max(fm.horizontalAdvance(text), fm.boundingRect(text).right() + 1);
+  };
   int widest = 0;
   for (const GridLine& line : lines) {
     const QString text = QString::fromStdString(line.text);
@@ -492,7 +497,7 @@ void CGView::DrawYAxis(QPainter& p, double lo, double hi, double yscale) {
     p.drawLine(0, line.pos, cx_, line.pos);
     // A label is drawn whole or not at all, and above the X labels' row.
     if (line.pos < 0 || line.pos + 2 * fm.height() > cy_) continue;
-    const int w = LabelWidth(text);
+    const int w = labelWidth(text);
     widest = std::max(widest, w);
     p.setPen(ToQColor(state_.Graphs.TextColor));
     DrawLabel(p, cx_ - w - 1, line.pos, text);
@@ -510,8 +515,6 @@ void CGView::DrawLabel(QPainter& p, int x, int top, const QString& text) {
   p.drawStaticText(x, top, label.text);
 }
 
-int CGView::LabelWidth(const QString& text) { return Label(text).width; }
-
 const CGView::LabelText& CGView::Label(const QString& text) {
   if (const auto it = labels_.constFind(text); it != labels_.constEnd()) return *it;
   if (labelFontChanged_) {
@@ -527,9 +530,6 @@ const CGView::LabelText& CGView::Label(const QString& text) {
     label.text.setTextFormat(Qt::PlainText);
     label.text.setPerformanceHint(QStaticText::AggressiveCaching);
     label.advance = QFontMetricsF(labelFont_).horizontalAdvance(text);
-    // By the ink too, which can reach past the advance: the last digit stays inside the view.
-    const QFontMetrics fm(labelFont_);
-    label.width = std::max(fm.horizontalAdvance(text), fm.boundingRect(text).right() + 1);
   }
   return *labels_.insert(text, label);
 }

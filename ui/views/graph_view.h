@@ -157,14 +157,12 @@ private:
   void EraseCanvas();
   const ScrollInfo& VerticalOf(int g) const;
   void DrawYAxis(QPainter& p, double lo, double hi, double yscale);
-  // A grid or mark label: its layout and widths, made once while the text keeps being drawn.
+  // A grid or mark label: its layout and width, made once while the text keeps being drawn.
   struct LabelText {
     QStaticText text;
     qreal advance = 0.0;
-    int width = 0;
   };
   void DrawLabel(QPainter& p, int x, int top, const QString& text);
-  int LabelWidth(const QString& text);
   const LabelText& Label(const QString& text);
   void AgeLabels();
   void DrawXGrid(QPainter& p, std::int64_t first, double xscale);
