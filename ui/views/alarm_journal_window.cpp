@@ -213,7 +213,7 @@ AlarmJournalWindow::AlarmJournalWindow(const AlarmJournal& journal, AlarmJournal
   view_->verticalHeader()->hide();
   // Columns are fitted to their content as rows arrive (FitColumns), not kept at the first rows'.
   view_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-  view_->horizontalHeader()->setStretchLastSection(true);
+  view_->setWordWrap(false);  // a note on one line, scrolled to rather than cut
   connect(view_->selectionModel(), &QItemSelectionModel::selectionChanged, this, &AlarmJournalWindow::UpdateButtons);
 
   const bool live = static_cast<bool>(actions_.acknowledge);
@@ -305,7 +305,7 @@ void AlarmJournalWindow::EventsAdded(std::size_t count) {
 // to the width the first rows gave it. The view measures only the rows in sight.
 void AlarmJournalWindow::FitColumns(bool exactly) {
   const QAbstractItemView& view = *view_;  // QTableView hides the measure the base class offers
-  for (int c = 0; c + 1 < AlarmJournalModel::ColumnCount; ++c) {
+  for (int c = 0; c < AlarmJournalModel::ColumnCount; ++c) {
     const int wanted = std::max(view.sizeHintForColumn(c), view_->horizontalHeader()->sectionSizeHint(c));
     if (exactly || view_->columnWidth(c) < wanted) view_->setColumnWidth(c, wanted);
   }
