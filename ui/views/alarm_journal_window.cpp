@@ -253,7 +253,7 @@ AlarmJournalWindow::AlarmJournalWindow(const AlarmJournal& journal, AlarmJournal
   acknowledge_->setObjectName(QStringLiteral("Acknowledge"));
   acknowledge_->setToolTip(QStringLiteral("Квитировать аварии выбранных строк"));
   connect(acknowledge_, &QPushButton::clicked, this, &AlarmJournalWindow::AcknowledgeSelected);
-  auto* ackAll = new QPushButton(QStringLiteral("Квитировать &все..."), this);
+  auto* ackAll = new QPushButton(QStringLiteral("Квитировать &все"), this);
   ackAll->setObjectName(QStringLiteral("AcknowledgeAll"));
   connect(ackAll, &QPushButton::clicked, this, [this] {
     if (actions_.acknowledgeAll) actions_.acknowledgeAll();
