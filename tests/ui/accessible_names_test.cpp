@@ -11,9 +11,11 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "core/doc/alarm_states.h"
 #include "core/doc/data_file_reader.h"
 #include "core/doc/transfer_commands.h"
 #include "core/regimes/regime_file.h"
@@ -24,6 +26,7 @@
 #include "ui/dialogs/adc_calibration_dialog.h"
 #include "ui/dialogs/field_param_dialog.h"
 #include "ui/dialogs/log_inp_colours_dialog.h"
+#include "ui/dialogs/model_link_faults_dialog.h"
 #include "ui/dialogs/model_states_dialog.h"
 #include "ui/dialogs/mqtt_settings_dialog.h"
 #include "ui/dialogs/param_names_dialog.h"
@@ -37,6 +40,7 @@
 #include "ui/regimes/pwm_pid_dialog.h"
 #include "ui/regimes/regime_sheet_dialog.h"
 #include "ui/regimes/up_down_control.h"
+#include "ui/views/alarm_journal_window.h"
 #include "ui/views/column_settings_dialog.h"
 #include "ui/views/dial_form_view.h"
 #include "ui/views/graph_picture_dialog.h"
@@ -129,6 +133,14 @@ private slots:
                                                               });
         },
         [&r] { return std::make_unique<kolvat::ModelStatesDialog>(r.fixture.model); },
+        [&r] { return std::make_unique<kolvat::ModelLinkFaultsDialog>(r.fixture.model); },
+        [&doc] {
+          kolvat::AlarmJournalActions actions;
+          actions.acknowledge = [](std::span<const int>) {};
+          actions.summary = [] { return std::vector<kolvat::AlarmSummaryRow>{}; };
+          actions.shelved = actions.summary;
+          return std::make_unique<kolvat::AlarmJournalWindow>(doc.Alarms(), std::move(actions));
+        },
         [&r] { return std::make_unique<kolvat::MqttSettingsDialog>(kolvat::MqttSettings{}, r.fixture.ui); },
         [] {
           return std::make_unique<kolvat::RegimeDifferencesDialog>(

@@ -473,18 +473,20 @@ void CMainFrame::AlarmEventsAdded(std::size_t count) {
   const std::size_t fresh = std::min(count, events.size());
   std::vector<const AlarmEvent*> raised;  // alarms and the link alarm, to be told
   bool risen = false;                     // anything to sound once, signals included
+  bool onlyLink = true;                   // the failed read beeps for the link already, when switched on
   for (std::size_t i = events.size() - fresh; i < events.size(); ++i) {
     const AlarmEvent& e = events[i];
     const int slot = AlarmSlot(e.edge.kind, e.edge.input);
     if (e.action != AlarmAction::Edge || !e.edge.raised || states.Shelved(slot, now)) continue;
     risen = true;
+    onlyLink = onlyLink && e.edge.kind == AlarmKind::Link;
     // A chattering alarm stays in the summary with its count; the desktop is not told each time.
     if (e.edge.kind != AlarmKind::Signal && !states.Chattering(slot, now)) raised.push_back(&e);
     if (e.edge.kind != AlarmKind::Signal) silenced_ = false;
   }
   UpdateAlarmSound();
   if (!risen) return;
-  if (doc_.Alarm.AlarmSound) ui_.Beep();
+  if (doc_.Alarm.AlarmSound && !(onlyLink && SoundOnLinkError)) ui_.Beep();
   if (raised.empty() || isActiveWindow()) return;
   QString body;
   for (const AlarmEvent* e : raised) body += (body.isEmpty() ? "" : "\n") + ToQt(AlarmEventText(*e));

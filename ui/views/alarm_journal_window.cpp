@@ -33,7 +33,8 @@ namespace {
 
 constexpr const char* kHeadings[AlarmJournalModel::ColumnCount] = {
     "Время", "Time", "Точка", "Событие", "Вход", "Параметр", "Значение", "Уровень", "Режим", "Примечание"};
-constexpr const char* kSummaryHeadings[] = {"Состояние", "С", "Вход", "Параметр", "Значение", "Уровень", "Повторы"};
+// The long name last: it is the widest and the least needed to tell the alarms apart.
+constexpr const char* kSummaryHeadings[] = {"Вход", "Состояние", "С", "Значение", "Уровень", "Повторы", "Параметр"};
 constexpr const char* kShelvedHeadings[] = {"Вход", "Состояние", "До", "Причина"};
 
 bool Unacknowledged(const AlarmEvent& e) { return e.action == AlarmAction::Edge && e.edge.raised && !e.acknowledged; }
@@ -212,7 +213,7 @@ AlarmJournalWindow::AlarmJournalWindow(const AlarmJournal& journal, AlarmJournal
   view_->verticalHeader()->hide();
   // Columns are fitted to their content as rows arrive (FitColumns), not kept at the first rows'.
   view_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-  view_->horizontalHeader()->setStretchLastSection(true);
+  view_->setWordWrap(false);  // a note on one line, scrolled to rather than cut
   connect(view_->selectionModel(), &QItemSelectionModel::selectionChanged, this, &AlarmJournalWindow::UpdateButtons);
 
   const bool live = static_cast<bool>(actions_.acknowledge);
@@ -252,7 +253,7 @@ AlarmJournalWindow::AlarmJournalWindow(const AlarmJournal& journal, AlarmJournal
   acknowledge_->setObjectName(QStringLiteral("Acknowledge"));
   acknowledge_->setToolTip(QStringLiteral("Квитировать аварии выбранных строк"));
   connect(acknowledge_, &QPushButton::clicked, this, &AlarmJournalWindow::AcknowledgeSelected);
-  auto* ackAll = new QPushButton(QStringLiteral("Квитировать &все..."), this);
+  auto* ackAll = new QPushButton(QStringLiteral("Квитировать &все"), this);
   ackAll->setObjectName(QStringLiteral("AcknowledgeAll"));
   connect(ackAll, &QPushButton::clicked, this, [this] {
     if (actions_.acknowledgeAll) actions_.acknowledgeAll();
@@ -286,7 +287,7 @@ AlarmJournalWindow::AlarmJournalWindow(const AlarmJournal& journal, AlarmJournal
   all->addLayout(buttons);
   ShowSummary();
   ShowCounts();
-  FitColumns();
+  FitColumns(true);
   UpdateButtons();
   resize(live ? 1100 : 900, 420);
   FitOnScreen(*this);
@@ -302,11 +303,11 @@ void AlarmJournalWindow::EventsAdded(std::size_t count) {
 
 // Each column as wide as its widest shown text, so a cleared row's "Авария снята" is never cut
 // to the width the first rows gave it. The view measures only the rows in sight.
-void AlarmJournalWindow::FitColumns() {
+void AlarmJournalWindow::FitColumns(bool exactly) {
   const QAbstractItemView& view = *view_;  // QTableView hides the measure the base class offers
-  for (int c = 0; c + 1 < AlarmJournalModel::ColumnCount; ++c) {
+  for (int c = 0; c < AlarmJournalModel::ColumnCount; ++c) {
     const int wanted = std::max(view.sizeHintForColumn(c), view_->horizontalHeader()->sectionSizeHint(c));
-    if (view_->columnWidth(c) < wanted) view_->setColumnWidth(c, wanted);
+    if (exactly || view_->columnWidth(c) < wanted) view_->setColumnWidth(c, wanted);
   }
 }
 
@@ -330,11 +331,12 @@ void AlarmJournalWindow::ShowSummary() {
               << TimeText(row.status.shelvedUntil) << ToQt(row.status.shelveReason);
       } else {
         const bool link = row.slot == kAlarmSlots - 1;
-        cells << QString::fromUtf8(AlarmStateName(row.status.state)) << TimeText(row.status.since) << SubjectOf(row)
-              << ToQt(row.status.last.longName) << (link ? QString() : ToQt(row.status.last.valueText))
+        cells << SubjectOf(row) << QString::fromUtf8(AlarmStateName(row.status.state)) << TimeText(row.status.since)
+              << (link ? QString() : ToQt(row.status.last.valueText))
               << (link ? QString() : ToQt(row.status.last.levelText))
               << (row.chattering ? QStringLiteral("%1, дребезг").arg(row.status.rises)
-                                 : QString::number(row.status.rises));
+                                 : QString::number(row.status.rises))
+              << ToQt(row.status.last.longName);
       }
       for (int c = 0; c < cells.size(); ++c) {
         auto* item = new QTableWidgetItem(cells[c]);

@@ -87,7 +87,8 @@ private:
   void ShowCounts();
   void ShowSummary();
   void UpdateButtons();
-  void FitColumns();
+  // Widens the columns to what they show (exactly: also narrows them, as the window opens).
+  void FitColumns(bool exactly = false);
 
   const AlarmJournal& journal_;
   AlarmJournalActions actions_;

@@ -192,11 +192,11 @@ private slots:
     QCOMPARE(r.ui->beeps, beeps + 1);
     AlarmJournalWindow& w = r.Frame().ShowAlarmJournal();
     QCOMPARE(w.Summary().rowCount(), 1);
-    QCOMPARE(w.Summary().item(0, 0)->text(), QStringLiteral("активна, не квитирована"));
+    QCOMPARE(w.Summary().item(0, 1)->text(), QStringLiteral("активна, не квитирована"));
     w.Summary().selectRow(0);
     w.findChild<QPushButton*>(QStringLiteral("Acknowledge"))->click();
     QVERIFY(!repeat.isActive());
-    QCOMPARE(w.Summary().item(0, 0)->text(), QStringLiteral("активна, квитирована"));
+    QCOMPARE(w.Summary().item(0, 1)->text(), QStringLiteral("активна, квитирована"));
 
     r.Raise(0x0003, 0);
     QVERIFY(repeat.isActive());
