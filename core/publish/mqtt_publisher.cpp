@@ -490,10 +490,11 @@ MqttPublisher::~MqttPublisher() {
 }
 
 void MqttPublisher::Publish(MqttMessage message) {
+  const MqttLane lane = message.lane;
   {
     std::lock_guard lock(shared_->mutex);
-    shared_->Queue(message.lane).push_back(std::move(message));
-    shared_->TrimFront(message.lane);
+    shared_->Queue(lane).push_back(std::move(message));
+    shared_->TrimFront(lane);
   }
   shared_->WakeIfSleeping();
 }
