@@ -2,8 +2,9 @@
 # One performance report, every figure from one run on this machine: the frame's tick, the graph
 # view's full pass against drawing every segment and over a recorded file, the box of values
 # under the mouse, the table's append, opening a week of recording, memory per point, the tick with
-# MQTT publishing on against off, the tick with web view streams and a week's trend for a phone, the
-# full redraw against QCustomPlot's and start-up against a bare Qt window.
+# MQTT publishing on against off (the tick, and the CPU over a minute), the tick with web view streams
+# and a week's trend for a phone, the full redraw against QCustomPlot's and start-up against a bare
+# Qt window.
 # Usage: bench/report.sh [build-dir]   (needs python3)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -35,10 +36,11 @@ run web bench_web 'TickWebOffVsClients|WeekTrendForPhone'
 # QCustomPlot beside the graph view, where its Qt 6 build was found (bench_peers is built then).
 if [ -x "$build/bench/bench_peers" ]; then run peers bench_peers 'Peer'; fi
 startup=$(bench/startup.sh "$build" 15)
+cpu_minute=$(bench/cpu_minute.sh "$build" 60)
 
-python3 - "$out" "$startup" <<'PY'
+python3 - "$out" "$startup" "$cpu_minute" <<'PY'
 import json, os, platform, statistics, subprocess, sys
-out, startup = sys.argv[1], sys.argv[2]
+out, startup, cpu_minute = sys.argv[1], sys.argv[2], sys.argv[3].split()
 
 def counters(name, bench):
     with open(os.path.join(out, name + ".json")) as f:
@@ -79,7 +81,8 @@ print(f"| document tick recording, MQTT publishing off / on ({broker}) | {mqtt['
 print(f"| document tick, alarm words quiet / 32 bits toggling every tick | {alarms['quiet_median_us']:.2f} us | {alarms['toggling_median_us']:.2f} us | {alarms['toggling_ratio']:.2f} |")
 print(f"| document tick, alarm words quiet / toggling with the alarm store | {alarms['quiet_median_us']:.2f} us | {alarms['stored_median_us']:.2f} us | {alarms['stored_ratio']:.2f} |")
 print(f"| bare document tick (not recording), MQTT publishing off / on | {mqtt_bare['off_median_us']:.2f} us | {mqtt_bare['on_median_us']:.2f} us | {mqtt_bare['median_ratio']:.2f} |")
-print(f"| CPU over a minute of ticks (all threads), MQTT publishing off / on | {mqtt_cpu['off_cpu_ms']:.1f} ms | {mqtt_cpu['on_cpu_ms']:.1f} ms | {mqtt_cpu['cpu_ratio']:.2f} |")
+print(f"| the program's CPU over a minute (bench/cpu_minute.sh), MQTT publishing off / on | {cpu_minute[0]} ms | {cpu_minute[1]} ms | {cpu_minute[2]} |")
+print(f"| the document alone, CPU over a minute of ticks, MQTT publishing off / on | {mqtt_cpu['off_cpu_ms']:.1f} ms | {mqtt_cpu['on_cpu_ms']:.1f} ms | {mqtt_cpu['cpu_ratio']:.2f} |")
 print(f"| graph full pass, 1-pixel pens, random walks, 10^4 / 10^6 points | {graph['full_10k_ms']:.2f} ms | {graph['full_1M_ms']:.2f} ms | {graph['ratio_1M_to_10k']:.2f} |")
 print(f"| of which the polylines | {graph['vertices_10k_ms']:.2f} ms | {graph['vertices_1M_ms']:.2f} ms | {graph['vertices_1M_ms'] / graph['vertices_10k_ms']:.2f} |")
 print(f"| ink of the random walks, pixels | {graph['ink_10k_px']:.0f} | {graph['ink_1M_px']:.0f} | {graph['ink_1M_px'] / graph['ink_10k_px']:.2f} |")

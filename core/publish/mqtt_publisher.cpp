@@ -232,6 +232,7 @@ public:
       }
       if (connected_) HandOver();
       Service();
+      if (justConnected_ && m_ != nullptr) Connected();
     }
     if (m_ != nullptr) SayGoodbye();
     Close();
@@ -249,14 +250,20 @@ private:
       w.refusal_ = MqttRefusalText(rc);
       return;
     }
-    w.connected_ = true;
-    w.backoff_ = w.sh_->timing.firstRetry;
-    w.sh_->SetError("");
-    w.sh_->state = MqttLinkState::Connected;
-    w.PublishNow(w.sh_->statusTopic, kOnline, 1, true);
-    std::lock_guard lock(w.sh_->mutex);
-    for (auto& s : w.sh_->states) s.due = true;
-    w.nextStats_ = Steady::now();
+    // Publishing waits until the library has left the callback: publishing from inside it
+    // takes the library's locks in an order its reading loop reverses.
+    w.justConnected_ = true;
+  }
+  void Connected() {
+    justConnected_ = false;
+    connected_ = true;
+    backoff_ = sh_->timing.firstRetry;
+    sh_->SetError("");
+    sh_->state = MqttLinkState::Connected;
+    PublishNow(sh_->statusTopic, kOnline, 1, true);
+    std::lock_guard lock(sh_->mutex);
+    for (auto& s : sh_->states) s.due = true;
+    nextStats_ = Steady::now();
   }
   static void OnDisconnect(mosquitto*, void* self, int rc) {
     Worker& w = Of(self);
@@ -291,6 +298,7 @@ private:
     mosquitto_disconnect_callback_set(m_, &Worker::OnDisconnect);
     mosquitto_publish_callback_set(m_, &Worker::OnPublish);
     disconnected_ = false;
+    justConnected_ = false;
     refusal_.clear();
     // Resolves the host here: a lookup that hangs holds this thread, never its owner.
     const int rc =
@@ -419,7 +427,7 @@ private:
       Failed(MqttErrorText(disconnectRc_ == 0 ? MOSQ_ERR_CONN_LOST : disconnectRc_, error, sh_->settings));
     } else if (rc != MOSQ_ERR_SUCCESS) {
       Failed(MqttErrorText(rc, error, sh_->settings));
-    } else if (!connected_ && Steady::now() - started_ > sh_->timing.connectTimeout) {
+    } else if (!connected_ && !justConnected_ && Steady::now() - started_ > sh_->timing.connectTimeout) {
       Failed("Брокер не ответил за " + std::to_string(sh_->timing.connectTimeout.count() / 1000) + " с");
     }
   }
@@ -460,6 +468,7 @@ private:
   std::shared_ptr<Shared> sh_;
   mosquitto* m_ = nullptr;
   bool connected_ = false;
+  bool justConnected_ = false;
   bool disconnected_ = false;
   bool socketReady_ = false;
   int disconnectRc_ = 0;
@@ -490,10 +499,11 @@ MqttPublisher::~MqttPublisher() {
 }
 
 void MqttPublisher::Publish(MqttMessage message) {
+  const MqttLane lane = message.lane;
   {
     std::lock_guard lock(shared_->mutex);
-    shared_->Queue(message.lane).push_back(std::move(message));
-    shared_->TrimFront(message.lane);
+    shared_->Queue(lane).push_back(std::move(message));
+    shared_->TrimFront(lane);
   }
   shared_->WakeIfSleeping();
 }

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "core/platform/secret_store.h"
 #include "core/publish/mqtt_publisher.h"
 #include "core/publish/mqtt_settings.h"
 
@@ -12,7 +13,6 @@ namespace kolvat {
 
 class CKolvatDoc;
 class Clock;
-class SecretStore;
 class SettingsBackend;
 
 // The status bar's words for the link.

@@ -173,6 +173,9 @@ TEST(MqttBroker, AlarmEventsOfTheControllerGoOutOneMessageEach) {
 }
 
 TEST(MqttBroker, TheWillSaysOfflineWhenTheProgramDiesWithoutAWord) {
+#ifdef __SANITIZE_THREAD__
+  GTEST_SKIP() << "ThreadSanitizer cannot follow a thread started after fork; the other builds run it";
+#endif
   Broker broker;
   Subscriber sub(broker.Port(), "kolvat1/col1/status");
   const pid_t child = ::fork();
