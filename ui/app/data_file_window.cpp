@@ -117,6 +117,7 @@ void DataFileWindow::AddGraphCommands() {
   }
   // The switches show the state they toggle.
   const auto syncChecks = [this] {
+    const ProgramSetsChecks shown;
     Action(cmd::kGrid)->setChecked(state_.GridOn == 1);
     Action(cmd::kCommandMarks)->setChecked(state_.MarksOn == 1);
     Action(cmd::kHoverValues)->setChecked(graph_->HoverValues());

@@ -6,11 +6,15 @@
 #include <QLabel>
 #include <QPainter>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QToolTip>
 
 #include <algorithm>
+
+#include <memory>
+#include <utility>
 
 #include "ui/app/command_table.h"
 #include "ui/platform/qt_convert.h"
@@ -38,9 +42,21 @@ void TriggerActionsWhenToggled(QToolBar& bar) {
   for (QAction* action : bar.actions()) {
     auto* button = qobject_cast<QToolButton*>(bar.widgetForAction(action));
     if (button == nullptr || !action->isCheckable()) continue;
-    QObject::connect(button, &QAbstractButton::toggled, button, [button](bool on) {
-      QAction* a = button->defaultAction();
-      if (a != nullptr && a->isChecked() != on) a->trigger();  // the action's change sets the button back
+    // A click triggers the action within the toggle's own call; anything else has not by the
+    // time the event loop runs again, and is triggered then, from the state before the toggle.
+    auto pending = std::make_shared<bool>(false);
+    QObject::connect(action, &QAction::triggered, button, [pending] { *pending = false; });
+    QObject::connect(button, &QAbstractButton::toggled, button, [button, action, pending](bool on) {
+      if (ProgramSetsChecks::Active()) return;
+      *pending = true;
+      QTimer::singleShot(0, button, [action, pending, on] {
+        if (!std::exchange(*pending, false)) return;
+        if (action->isChecked() == on) {
+          const ProgramSetsChecks back;
+          action->setChecked(!on);
+        }
+        action->trigger();
+      });
     });
   }
 }

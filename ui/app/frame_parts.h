@@ -20,10 +20,25 @@ inline constexpr const char* kReadoutYSizing = "Y=0000.00";
 // object name and data. Enabled; triggering it does nothing until connected.
 QAction* MakeCommandAction(const Command& command, QObject* parent);
 
-// A checkable button of a tool bar toggled without a click (an accessibility action toggles the
-// button, not its action) triggers its action, so the command runs or refuses as for a click.
-// Called once the bar holds its actions.
+// A checkable button of a tool bar toggled without a click (the accessibility action toggles the
+// button, which only sets its action's check) triggers its action once control returns to the
+// event loop, so the command runs or refuses as for a click. Called once the bar holds its
+// actions.
 void TriggerActionsWhenToggled(QToolBar& bar);
+
+// While one lives, the checks set on actions are the program's own, showing the document's
+// state: nothing to trigger.
+class ProgramSetsChecks {
+public:
+  ProgramSetsChecks() { ++depth_; }
+  ~ProgramSetsChecks() { --depth_; }
+  ProgramSetsChecks(const ProgramSetsChecks&) = delete;
+  ProgramSetsChecks& operator=(const ProgramSetsChecks&) = delete;
+  static bool Active() { return depth_ > 0; }
+
+private:
+  static inline int depth_ = 0;
+};
 
 // How a status pane gives way when the bar is short: never (clocks, readouts), or down to a few
 // characters with its text cut by an ellipsis, whole in its tool tip (the longer panes).

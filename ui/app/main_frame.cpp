@@ -322,6 +322,7 @@ void CMainFrame::UpdateCommandStates() {
       {kAlarmSound, doc_.Alarm.AlarmSound == 1},
       {kHoverValues, graph_->HoverValues()},
   };
+  const ProgramSetsChecks shown;
   for (const auto& [id, checked] : checks)
     if (QAction* a = Action(id)) a->setChecked(checked);
 }

@@ -95,9 +95,11 @@ GraphSettingsDialog::GraphSettingsDialog(const CKolvatDoc& doc, UserInterface& u
       copy_.GraphShowStr[k].Shown = on ? 1 : 0;
       radios_[k]->setEnabled(on);
     });
+    // The selected graph's radio cannot be unchecked (the group is not exclusive): it is checked
+    // again, however it was toggled.
     connect(radios_[k], &QRadioButton::toggled, this, [this, i](bool on) {
-      if (!on || copy_.SelGraph == i) return;
-      copy_.SelGraph = i;
+      if (on == (copy_.SelGraph == i)) return;
+      if (on) copy_.SelGraph = i;
       ShowRadios();
     });
     connect(params_[k], &QComboBox::activated, this, [this, i, k](int index) {

@@ -448,12 +448,21 @@ private slots:
     QCOMPARE(t.Doc().GridOn, 1);
     QAccessibleActionInterface* action = QAccessible::queryAccessibleInterface(button)->actionInterface();
     QVERIFY(action != nullptr);
+    QVERIFY2(action->actionNames().contains(QAccessibleActionInterface::toggleAction()),
+             qPrintable(action->actionNames().join(QLatin1Char(','))));
+    QVERIFY(button->isEnabled() && grid->isEnabled());
     action->doAction(QAccessibleActionInterface::toggleAction());
-    QCOMPARE(t.Doc().GridOn, 0);
+    QTRY_COMPARE(t.Doc().GridOn, 0);
     QVERIFY(!grid->isChecked());
     QVERIFY(!button->isChecked());
-    action->doAction(QAccessibleActionInterface::toggleAction());
+    button->click();  // and a click after it, once
     QCOMPARE(t.Doc().GridOn, 1);
+    QTest::qWait(20);
+    QCOMPARE(t.Doc().GridOn, 1);
+    action->doAction(QAccessibleActionInterface::toggleAction());
+    QTRY_COMPARE(t.Doc().GridOn, 0);
+    action->doAction(QAccessibleActionInterface::toggleAction());
+    QTRY_COMPARE(t.Doc().GridOn, 1);
     QVERIFY(grid->isChecked() && button->isChecked());
   }
 
@@ -535,7 +544,7 @@ private slots:
     });
     t.ui->openChoices.push_back(path);
     t.Trigger(32816);
-    QCOMPARE(rows, (QStringList{"Запись", "Поле", "В блоке", "В файле", "Режим 6", "PwmSet100[4]",
+    QCOMPARE(rows, (QStringList{"Запись", "Поле", "В блоке", "В файле", "Режим 6", "Уст. ШИМ, ШИМ2-3 \"К2\", Уст.100",
                                 QString::number(changed.PwmSet100[4]), QString::number(saved.PwmSet100[4])}));
     QVERIFY(kolvat::SameBytes(model.StoredRegim(6), saved));
     QVERIFY(t.ui->messages.empty());
