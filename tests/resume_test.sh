@@ -2,7 +2,7 @@
 # Resuming after an unclean end: the program, recording and logging, is killed with SIGKILL. The
 # next start asks once; Yes resumes monitoring, the log and recording into a new file beside the
 # old one, which keeps every byte and ends with its last whole line; No leaves everything off.
-# After a normal end nothing is asked.
+# After a normal end nothing is asked; with the setting for unattended PCs nothing is asked either.
 # Usage: resume_test.sh path/to/kolvat1_resume_driver
 set -euo pipefail
 driver=${1:?usage: resume_test.sh path/to/kolvat1_resume_driver}
@@ -65,4 +65,12 @@ cmp -s "$folder/data.txt" "$folder/data.before" || fail "the old data file chang
 [ ! -e "$folder/data (3).txt" ] || fail "a file was made after No"
 out=$(start yes)
 expect_line "$out" "asked 0"
+
+# Unattended: with "При запуске возобновлять без вопроса" on, the resume needs no answer.
+run_and_kill
+out=$(start unattended)
+expect_line "$out" "asked 0"
+expect_line "$out" "monitoring=1 recording=1 log=1"
+expect_line "$out" "data=$folder/data (3).txt"
+cmp -s "$folder/data.txt" "$folder/data.before" || fail "the old data file changed"
 echo "resumed after SIGKILL on Yes into a new file, nothing on No, no question after a normal end"

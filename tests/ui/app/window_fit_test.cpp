@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLayout>
 #include <QMessageBox>
 #include <QPushButton>
@@ -17,6 +18,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QWindow>
 
@@ -340,6 +342,35 @@ private slots:
       Shot(frame, QStringLiteral("main-maximised-%1x%2-scale%3").arg(area.width()).arg(area.height()).arg(scale));
       t.Frame().SkipLeaveQuestion();
     }
+  }
+
+  // At the first start's width with every pane shown, an operation's text still has its room at
+  // the left of the status bar, and the clocks show whole; the longer panes give way.
+  void statusMessageKeepsItsRoom() {
+    TestApp t;
+    QVERIFY(t.app->Start(""));
+    kolvat::CMainFrame& frame = t.Frame();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    QCOMPARE(frame.width(), 760);
+    QLabel* mqtt = frame.StatusPane(kolvat::StatusPaneId::Mqtt);
+    mqtt->setText(QStringLiteral("MQTT: подключение..."));
+    mqtt->show();
+    frame.StatusPane(kolvat::StatusPaneId::Alarms)->setText(QStringLiteral("Аварий: 16, не квитировано: 100"));
+    const QString text = QStringLiteral("Чтение текущих параметров блока");
+    frame.statusBar()->showMessage(text);
+    QApplication::processEvents();
+    QTest::qWait(50);
+    int firstPane = frame.statusBar()->width();
+    for (const auto id : {kolvat::StatusPaneId::ReadoutX, kolvat::StatusPaneId::ReadoutY, kolvat::StatusPaneId::RunTime,
+                          kolvat::StatusPaneId::SampleClock, kolvat::StatusPaneId::Alarms, kolvat::StatusPaneId::Mqtt})
+      firstPane = std::min(firstPane, frame.StatusPane(id)->x());
+    const int needed = frame.statusBar()->fontMetrics().horizontalAdvance(text);
+    QVERIFY2(firstPane >= needed, qPrintable(QStringLiteral("%1 for %2").arg(firstPane).arg(needed)));
+    for (const auto id : {kolvat::StatusPaneId::RunTime, kolvat::StatusPaneId::SampleClock}) {
+      QLabel* clock = frame.StatusPane(id);
+      QVERIFY(clock->contentsRect().width() >= clock->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00")));
+    }
+    Shot(frame, QStringLiteral("main-760x560-all-panes"));
   }
 
   void dataFileViewerOpensCentredOnTheMainWindow() {

@@ -1,7 +1,8 @@
 // The whole program for tests/resume_test.sh, with its settings and its run state in the folder
 // given. "run": switches on the command log (log.txt), recording (data.txt) and monitoring, then
 // ticks for ever, printing the points recorded after each tick, to be killed. "start yes|no":
-// starts as after whatever ended the last run, answering every question so; prints how many
+// starts as after whatever ended the last run, answering every question so ("unattended": no
+// answers, with the setting that resumes without the question on); prints how many
 // questions were asked, what runs and the data file, ticks three times and ends normally.
 #include <QAction>
 #include <QApplication>
@@ -31,6 +32,9 @@ int main(int argc, char* argv[]) {
   auto settings = std::make_unique<kolvat::QtSettingsBackend>(QString::fromStdString(folder + "/Kolvat1.ini"),
                                                               QSettings::IniFormat);
   settings->WriteInt("RS-232", "ComPortNumber", 0);  // no device of the machine's
+  // "start unattended": "При запуске возобновлять без вопроса" is on.
+  if (argc > 3 && std::strcmp(argv[3], "unattended") == 0)
+    settings->WriteInt(kolvat::CKolvatApp::kResumeSection, kolvat::CKolvatApp::kResumeWithoutAskingKey, 1);
   services.settings = std::move(settings);
   services.ui = std::move(fakeUi);
   services.clock = std::move(fakeClock);
