@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/graph/line_raster.h"
 #include "tests/core/graph/graph_print.h"
 
 #include <algorithm>
@@ -106,6 +107,31 @@ TEST(GraphPolyline, LongHistoryPaintsTheSameColumnsWithFourVerticesAColumnAtMost
       EXPECT_EQ(fromBlocks.front(), every.front());
       EXPECT_EQ(fromBlocks.back(), every.back());
       EXPECT_LE(fromBlocks.size(), 4u * static_cast<std::size_t>(c.plotWidth + 1));
+    }
+  }
+}
+
+// Through the block extremes, whose columns know no positions, the rasteriser paints exactly the
+// pixels of the line through every point, the polyline's last column included (its end pixel is
+// left out, so there the order of the column's vertices matters).
+TEST(GraphPolyline, BlocksPaintWhatEveryPointPaints) {
+  for (const std::vector<double>& v : {SpikyWalk(60000, 9), Readings(60000, 9)}) {
+    const ValueAt value = Values(v);
+    BlockExtremes blocks;
+    blocks.Update(value, static_cast<std::int64_t>(v.size()), 1);
+    constexpr int kW = 300, kH = 200;
+    std::vector<std::pair<int, int>> stretches{{0, 60000}, {5000, 5911}};
+    for (int end = 41200; end < 41240; ++end) stretches.emplace_back(777, end);  // the newest point moving on
+    for (const auto& [from, end] : stretches) {
+      const PlotMapping map{from, static_cast<double>(kW) / (end - from), 20.0, 1.5, kH - 1};
+      const std::vector<GraphPixel> every = EveryPointVertices(value, from, end, map);
+      const std::vector<GraphPixel> drawn = GraphVertices(value, from, end, map, kW, &blocks);
+      for (int width : {1, 3}) {
+        std::vector<std::uint32_t> a(kW * kH, 0), b(kW * kH, 0);
+        DrawPolyline({a.data(), kW, kW, kH}, drawn, 1, width);
+        DrawPolyline({b.data(), kW, kW, kH}, every, 1, width);
+        EXPECT_TRUE(a == b) << from << " .. " << end << ", width " << width;
+      }
     }
   }
 }
