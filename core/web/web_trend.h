@@ -42,7 +42,7 @@ struct TrendColumns {
   int columns = 0;
   std::int64_t Begin(int c) const { return first + (last - first) * c / columns; }
 };
-// The points of a range in a history whose point times are `times` (in order as acquired), cut
+// The points of a range of the history (by the points' times, which grow as acquired), cut
 // into at most width columns (fewer when there are fewer points).
 TrendColumns ColumnsOf(const PointHistory& points, TrendRange range, int width);
 
