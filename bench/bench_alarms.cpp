@@ -23,7 +23,7 @@ using namespace kolvat;
 
 // A document over the built-in controller, monitoring, its clock a second on per tick.
 struct AlarmDoc {
-  explicit AlarmDoc(bool toggling, bool store) : toggling(toggling), doc(link, settings, ui, clock) {
+  explicit AlarmDoc(bool toggles, bool store) : toggling(toggles), doc(link, settings, ui, clock) {
     doc.ToggleMonitoring();
     if (store) {
       path = (std::filesystem::temp_directory_path() / ("kolvat_bench_alarms_" + std::to_string(::getpid()))).string();

@@ -95,4 +95,17 @@ float PointValue(int index, const HistoryPoint& p) {
   return -1.0f;
 }
 
+const char* ParamUnit(int index) {
+  if (!IsParamIndex(index)) return "";
+  switch (KindInfoOf(index).kind) {
+    case ParamKind::Temperature:
+    case ParamKind::TempDifference: return "°C";
+    case ParamKind::Pwm: return "%";
+    case ParamKind::Analogue:
+    case ParamKind::LogicInput:
+    case ParamKind::LogicOutput: break;
+  }
+  return "";
+}
+
 }  // namespace kolvat

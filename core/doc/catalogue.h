@@ -27,6 +27,10 @@ inline bool IsParamIndex(int index) { return index >= 0 && index < kParamCount; 
 const ParamKindInfo& KindInfoOf(int index);
 // Index within its kind (s).
 inline int KindSubIndex(int index) { return index - KindInfoOf(index).first; }
+// The unit a parameter's value is in: "°C" for temperatures and their differences, "%" for the
+// PWM outputs, "" for logic and the analogue channels (their calibration names no unit) and for
+// an index out of range.
+const char* ParamUnit(int index);
 // "Т0".."Ш5" (Cyrillic), UTF-8; empty for an invalid index.
 std::string KindCode(int index);
 // The code as the parameter names dialog shows it, with the Latin "D" for differences.

@@ -72,19 +72,6 @@ std::string IsoTime(std::time_t t, Clock& clock) {
 
 std::string HeldValueJson(float value) { return HeldValue(value).dump(); }
 
-const char* ParamUnit(int index) {
-  if (!IsParamIndex(index)) return "";
-  switch (KindInfoOf(index).kind) {
-    case ParamKind::Temperature:
-    case ParamKind::TempDifference: return "°C";
-    case ParamKind::Pwm: return "%";
-    case ParamKind::Analogue:
-    case ParamKind::LogicInput:
-    case ParamKind::LogicOutput: break;
-  }
-  return "";
-}
-
 CurrentSnapshot SnapshotOf(const CKolvatDoc& doc, std::shared_ptr<const ParamNames> names) {
   if (!names) names = std::make_shared<const ParamNames>(doc.Names.ParamName);
   return {doc.SampleTime,        doc.TimeCounter,      doc.Current,      doc.Params,

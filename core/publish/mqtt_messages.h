@@ -81,9 +81,6 @@ std::string IsoTime(std::time_t t, Clock& clock);
 // null) for a value that is not finite.
 std::string HeldValueJson(float value);
 
-// The unit of the catalogue's parameter: "°C" for temperatures and their differences, "%" for
-// the PWM outputs, "" for logic and the analogue channels.
-const char* ParamUnit(int index);
 
 // The current data at its sample time: the sequence number, the controller link's state, the
 // counters, the regime, the 30 catalogue values with their codes, long names and units, and the

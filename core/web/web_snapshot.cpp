@@ -49,19 +49,6 @@ const char* KindWord(AlarmKind kind) {
 
 }  // namespace
 
-const char* ParamUnit(int index) {
-  if (!IsParamIndex(index)) return "";
-  switch (KindInfoOf(index).kind) {
-    case ParamKind::Temperature:
-    case ParamKind::TempDifference: return "°C";
-    case ParamKind::Pwm: return "%";
-    case ParamKind::Analogue:
-    case ParamKind::LogicInput:
-    case ParamKind::LogicOutput: return "";
-  }
-  return "";
-}
-
 std::vector<ActiveAlarm> AlarmSummary(const CKolvatDoc& doc) {
   const bool valid = doc.CurDataValid != 0 && doc.ParamsValid != 0;
   std::vector<ActiveAlarm> out;

@@ -20,10 +20,6 @@ namespace kolvat {
 class CKolvatDoc;
 class Clock;
 
-// The unit a catalogue parameter's value is in: degrees for temperatures and their differences,
-// percent for the PWM outputs, nothing for the rest (the analogue channels' calibration says no
-// unit).
-const char* ParamUnit(int index);
 
 // An alarm or signal that is not in its normal state, as the alarm summary lists it.
 struct ActiveAlarm {
