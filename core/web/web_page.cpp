@@ -183,7 +183,7 @@ const std::string_view kWebPageScript = R"JS('use strict';
     active.textContent = '';
     if (s.active.length === 0) active.appendChild(el('li', 'none', 'Нет активных аварий'));
     s.active.forEach((a) => {
-      const li = el('li', a.kind === 'Авария' ? 'alarm' : 'signal');
+      const li = el('li', a.kind === 'Сигнал' ? 'signal' : 'alarm');
       li.textContent = a.kind + ': ' + a.nick + (a.name ? ' (' + a.name + ')' : '') + (a.value ? ' = ' + a.value : '') +
         (a.since ? ', с ' + a.since : '') + ' — ' + a.state;
       active.appendChild(li);

@@ -61,9 +61,9 @@ std::vector<ActiveAlarm> AlarmSummary(const CKolvatDoc& doc) {
     a.raised = Active(status.state);
     a.acknowledged = status.state == AlarmState::ActiveAcknowledged;
     a.since = status.since;
-    a.nickName = status.last.nickName;
-    a.longName = status.last.longName;
-    if (edge.kind != AlarmKind::Link) {
+    if (edge.kind == AlarmKind::Link) {
+      a.nickName = AlarmEdgeName(edge);
+    } else {
       const int index = CatalogueIndexOfInput(edge.input);
       if (doc.ParamsValid) a.nickName = NickNameText(doc.Params, NickSlotOfParam(index));
       if (a.nickName.empty()) a.nickName = KindCode(index);

@@ -68,6 +68,11 @@ TEST(WebSnapshot, ALostLinkShowsAndTheValuesStayTheLastRead) {
   const json after = f.Latest();
   EXPECT_EQ(after["link"], false);
   EXPECT_EQ(after["fields"], before["fields"]);
+  // The link alarm stands in the summary like any alarm.
+  ASSERT_EQ(after["active"].size(), 1u) << after["active"].dump();
+  EXPECT_EQ(after["active"][0]["kind"], "Связь");
+  EXPECT_EQ(after["active"][0]["nick"], "Нет связи с блоком");
+  EXPECT_EQ(after["active"][0]["state"], "не квитирована");
 }
 
 TEST(WebSnapshot, TheAlarmSummaryFollowsRaiseAcknowledgementAndClearing) {
