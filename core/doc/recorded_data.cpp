@@ -26,6 +26,16 @@ std::uint32_t RecordedData::TimeAt(std::size_t row) const {
   return time_[row / EncodedColumn::kBlockPoints][row % EncodedColumn::kBlockPoints];
 }
 
+std::optional<TimeOfDay> RecordedData::TimeOfDayAt(std::int64_t i) const {
+  if (!start_ || i < 0 || static_cast<std::uint64_t>(i) >= pointCount_) return std::nullopt;
+  constexpr std::int64_t kDay = 24 * 60 * 60;
+  const std::int64_t since =
+      static_cast<std::int64_t>(TimeAt(static_cast<std::size_t>(i))) - static_cast<std::int64_t>(TimeAt(0));
+  const std::int64_t start = std::int64_t{start_->tm_hour} * 3600 + start_->tm_min * 60 + start_->tm_sec;
+  const std::int64_t s = ((start + since) % kDay + kDay) % kDay;
+  return TimeOfDay{static_cast<int>(s / 3600), static_cast<int>(s / 60 % 60), static_cast<int>(s % 60)};
+}
+
 std::size_t RecordedData::CellTextInto(std::span<char> out, std::int64_t row, int key) const {
   if (out.empty() || row < 0 || static_cast<std::uint64_t>(row) >= pointCount_) return 0;
   const auto r = static_cast<std::size_t>(row);

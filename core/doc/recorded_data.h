@@ -49,6 +49,9 @@ public:
   int SampleDivisor() const override { return 1; }
   // The file's name.
   std::string Origin() const override;
+  // The time of day of a row: the file's "Start:" line plus the time counter since the first row;
+  // none without that line.
+  std::optional<TimeOfDay> TimeOfDayAt(std::int64_t i) const override;
 
   int ColumnOfParam(int param) const;
   // The column with this heading (UTF-8), or null.

@@ -81,7 +81,6 @@ std::string IsoTime(std::time_t t, Clock& clock);
 // null) for a value that is not finite.
 std::string HeldValueJson(float value);
 
-
 // The current data at its sample time: the sequence number, the controller link's state, the
 // counters, the regime, the 30 catalogue values with their codes, long names and units, and the
 // alarm and signal words with the nicknames of their raised bits. Values are null while the link

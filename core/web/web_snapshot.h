@@ -20,7 +20,6 @@ namespace kolvat {
 class CKolvatDoc;
 class Clock;
 
-
 // An alarm or signal that is not in its normal state, as the alarm summary lists it.
 struct ActiveAlarm {
   AlarmKind kind = AlarmKind::Alarm;

@@ -109,8 +109,8 @@ private:
   std::unique_ptr<MqttService> mqtt_;  // the live-data publisher, listening after the frame's views
   std::unique_ptr<RunStateFile> runState_;
   std::unique_ptr<RunStateListener> runListener_;
-  bool runStateKept_ = false;  // from the start's question on: before it, the last run's state stands
-  std::unique_ptr<WebService> web_;    // the web view for phones, listening after the publisher
+  bool runStateKept_ = false;        // from the start's question on: before it, the last run's state stands
+  std::unique_ptr<WebService> web_;  // the web view for phones, listening after the publisher
 };
 
 }  // namespace kolvat

@@ -652,8 +652,8 @@ void CMainFrame::resizeEvent(QResizeEvent* event) {
 bool CMainFrame::ConfirmLeave() {
   if (leaveSettled_) return true;
   const bool publishing = mqtt_ != nullptr && mqtt_->State().has_value();
-  const std::string question =
-      LeaveQuestion(doc_.RecordingOn != 0, doc_.DataFileName, publishing, doc_.AlarmStateTable().UnacknowledgedAlarms());
+  const std::string question = LeaveQuestion(doc_.RecordingOn != 0, doc_.DataFileName, publishing,
+                                             doc_.AlarmStateTable().UnacknowledgedAlarms());
   leaveSettled_ =
       question.empty() || ui_.Question(question, UserInterface::Buttons::YesNo) == UserInterface::Answer::Yes;
   return leaveSettled_;

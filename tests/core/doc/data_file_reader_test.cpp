@@ -245,6 +245,22 @@ TEST(DataFileReader, ARecordingWhoseColumnsChangeShowsEachValueUnderItsHeading) 
                                       {14, "Смена колонок: добавлены " + extended}}));
 }
 
+// The hover box's time of day in a recorded file: the "Start:" line plus the time counter, past
+// midnight too; none without that line.
+TEST(DataFileReader, TimeOfDayFromTheStartLineAndTheTimeCounter) {
+  const DataFileLoad load = LoadText(
+      Cp("Start: 01.02.2024 23:59:58\r\nTime\tA\r\n     5\t1\r\n     6\t1\r\n     8\t1\r\n"), ParamNameSettings{});
+  ASSERT_TRUE(load.data);
+  EXPECT_EQ(load.data->TimeOfDayAt(0), (TimeOfDay{23, 59, 58}));
+  EXPECT_EQ(load.data->TimeOfDayAt(1), (TimeOfDay{23, 59, 59}));
+  EXPECT_EQ(load.data->TimeOfDayAt(2), (TimeOfDay{0, 0, 1}));
+  EXPECT_EQ(load.data->TimeOfDayAt(3), std::nullopt);
+  EXPECT_EQ(load.data->TimeOfDayAt(-1), std::nullopt);
+  const DataFileLoad bare = LoadText(Cp("Time\tA\r\n     5\t1\r\n"), ParamNameSettings{});
+  ASSERT_TRUE(bare.data);
+  EXPECT_EQ(bare.data->TimeOfDayAt(0), std::nullopt);
+}
+
 // Each part of a file is read under its own header; a column of several parts is one column, new
 // ones take their place beside their neighbours, and a header repeated or after the last line
 // changes nothing that is shown.

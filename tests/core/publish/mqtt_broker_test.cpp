@@ -152,7 +152,7 @@ TEST(MqttBroker, AlarmEventsOfTheControllerGoOutOneMessageEach) {
     f.Tick();
   }
   const auto& events = f.doc->Alarms().All();
-  ASSERT_EQ(events.size(), 7u);  // the first record is the baseline
+  ASSERT_EQ(events.size(), 8u);  // the first record's set bit too: found active at start
   ASSERT_TRUE(sub.WaitFor(kEvents, events.size()));
   const auto got = sub.On(kEvents);
   ASSERT_EQ(got.size(), events.size());
