@@ -598,7 +598,11 @@ void CDialFormView::SwitchRecording(bool checked) {
 
 void CDialFormView::RegimeChosen(int index) { ChangeRegime(doc_, index); }
 
-void CDialFormView::RunningChanged() { recording_->setChecked(doc_.RecordingOn != 0); }
+// Shown only: the box acts on its own toggles, and this one is the document's.
+void CDialFormView::RunningChanged() {
+  const QSignalBlocker shownOnly(recording_);
+  recording_->setChecked(doc_.RecordingOn != 0);
+}
 
 void CDialFormView::Leave() {
   if (leaveCheck_ && !leaveCheck_()) return;

@@ -512,7 +512,12 @@ void CGView::DrawYAxis(QPainter& p, double lo, double hi, double yscale) {
 void CGView::DrawLabel(QPainter& p, int x, int top, const QString& text) {
   const LabelText& label = Label(text);
   p.fillRect(QRectF(x, top, label.advance, labelHeight_), kBackground);
-  p.drawStaticText(x, top, label.text);
+  // A kept layout is drawn only on a canvas of ratio 1: on a scaled one (a picture, a scaled
+  // screen) its glyphs come out misplaced, so there the text is laid out as it is drawn.
+  if (p.device()->devicePixelRatioF() == 1.0)
+    p.drawStaticText(x, top, label.text);
+  else
+    p.drawText(QRectF(x, top, label.advance + 4, labelHeight_), Qt::AlignLeft | Qt::AlignTop, text);
 }
 
 const CGView::LabelText& CGView::Label(const QString& text) {
