@@ -28,8 +28,13 @@ while ((kills < 50)) || ((SECONDS < deadline - 90)); do
   ((SECONDS < deadline)) || break
   "$driver" "$folder" >"$folder/reported" 2>"$folder/stderr" &
   pid=$!
-  # A random moment: from the start up to about 0.7 s, mostly while lines are being written.
-  sleep "0.$((RANDOM % 7))$((RANDOM % 10))"
+  # A random moment: from the start up to about 0.7 s, mostly while lines are being written;
+  # every fifth run 2 to 5 s, so that a start (slow under the sanitizers) gets to its ticks.
+  if ((kills % 5 == 4)); then
+    sleep "$((2 + RANDOM % 3)).$((RANDOM % 10))"
+  else
+    sleep "0.$((RANDOM % 7))$((RANDOM % 10))"
+  fi
   kill -KILL "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
   kills=$((kills + 1))
